@@ -1,0 +1,41 @@
+# Helpers that keep each folder's CMakeLists.txt to one call.
+
+# vn_library(<name> [DEPS <targets>...] [EXCLUDE <subdirs>...])
+# A static library from every .cpp below the calling folder.
+function(vn_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  foreach(sub IN LISTS ARG_EXCLUDE)
+    list(FILTER sources EXCLUDE REGEX "^${CMAKE_CURRENT_SOURCE_DIR}/${sub}/")
+  endforeach()
+  if(NOT sources)
+    set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
+  endif()
+  add_library(${name} STATIC ${sources})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+endfunction()
+
+# vn_tests(LIBS <targets>...)
+# One test program per *_test.cpp below the calling folder. Each test gets a home, a config
+# folder, a registry file and a temporary folder of its own below the build tree.
+function(vn_tests)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  file(GLOB_RECURSE tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  get_filename_component(folder ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  foreach(test_source IN LISTS tests)
+    get_filename_component(stem ${test_source} NAME_WE)
+    set(exe ${folder}_${stem})
+    add_executable(${exe} ${test_source})
+    target_link_libraries(${exe} PRIVATE ${ARG_LIBS} vn_test_support GTest::gtest_main)
+    target_compile_definitions(${exe} PRIVATE
+      VN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
+      VN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
+    set(home ${PROJECT_BINARY_DIR}/testhome/${exe})
+    file(MAKE_DIRECTORY ${home}/config ${home}/tmp)
+    add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${home})
+    set_tests_properties(${exe} PROPERTIES
+      TIMEOUT 300
+      ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp;VNCONFIG_REGISTRY=${home}/config/registry.reg")
+  endforeach()
+endfunction()
