@@ -20,6 +20,18 @@ constexpr int IDCANCEL = 2;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
 
+constexpr DWORD FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
+constexpr DWORD FORMAT_MESSAGE_FROM_SYSTEM = 0x1000;
+constexpr DWORD LANG_NEUTRAL = 0x00;
+constexpr DWORD LANG_USER_DEFAULT = 0x400;
+constexpr DWORD ERROR_MR_MID_NOT_FOUND = 317;
+
+// The system text of a Win32 result code (FORMAT_MESSAGE_FROM_SYSTEM only), ending in "\r\n" as
+// Windows' texts do. Returns the characters stored without the terminator; 0 with
+// ERROR_MR_MID_NOT_FOUND for an unknown code or ERROR_INSUFFICIENT_BUFFER when it does not fit.
+DWORD FormatMessageA(DWORD flags, const void* source, DWORD message_id, DWORD language_id,
+                     LPSTR buffer, DWORD size, void* arguments);
+
 // Writes the text to the debugger output: the installed sink, else standard error.
 void OutputDebugStringA(LPCSTR text);
 // Shows a message box through the installed hook. With no hook installed the text goes to the

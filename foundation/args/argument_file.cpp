@@ -1,0 +1,73 @@
+#include "foundation/args/argument_list.h"
+#include "foundation/args/argument_table.h"
+
+#include "foundation/files/file_provider.h"
+#include "win32/path.h"
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+
+namespace {
+
+// Opens a regular file for reading through the path layer. Directories, pipes and devices are
+// refused: they are no argument files and some never end.
+FILE* Open_Text_File(const char* name) {
+    if (name == nullptr || *name == '\0') {
+        return nullptr;
+    }
+    const std::string path = win32::Native_Path(name);
+    FILE* file = std::fopen(path.c_str(), "re");
+    if (file == nullptr) {
+        return nullptr;
+    }
+    struct stat info {};
+    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
+        std::fclose(file);
+        return nullptr;
+    }
+    return file;
+}
+
+// Strips trailing bytes whose value as a signed 8-bit number is at most 32 (line ends, blanks,
+// control characters and bytes 128 to 255).
+size_t Trimmed_Length(const char* line) {
+    size_t length = std::strlen(line);
+    while (length > 0 && static_cast<signed char>(line[length - 1]) <= 32) {
+        --length;
+    }
+    return length;
+}
+
+} // namespace
+
+bool ArgumentListClass::Read_Argument_File(const char* name) {
+    if (name == nullptr) {
+        return false;
+    }
+    // The provider resolves the name; the file is read under the name it reports, else under
+    // the name given.
+    FileHolderClass holder(Current_File_Provider, name);
+    FILE* file = Open_Text_File(holder->Get_Name());
+    if (file == nullptr) {
+        file = Open_Text_File(name);
+    }
+    if (file == nullptr) {
+        return false;
+    }
+    char line[MAX_LINE_LENGTH + 1];
+    while (argument_table::Count() < MAX_ARGUMENTS) {
+        if (std::fgets(line, sizeof(line), file) == nullptr) {
+            break;
+        }
+        if (line[0] == '#' || line[0] == ';') {
+            continue;
+        }
+        const size_t length = Trimmed_Length(line);
+        if (length > 0) {
+            argument_table::Append(line, length);
+        }
+    }
+    std::fclose(file);
+    return true;
+}

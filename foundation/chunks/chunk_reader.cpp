@@ -1,0 +1,144 @@
+#include "foundation/chunks/chunk_reader.h"
+
+namespace {
+
+uint32_t Get_Le32(const uint8_t* in) {
+    return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) |
+           (uint32_t(in[3]) << 24);
+}
+
+} // namespace
+
+ChunkReaderClass::ChunkReaderClass(FileClass* file) : File(file) {}
+
+uint32_t ChunkReaderClass::Get_Chunk_Id() const {
+    return Depth > 0 ? Headers[Depth - 1].Id : 0;
+}
+
+uint32_t ChunkReaderClass::Get_Chunk_Length() const {
+    return Depth > 0 ? (Headers[Depth - 1].Size & LENGTH_MASK) : 0;
+}
+
+uint32_t ChunkReaderClass::Has_Sub_Chunks() const {
+    return Depth > 0 ? (Headers[Depth - 1].Size & SUB_CHUNK_FLAG) : 0;
+}
+
+bool ChunkReaderClass::Enter_Chunk() {
+    if (Depth >= MAX_DEPTH) {
+        return false;
+    }
+    uint64_t parent_rest = 0;
+    if (Depth > 0) {
+        uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
+        // Not even a header fits in what is left of the parent.
+        if (uint64_t(Consumed[Depth - 1]) + 8 > length) {
+            return false;
+        }
+        parent_rest = length - Consumed[Depth - 1] - 8;
+    }
+    uint8_t bytes[8];
+    if (File->Read(bytes, 8) != 8) {
+        return false;
+    }
+    Header header{Get_Le32(bytes), Get_Le32(bytes + 4)};
+    if (Depth > 0 && (header.Size & LENGTH_MASK) > parent_rest) {
+        // A child longer than what is left of its parent: refuse it and stay before its header.
+        File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
+        return false;
+    }
+    Headers[Depth] = header;
+    Consumed[Depth] = 0;
+    ++Depth;
+    return true;
+}
+
+bool ChunkReaderClass::Leave_Chunk() {
+    if (Depth == 0) {
+        return false;
+    }
+    uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
+    if (Consumed[Depth - 1] < length) {
+        File->Seek(static_cast<int32_t>(length - Consumed[Depth - 1]),
+                   FileClass::SEEK_FROM_CURRENT);
+    }
+    --Depth;
+    if (Depth > 0) {
+        Consumed[Depth - 1] += 8 + length;
+    }
+    InMicroChunk = 0; // a micro chunk cannot outlive its chunk
+    return true;
+}
+
+bool ChunkReaderClass::Fits(uint32_t count) const {
+    if (Depth == 0) {
+        return false;
+    }
+    if (uint64_t(Consumed[Depth - 1]) + count > (Headers[Depth - 1].Size & LENGTH_MASK)) {
+        return false;
+    }
+    if (InMicroChunk && uint64_t(MicroConsumed) + count > MicroSize) {
+        return false;
+    }
+    return true;
+}
+
+uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
+    if (!Fits(count)) {
+        return 0;
+    }
+    if (File->Read(buffer, static_cast<int32_t>(count)) != static_cast<int32_t>(count)) {
+        return 0;
+    }
+    Consumed[Depth - 1] += count;
+    MicroConsumed += count;
+    return count;
+}
+
+uint32_t ChunkReaderClass::Skip(uint32_t count) {
+    if (!Fits(count)) {
+        return 0;
+    }
+    int32_t before = File->Tell();
+    int32_t after = File->Seek(static_cast<int32_t>(count), FileClass::SEEK_FROM_CURRENT);
+    if (int64_t(after) - before != int64_t(count)) {
+        return 0;
+    }
+    Consumed[Depth - 1] += count;
+    MicroConsumed += count;
+    return count;
+}
+
+bool ChunkReaderClass::Enter_Micro_Chunk() {
+    uint8_t bytes[2];
+    if (Read(bytes, 2) != 2) {
+        return false;
+    }
+    uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
+    if (uint64_t(Consumed[Depth - 1]) + bytes[1] > length) {
+        // A micro chunk past the end of its chunk: refuse it and stay before its header.
+        File->Seek(-2, FileClass::SEEK_FROM_CURRENT);
+        Consumed[Depth - 1] -= 2;
+        if (InMicroChunk) {
+            MicroConsumed -= 2;
+        }
+        return false;
+    }
+    MicroId = bytes[0];
+    MicroSize = bytes[1];
+    MicroConsumed = 0;
+    InMicroChunk = 1;
+    return true;
+}
+
+bool ChunkReaderClass::Leave_Micro_Chunk() {
+    if (!InMicroChunk) {
+        return true;
+    }
+    InMicroChunk = 0;
+    if (MicroConsumed < MicroSize) {
+        uint32_t rest = MicroSize - MicroConsumed;
+        File->Seek(static_cast<int32_t>(rest), FileClass::SEEK_FROM_CURRENT);
+        Consumed[Depth - 1] += rest;
+    }
+    return true;
+}

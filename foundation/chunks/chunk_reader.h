@@ -1,0 +1,65 @@
+#pragma once
+// Walks chunk files written by ChunkWriterClass. No read or skip crosses the end of the current
+// chunk or micro chunk; sizes that do not fit their parent are refused. The file is not owned.
+
+#include "foundation/files/file.h"
+
+#include <cstdint>
+#include <type_traits>
+
+class ChunkReaderClass {
+public:
+    static constexpr int MAX_DEPTH = 256;
+    static constexpr uint32_t SUB_CHUNK_FLAG = 0x80000000u;
+    static constexpr uint32_t LENGTH_MASK = 0x7FFFFFFFu;
+
+    explicit ChunkReaderClass(FileClass* file);
+
+    // Reads the next chunk header inside the current chunk (or at the top level). False at the
+    // end of the parent or the file, and for a chunk that does not fit its parent.
+    bool Enter_Chunk();
+    // Skips the rest of the current chunk and returns to its parent. False at the top level.
+    bool Leave_Chunk();
+    uint32_t Get_Chunk_Id() const;
+    uint32_t Get_Chunk_Length() const;
+    uint32_t Has_Sub_Chunks() const;
+    uint32_t Get_Depth() const { return Depth; }
+
+    // Reads the next micro header inside the current chunk. False when none fits.
+    bool Enter_Micro_Chunk();
+    // Skips the rest of the micro chunk.
+    bool Leave_Micro_Chunk();
+    uint8_t Get_Micro_Chunk_Id() const { return MicroId; }
+    uint8_t Get_Micro_Chunk_Length() const { return MicroSize; }
+
+    // All or nothing: the count, or 0 (nothing counted) when it would cross the end of the chunk
+    // or micro chunk or the file delivered fewer bytes.
+    uint32_t Read(void* buffer, uint32_t count);
+    template <typename T>
+    requires(std::is_trivially_copyable_v<T> &&
+             (sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 12 || sizeof(T) == 16)) uint32_t
+        Read(T& value) {
+        return Read(&value, sizeof(T));
+    }
+    uint32_t Skip(uint32_t count);
+
+    // Content bytes of the current chunk read or skipped so far.
+    uint32_t Get_Consumed() const { return Depth > 0 ? Consumed[Depth - 1] : 0; }
+
+private:
+    struct Header {
+        uint32_t Id;
+        uint32_t Size;
+    };
+
+    bool Fits(uint32_t count) const;
+
+    FileClass* File;
+    uint32_t Depth = 0;
+    uint32_t Consumed[MAX_DEPTH] = {};
+    Header Headers[MAX_DEPTH] = {};
+    uint8_t InMicroChunk = 0;
+    uint32_t MicroConsumed = 0;
+    uint8_t MicroId = 0;
+    uint8_t MicroSize = 0;
+};

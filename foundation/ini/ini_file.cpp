@@ -1,0 +1,62 @@
+// Loading and saving INI files through file objects and the file providers.
+#include "foundation/files/file.h"
+#include "foundation/files/file_provider.h"
+#include "foundation/ini/ini.h"
+#include "foundation/streams/file_stream.h"
+
+INIClass::INIClass(FileClass* file) : INIClass() {
+    Load(file);
+}
+
+INIClass::INIClass(const char* file_name) : INIClass() {
+    if (file_name == nullptr || Current_File_Provider == nullptr) {
+        return;
+    }
+    if (FileClass* file = Current_File_Provider->Get_File(file_name)) {
+        Load(file);
+        Current_File_Provider->Return_File(file);
+    }
+}
+
+bool INIClass::Load(FileClass* file) {
+    if (file == nullptr) {
+        return false;
+    }
+    Set_File_Name(file->Get_Name());
+    FilePullStreamClass stream(file);
+    return Load(stream);
+}
+
+bool INIClass::Load(const char* file_name) {
+    if (file_name == nullptr) {
+        return false;
+    }
+    FileHolderClass holder(Current_File_Provider, file_name);
+    const bool result = Load(holder.Get_File());
+    Set_File_Name(file_name);
+    return result;
+}
+
+int32_t INIClass::Save(FileClass* file) {
+    if (file == nullptr) {
+        return 0;
+    }
+    Set_File_Name(file->Get_Name());
+    FilePushStreamClass stream(file);
+    return Save(stream);
+}
+
+int32_t INIClass::Save(const char* file_name) {
+    int32_t result = 0;
+    if (file_name == nullptr) {
+        return 0;
+    }
+    if (Output_File_Provider != nullptr) {
+        if (FileClass* file = Output_File_Provider->Get_File(file_name)) {
+            result = Save(file);
+            Output_File_Provider->Return_File(file);
+        }
+    }
+    Set_File_Name(file_name);
+    return result;
+}

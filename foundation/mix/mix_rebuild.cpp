@@ -1,0 +1,109 @@
+// Rebuilding an archive from its keep list and additions.
+#include "foundation/mix/mix_file_provider.h"
+#include "foundation/mix/mix_file_writer.h"
+
+#include "win32/crt.h"
+#include "win32/files.h"
+
+namespace {
+
+bool Name_Is_Free(const char* name) {
+    return GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES;
+}
+
+// The first free "<folder>_tmpmixNN.dat" (NN from 01), skipping the name in 'taken'; false when
+// all are in use.
+bool Find_Temp_Name(const char* archive_name, const char* taken, PooledStringClass& result) {
+    char drive[MAX_PATH] = {};
+    char folder[MAX_PATH] = {};
+    _splitpath(archive_name, drive, folder, nullptr, nullptr);
+    PooledStringClass base;
+    base.Set_Formatted("%s%s_tmpmix", drive, folder);
+    for (int i = 1; i <= MixFileProviderClass::TEMP_NAME_TRIES; ++i) {
+        PooledStringClass name;
+        name.Set_Formatted("%s%.2d.dat", base.Peek_Buffer(), i);
+        if (Name_Is_Free(name) && (taken == nullptr || crt::Stricmp(name, taken) != 0)) {
+            result = name;
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+bool MixFileProviderClass::Apply_Changes() {
+    if (!Dirty) {
+        return true;
+    }
+    bool ok = false;
+    PooledStringClass temp_name;
+    if (Find_Temp_Name(ArchiveName, nullptr, temp_name)) {
+        // The new archive goes exactly where the free name was found.
+        Win32FileProviderClass plain;
+        int expected = 0;
+        {
+            MixFileWriterClass writer(temp_name, &plain);
+            ok = writer.Is_Open();
+            for (int i = 0; ok && i < KeepList.Get_Count(); ++i) {
+                FileClass* file = Get_File(KeepList[i]);
+                if (file == nullptr) {
+                    continue; // no longer in the archive
+                }
+                if (file->Open(FileClass::READ)) {
+                    ok = writer.Add_Open_File(KeepList[i], file);
+                    file->Close();
+                } else {
+                    ok = false; // an entry that cannot be read would be lost
+                }
+                Return_File(file);
+                // An entry carried over wins over an addition of the same name.
+                for (int j = 0; j < Additions.Get_Count();) {
+                    if (crt::Stricmp(Additions[j].Stored, KeepList[i]) == 0) {
+                        for (int k = j + 1; k < Additions.Get_Count(); ++k) {
+                            Additions[k - 1] = Additions[k];
+                        }
+                        Additions.Set_Count(Additions.Get_Count() - 1);
+                    } else {
+                        ++j;
+                    }
+                }
+            }
+            for (int i = 0; ok && i < Additions.Get_Count(); ++i) {
+                writer.Add_File(Additions[i].Source, Additions[i].Stored); // missing: passed over
+            }
+            expected = writer.Get_Entry_Count();
+            ok = writer.Finish() && ok;
+        }
+        if (ok) {
+            // Read back what was written before anything else is touched.
+            MixFileProviderClass check(temp_name, &plain);
+            ok = check.Is_Valid() && check.Get_Entry_Count() == expected;
+        }
+        if (ok) {
+            ok = false;
+            PooledStringClass backup;
+            bool had_archive = !Name_Is_Free(ArchiveName);
+            if (!had_archive) {
+                ok = MoveFileA(temp_name, ArchiveName) != 0;
+            } else if (Find_Temp_Name(ArchiveName, temp_name, backup) &&
+                       MoveFileA(ArchiveName, backup)) {
+                if (MoveFileA(temp_name, ArchiveName)) {
+                    DeleteFileA(backup);
+                    ok = true;
+                } else {
+                    MoveFileA(backup, ArchiveName); // put the old archive back
+                }
+            }
+        }
+        if (!ok) {
+            DeleteFileA(temp_name);
+        }
+    }
+    Dirty = 0;
+    for (int i = 0; i < Additions.Get_Count(); ++i) {
+        Additions[i] = AdditionStruct();
+    }
+    Additions.Set_Count(0);
+    return ok;
+}

@@ -1,0 +1,90 @@
+#include "foundation/streams/crc32.h"
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+// Table k gives the CRC of a byte followed by k zero bytes; table 0 is the published one.
+using CrcTables = std::array<std::array<uint32_t, 256>, 16>;
+
+constexpr CrcTables Make_Tables() {
+    CrcTables tables{};
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t value = i;
+        for (int bit = 0; bit < 8; ++bit) {
+            value = (value & 1) ? (value >> 1) ^ 0xEDB88320u : value >> 1;
+        }
+        tables[0][i] = value;
+    }
+    for (int k = 1; k < 16; ++k) {
+        for (uint32_t i = 0; i < 256; ++i) {
+            const uint32_t prev = tables[k - 1][i];
+            tables[k][i] = (prev >> 8) ^ tables[0][prev & 0xFF];
+        }
+    }
+    return tables;
+}
+
+constexpr CrcTables TABLES = Make_Tables();
+static_assert(TABLES[0][1] == 0x77073096u && TABLES[0][255] == 0x2D02EF8Du);
+
+inline uint32_t Load_Le32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+
+} // namespace
+
+uint32_t Compute_CRC32(const void* data, int32_t size, uint32_t start) {
+    uint32_t crc = ~start;
+    if (data == nullptr || size <= 0) {
+        return ~crc;
+    }
+    const auto* p = static_cast<const unsigned char*>(data);
+    size_t left = static_cast<size_t>(size);
+    // Sixteen bytes per step; gives the same result as the byte loop below.
+    while (left >= 16) {
+        const uint32_t w0 = Load_Le32(p) ^ crc;
+        const uint32_t w1 = Load_Le32(p + 4);
+        const uint32_t w2 = Load_Le32(p + 8);
+        const uint32_t w3 = Load_Le32(p + 12);
+        crc = TABLES[15][w0 & 0xFF] ^ TABLES[14][(w0 >> 8) & 0xFF] ^ TABLES[13][(w0 >> 16) & 0xFF] ^
+              TABLES[12][w0 >> 24] ^ TABLES[11][w1 & 0xFF] ^ TABLES[10][(w1 >> 8) & 0xFF] ^
+              TABLES[9][(w1 >> 16) & 0xFF] ^ TABLES[8][w1 >> 24] ^ TABLES[7][w2 & 0xFF] ^
+              TABLES[6][(w2 >> 8) & 0xFF] ^ TABLES[5][(w2 >> 16) & 0xFF] ^ TABLES[4][w2 >> 24] ^
+              TABLES[3][w3 & 0xFF] ^ TABLES[2][(w3 >> 8) & 0xFF] ^ TABLES[1][(w3 >> 16) & 0xFF] ^
+              TABLES[0][w3 >> 24];
+        p += 16;
+        left -= 16;
+    }
+    while (left-- > 0) {
+        crc = (crc >> 8) ^ TABLES[0][(crc ^ *p++) & 0xFF];
+    }
+    return ~crc;
+}
+
+uint32_t Compute_String_CRC32(const char* text, uint32_t start) {
+    if (text == nullptr) {
+        return start;
+    }
+    uint32_t crc = ~start;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        crc = (crc >> 8) ^ TABLES[0][(crc ^ *p) & 0xFF];
+    }
+    return ~crc;
+}
+
+uint32_t Compute_Upper_String_CRC32(const char* text, uint32_t start) {
+    if (text == nullptr) {
+        return start;
+    }
+    uint32_t crc = ~start;
+    for (const auto* p = reinterpret_cast<const unsigned char*>(text); *p != 0; ++p) {
+        unsigned char c = *p;
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<unsigned char>(c - 32);
+        }
+        crc = (crc >> 8) ^ TABLES[0][(crc ^ c) & 0xFF];
+    }
+    return ~crc;
+}

@@ -1,0 +1,268 @@
+#include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_writer.h"
+#include "foundation/files/read_ahead_file.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using vn::test::TempDir;
+using Bytes = std::vector<uint8_t>;
+
+std::string Text(const Bytes& bytes) {
+    return std::string(bytes.begin(), bytes.end());
+}
+
+class ChunkTest : public ::testing::Test {
+protected:
+    std::string Write_File(const Bytes& bytes) { return dir_.Write("chunks.bin", Text(bytes)); }
+    TempDir dir_;
+};
+
+TEST_F(ChunkTest, WriterProducesExactBytes) {
+    std::string name = dir_.File("out.bin");
+    {
+        Win32FileClass file(name.c_str());
+        ASSERT_EQ(1, file.Open(FileClass::WRITE));
+        ChunkWriterClass writer(&file);
+        const char twelve[12] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+        EXPECT_TRUE(writer.Start_Chunk(0x100));
+        EXPECT_EQ(12u, writer.Write(twelve, 12));
+        EXPECT_TRUE(writer.Finish_Chunk());
+
+        EXPECT_TRUE(writer.Start_Chunk(0x200));
+        EXPECT_TRUE(writer.Start_Chunk(0x201));
+        EXPECT_EQ(2u, writer.Get_Depth());
+        EXPECT_TRUE(writer.Finish_Chunk());
+        EXPECT_TRUE(writer.Finish_Chunk());
+
+        EXPECT_TRUE(writer.Start_Chunk(0x12345678));
+        EXPECT_TRUE(writer.Start_Micro_Chunk(0x07));
+        EXPECT_EQ(4u, writer.Write(uint32_t(0xA1B2C3D4)));
+        EXPECT_TRUE(writer.Finish_Micro_Chunk());
+        EXPECT_TRUE(writer.Finish_Chunk());
+        EXPECT_EQ(0u, writer.Get_Depth());
+    }
+    const Bytes expected = {
+        0x00, 0x01, 0x00, 0x00, 0x0C, 0x00, 0x00, 0x00, 1,    2,    3,    4,    5,    6,    7,
+        8,    9,    10,   11,   12,   0x00, 0x02, 0x00, 0x00, 0x08, 0x00, 0x00, 0x80, // sub-chunks,
+                                                                                      // 8
+        0x01, 0x02, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,                               // empty child
+        0x78, 0x56, 0x34, 0x12, 0x06, 0x00, 0x00, 0x00, 0x07, 0x04, 0xD4, 0xC3, 0xB2, 0xA1,
+    };
+    EXPECT_EQ(Text(expected), TempDir::Read(name));
+}
+
+TEST_F(ChunkTest, WriterRefusesWhatTheFormatCannotHold) {
+    std::string name = dir_.File("limits.bin");
+    Win32FileClass file(name.c_str());
+    ASSERT_EQ(1, file.Open(FileClass::WRITE));
+    ChunkWriterClass writer(&file);
+    char data[256] = {};
+    EXPECT_EQ(0u, writer.Write(data, 4)); // no chunk open
+    EXPECT_FALSE(writer.Finish_Chunk());
+    EXPECT_FALSE(writer.Start_Micro_Chunk(1));
+    for (int i = 0; i < ChunkWriterClass::MAX_DEPTH; ++i) {
+        ASSERT_TRUE(writer.Start_Chunk(i));
+    }
+    EXPECT_FALSE(writer.Start_Chunk(999));
+    EXPECT_TRUE(writer.Start_Micro_Chunk(1));
+    EXPECT_FALSE(writer.Start_Micro_Chunk(2)); // micro chunks do not nest
+    EXPECT_EQ(255u, writer.Write(data, 255));
+    EXPECT_EQ(0u, writer.Write(data, 1)); // the size byte would wrap
+    EXPECT_TRUE(writer.Finish_Micro_Chunk());
+    while (writer.Get_Depth() > 0) {
+        ASSERT_TRUE(writer.Finish_Chunk());
+    }
+}
+
+TEST_F(ChunkTest, RoundTripNestedAndMicroChunks) {
+    std::string name = dir_.File("round.bin");
+    {
+        Win32FileClass file(name.c_str());
+        ASSERT_EQ(1, file.Open(FileClass::WRITE));
+        ChunkWriterClass writer(&file);
+        writer.Start_Chunk(1);
+        writer.Write(uint32_t(11));
+        writer.Start_Chunk(2);
+        for (uint8_t id = 1; id <= 3; ++id) {
+            writer.Start_Micro_Chunk(id);
+            std::string data(id, char('a' + id));
+            writer.Write(data.data(), id);
+            writer.Finish_Micro_Chunk();
+        }
+        writer.Finish_Chunk();
+        writer.Start_Chunk(3);
+        writer.Write("skipped", 7);
+        writer.Finish_Chunk();
+        writer.Finish_Chunk();
+        writer.Start_Chunk(4);
+        writer.Finish_Chunk();
+    }
+    ReadAheadFileClass file(name.c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(1u, reader.Get_Chunk_Id());
+    EXPECT_NE(0u, reader.Has_Sub_Chunks());
+    EXPECT_EQ(4u + 8 + 12 + 8 + 7, reader.Get_Chunk_Length()); // micro chunks: 3 + 4 + 5
+    uint32_t value = 0;
+    EXPECT_EQ(4u, reader.Read(value));
+    EXPECT_EQ(11u, value);
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(2u, reader.Get_Chunk_Id());
+    EXPECT_EQ(0u, reader.Has_Sub_Chunks());
+    std::string micro;
+    while (reader.Enter_Micro_Chunk()) {
+        char data[4] = {};
+        if (reader.Get_Micro_Chunk_Id() != 2) { // id 2 is left unread
+            ASSERT_EQ(reader.Get_Micro_Chunk_Length(),
+                      reader.Read(data, reader.Get_Micro_Chunk_Length()));
+            micro += std::string(data, reader.Get_Micro_Chunk_Length());
+        }
+        EXPECT_TRUE(reader.Leave_Micro_Chunk());
+    }
+    EXPECT_EQ("bddd", micro);
+    EXPECT_TRUE(reader.Leave_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(3u, reader.Get_Chunk_Id());
+    EXPECT_TRUE(reader.Leave_Chunk());  // unread: skipped whole
+    EXPECT_FALSE(reader.Enter_Chunk()); // no further sub-chunk of 1
+    EXPECT_TRUE(reader.Leave_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(4u, reader.Get_Chunk_Id());
+    EXPECT_EQ(0u, reader.Get_Chunk_Length());
+    EXPECT_TRUE(reader.Leave_Chunk());
+    EXPECT_FALSE(reader.Enter_Chunk()); // end of the file
+    EXPECT_EQ(0u, reader.Get_Depth());
+}
+
+TEST_F(ChunkTest, ReadsAndSkipsAreBoundedByTheChunkAndTheMicroChunk) {
+    // Chunk 5 of 3 bytes; chunk 6 holding a micro chunk of 2 bytes and 2 more bytes.
+    const Bytes bytes = {5, 0, 0, 0, 3, 0, 0, 0, 'a', 'b', 'c', 6,  0,
+                         0, 0, 6, 0, 0, 0, 9, 2, 'x', 'y', 'z', 'w'};
+    Win32FileClass file(Write_File(bytes).c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    ChunkReaderClass reader(&file);
+    char buffer[8];
+    EXPECT_EQ(0u, reader.Read(buffer, 1)); // nothing entered
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(0u, reader.Read(buffer, 4));
+    EXPECT_EQ(0u, reader.Get_Consumed());
+    EXPECT_EQ(0u, reader.Skip(4));
+    EXPECT_EQ(3u, reader.Read(buffer, 3));
+    EXPECT_EQ("abc", std::string(buffer, 3));
+    EXPECT_FALSE(reader.Enter_Micro_Chunk()); // nothing left for a header
+    EXPECT_TRUE(reader.Leave_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    ASSERT_TRUE(reader.Enter_Micro_Chunk());
+    EXPECT_EQ(9u, reader.Get_Micro_Chunk_Id());
+    EXPECT_EQ(0u, reader.Read(buffer, 4)); // the chunk has room, the micro chunk not
+    EXPECT_EQ(1u, reader.Skip(1));
+    EXPECT_EQ(1u, reader.Read(buffer, 1));
+    EXPECT_EQ('y', buffer[0]);
+    EXPECT_TRUE(reader.Leave_Micro_Chunk());
+    EXPECT_EQ(2u, reader.Read(buffer, 2));
+    EXPECT_EQ("zw", std::string(buffer, 2));
+    EXPECT_TRUE(reader.Leave_Chunk());
+    EXPECT_FALSE(reader.Enter_Chunk());
+}
+
+TEST_F(ChunkTest, LeavingAnUnreadChunkCountsItWhole) {
+    Bytes bytes = {1, 0, 0, 0, 0x74, 0, 0, 0x80, 2, 0, 0, 0, 100, 0, 0, 0};
+    bytes.resize(bytes.size() + 100, 0xEE);
+    bytes.insert(bytes.end(), {3, 0, 0, 0, 0, 0, 0, 0});
+    Win32FileClass file(Write_File(bytes).c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Enter_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_TRUE(reader.Leave_Chunk());
+    EXPECT_EQ(108u, reader.Get_Consumed());
+    EXPECT_EQ(116, file.Tell());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(3u, reader.Get_Chunk_Id());
+}
+
+struct LyingRow {
+    const char* name;
+    Bytes bytes;
+};
+
+// Walks everything it can and checks no read passes the data.
+void Walk(ChunkReaderClass& reader, int depth) {
+    while (reader.Enter_Chunk()) {
+        ASSERT_LE(reader.Get_Depth(), 256u);
+        if (reader.Has_Sub_Chunks() && depth < 8) {
+            Walk(reader, depth + 1);
+        } else {
+            while (reader.Enter_Micro_Chunk()) {
+                char data[255];
+                reader.Read(data, reader.Get_Micro_Chunk_Length());
+                reader.Leave_Micro_Chunk();
+            }
+        }
+        reader.Leave_Chunk();
+    }
+}
+
+TEST_F(ChunkTest, LyingSizesAreRefused) {
+    const LyingRow rows[] = {
+        // A child of 200 bytes inside a parent of 12.
+        {"child_longer_than_parent", {1, 0, 0,   0,   12,  0,   0, 0x80, 2, 0, 0, 0, 200, 0,
+                                      0, 0, 'a', 'b', 'c', 'd', 9, 0,    0, 0, 0, 0, 0,   0}},
+        // A parent of 4 bytes cannot hold an 8-byte header.
+        {"header_past_parent", {1, 0, 0, 0, 4, 0, 0, 0x80, 2, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0}},
+        // A micro chunk of 50 bytes in a chunk of 4.
+        {"micro_past_chunk", {1, 0, 0, 0, 4, 0, 0, 0, 7, 50, 'x', 'y', 9, 0, 0, 0, 0, 0, 0, 0}},
+    };
+    for (const LyingRow& row : rows) {
+        SCOPED_TRACE(row.name);
+        Win32FileClass file(Write_File(row.bytes).c_str());
+        ASSERT_EQ(1, file.Open(FileClass::READ));
+        ChunkReaderClass reader(&file);
+        ASSERT_TRUE(reader.Enter_Chunk());
+        uint32_t consumed = reader.Get_Consumed();
+        int32_t position = file.Tell();
+        if (std::string(row.name) == "micro_past_chunk") {
+            EXPECT_FALSE(reader.Enter_Micro_Chunk());
+        } else {
+            EXPECT_FALSE(reader.Enter_Chunk());
+        }
+        EXPECT_EQ(consumed, reader.Get_Consumed()); // nothing changed
+        EXPECT_EQ(position, file.Tell());
+        EXPECT_EQ(1u, reader.Get_Depth());
+        EXPECT_TRUE(reader.Leave_Chunk()); // skips the parent as declared
+        ASSERT_TRUE(reader.Enter_Chunk());
+        EXPECT_EQ(9u, reader.Get_Chunk_Id());
+        EXPECT_TRUE(reader.Leave_Chunk());
+        EXPECT_FALSE(reader.Leave_Chunk()); // a close at the top level
+        EXPECT_EQ(0u, reader.Get_Depth());
+        EXPECT_EQ(0u, reader.Get_Chunk_Id());
+    }
+}
+
+TEST_F(ChunkTest, DeepNestingStopsAtTheLimit) {
+    Bytes bytes;
+    const uint32_t levels = 300;
+    for (uint32_t i = 0; i < levels; ++i) {
+        uint32_t size = (levels - 1 - i) * 8 | 0x80000000u;
+        Bytes header = {
+            uint8_t(i),          uint8_t(i >> 8),    0, 0, uint8_t(size), uint8_t(size >> 8),
+            uint8_t(size >> 16), uint8_t(size >> 24)};
+        bytes.insert(bytes.end(), header.begin(), header.end());
+    }
+    Win32FileClass file(Write_File(bytes).c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    ChunkReaderClass reader(&file);
+    while (reader.Enter_Chunk()) {
+    }
+    EXPECT_EQ(256u, reader.Get_Depth());
+    Walk(reader, 0);
+}
+
+} // namespace

@@ -1,0 +1,79 @@
+#include "foundation/streams/crc32.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+uint32_t Bitwise_Crc(const unsigned char* p, size_t n, uint32_t start) {
+    uint32_t crc = ~start;
+    for (size_t i = 0; i < n; ++i) {
+        crc ^= p[i];
+        for (int b = 0; b < 8; ++b) {
+            crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320u : crc >> 1;
+        }
+    }
+    return ~crc;
+}
+
+struct KnownCrc {
+    const char* text;
+    uint32_t crc;
+};
+
+TEST(Crc32Test, StandardValues) {
+    const KnownCrc cases[] = {
+        {"", 0x00000000u},
+        {"a", 0xE8B7BE43u},
+        {"abc", 0x352441C2u},
+        {"123456789", 0xCBF43926u},
+        {"The quick brown fox jumps over the lazy dog", 0x414FA339u},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(Compute_String_CRC32(c.text, 0), c.crc);
+        EXPECT_EQ(Compute_CRC32(c.text, static_cast<int32_t>(std::strlen(c.text)), 0), c.crc);
+    }
+}
+
+TEST(Crc32Test, ChainsAcrossCalls) {
+    const char* text = "123456789";
+    const uint32_t first = Compute_CRC32(text, 4, 0);
+    EXPECT_EQ(Compute_CRC32(text + 4, 5, first), 0xCBF43926u);
+    EXPECT_EQ(Compute_String_CRC32("56789", Compute_String_CRC32("1234", 0)), 0xCBF43926u);
+}
+
+TEST(Crc32Test, WideLoopMatchesByteLoopAtEveryLengthAndOffset) {
+    std::vector<unsigned char> data(300);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<unsigned char>(i * 131 + 7);
+    }
+    for (size_t offset = 0; offset < 8; ++offset) {
+        for (size_t n = 0; n + offset <= 80; ++n) {
+            ASSERT_EQ(Compute_CRC32(data.data() + offset, static_cast<int32_t>(n), 0x1234u),
+                      Bitwise_Crc(data.data() + offset, n, 0x1234u))
+                << "offset " << offset << " size " << n;
+        }
+    }
+    EXPECT_EQ(Compute_CRC32(data.data(), 300, 0), Bitwise_Crc(data.data(), 300, 0));
+}
+
+TEST(Crc32Test, UpperCaseFormMapsOnlyAsciiLetters) {
+    EXPECT_EQ(Compute_Upper_String_CRC32("abc", 0), Compute_String_CRC32("ABC", 0));
+    EXPECT_EQ(Compute_Upper_String_CRC32("Recharge_01.WAV", 0),
+              Compute_String_CRC32("RECHARGE_01.WAV", 0));
+    // Bytes above 0x7F are not letters here.
+    EXPECT_EQ(Compute_Upper_String_CRC32("\xe9", 0), Compute_String_CRC32("\xe9", 0));
+    EXPECT_NE(Compute_String_CRC32("abc", 0), Compute_String_CRC32("ABC", 0));
+}
+
+TEST(Crc32Test, EmptyAndNullInputsReturnTheStart) {
+    EXPECT_EQ(Compute_CRC32(nullptr, 10, 0x55u), 0x55u);
+    EXPECT_EQ(Compute_CRC32("x", 0, 0x55u), 0x55u);
+    EXPECT_EQ(Compute_String_CRC32(nullptr, 7), 7u);
+}
+
+} // namespace
