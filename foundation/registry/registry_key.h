@@ -2,12 +2,12 @@
 // One opened key below HKEY_LOCAL_MACHINE, addressed by a backslash path, with typed reads that
 // fall back to a caller default and typed writes.
 
+#include "foundation/strings/pooled_string.h"
 #include "win32/registry.h"
 
 #include <cstdint>
 #include <functional>
 
-class PooledStringClass;
 class UnicodeStringClass;
 
 class RegistryKeyClass {

@@ -1,6 +1,7 @@
 // Start-up and shut-down of the math library and the four fast lookup tables.
 
 #include "math/mathlib/math_lib.h"
+#include "math/random/twiddler_pick.h"
 
 #include <cmath>
 
@@ -11,6 +12,7 @@ float MathLibClass::Acos_Table[MathLibClass::FAST_TABLE_SIZE];
 
 void MathLibClass::Init() {
     Build_Default_Curve_Table();
+    Install_Twiddler_Pick();
 
     // Arc tables: arguments -1 .. 511/512 in steps of 1/512, entry 512 at 0.
     for (int i = 0; i < FAST_TABLE_SIZE; ++i) {

@@ -47,29 +47,29 @@ struct Conversion {
 };
 
 // The 8-bit printf conversion for a number: flags, width and precision as given.
-std::string Number_Format(const Conversion& spec, const char* length, char conversion) {
+std::string Number_Format(const Conversion& conv, const char* length, char conversion) {
     std::string format = "%";
-    if (spec.left) {
+    if (conv.left) {
         format += '-';
     }
-    if (spec.plus) {
+    if (conv.plus) {
         format += '+';
     }
-    if (spec.space) {
+    if (conv.space) {
         format += ' ';
     }
-    if (spec.alternate) {
+    if (conv.alternate) {
         format += '#';
     }
-    if (spec.zero) {
+    if (conv.zero) {
         format += '0';
     }
-    if (spec.width > 0) {
-        format += std::to_string(spec.width);
+    if (conv.width > 0) {
+        format += std::to_string(conv.width);
     }
-    if (spec.precision >= 0) {
+    if (conv.precision >= 0) {
         format += '.';
-        format += std::to_string(spec.precision);
+        format += std::to_string(conv.precision);
     }
     format += length;
     format += conversion;
@@ -77,9 +77,9 @@ std::string Number_Format(const Conversion& spec, const char* length, char conve
 }
 
 template <typename Value>
-void Append_Number(std::u16string& out, const Conversion& spec, const char* length, char conversion,
+void Append_Number(std::u16string& out, const Conversion& conv, const char* length, char conversion,
                    Value value) {
-    std::string format = Number_Format(spec, length, conversion);
+    std::string format = Number_Format(conv, length, conversion);
     char small[128];
     int written = std::snprintf(small, sizeof(small), format.c_str(), value);
     if (written < 0) {
@@ -97,49 +97,49 @@ void Append_Number(std::u16string& out, const Conversion& spec, const char* leng
     }
 }
 
-void Append_Padded(std::u16string& out, const Conversion& spec, const std::u16string& text) {
-    size_t pad = spec.width > 0 && static_cast<size_t>(spec.width) > text.size()
-                     ? static_cast<size_t>(spec.width) - text.size()
+void Append_Padded(std::u16string& out, const Conversion& conv, const std::u16string& text) {
+    size_t pad = conv.width > 0 && static_cast<size_t>(conv.width) > text.size()
+                     ? static_cast<size_t>(conv.width) - text.size()
                      : 0;
-    if (!spec.left) {
+    if (!conv.left) {
         out.append(pad, u' ');
     }
     out += text;
-    if (spec.left) {
+    if (conv.left) {
         out.append(pad, u' ');
     }
 }
 
-void Append_Wide_Text(std::u16string& out, const Conversion& spec, const char16_t* text) {
+void Append_Wide_Text(std::u16string& out, const Conversion& conv, const char16_t* text) {
     if (text == nullptr) {
         text = u"(null)";
     }
     size_t length = 0;
-    while (text[length] != 0 && (spec.precision < 0 || length < size_t(spec.precision))) {
+    while (text[length] != 0 && (conv.precision < 0 || length < size_t(conv.precision))) {
         ++length;
     }
-    Append_Padded(out, spec, std::u16string(text, length));
+    Append_Padded(out, conv, std::u16string(text, length));
 }
 
-void Append_Narrow_Text(std::u16string& out, const Conversion& spec, const char* text) {
+void Append_Narrow_Text(std::u16string& out, const Conversion& conv, const char* text) {
     if (text == nullptr) {
         text = "(null)";
     }
     size_t length = 0;
-    while (text[length] != 0 && (spec.precision < 0 || length < size_t(spec.precision))) {
+    while (text[length] != 0 && (conv.precision < 0 || length < size_t(conv.precision))) {
         ++length;
     }
-    Append_Padded(out, spec, Ansi_To_Wide(text, length));
+    Append_Padded(out, conv, Ansi_To_Wide(text, length));
 }
 
-void Append_Pointer(std::u16string& out, const Conversion& spec, const void* pointer) {
+void Append_Pointer(std::u16string& out, const Conversion& conv, const void* pointer) {
     static const char digits[] = "0123456789ABCDEF";
     uintptr_t value = reinterpret_cast<uintptr_t>(pointer);
     std::u16string text(sizeof(void*) * 2, u'0');
     for (size_t i = text.size(); i-- > 0; value >>= 4) {
         text[i] = static_cast<char16_t>(digits[value & 0xF]);
     }
-    Append_Padded(out, spec, text);
+    Append_Padded(out, conv, text);
 }
 
 bool Is_Digit(char16_t c) {
@@ -154,18 +154,18 @@ void Format_Wide(std::u16string& out, const char16_t* format, va_list args) {
             continue;
         }
         const char16_t* start = p++;
-        Conversion spec;
+        Conversion conv;
         for (;; ++p) {
             if (*p == u'-') {
-                spec.left = true;
+                conv.left = true;
             } else if (*p == u'+') {
-                spec.plus = true;
+                conv.plus = true;
             } else if (*p == u' ') {
-                spec.space = true;
+                conv.space = true;
             } else if (*p == u'#') {
-                spec.alternate = true;
+                conv.alternate = true;
             } else if (*p == u'0') {
-                spec.zero = true;
+                conv.zero = true;
             } else {
                 break;
             }
@@ -173,62 +173,62 @@ void Format_Wide(std::u16string& out, const char16_t* format, va_list args) {
         if (*p == u'*') {
             int width = va_arg(args, int);
             if (width < 0) {
-                spec.left = true;
+                conv.left = true;
                 width = width == INT32_MIN ? 0 : -width;
             }
-            spec.width = width;
+            conv.width = width;
             ++p;
         } else {
             for (; Is_Digit(*p); ++p) {
-                if (spec.width < 100000) {
-                    spec.width = spec.width * 10 + (*p - u'0');
+                if (conv.width < 100000) {
+                    conv.width = conv.width * 10 + (*p - u'0');
                 }
             }
         }
         if (*p == u'.') {
             ++p;
-            spec.precision = 0;
+            conv.precision = 0;
             if (*p == u'*') {
                 int precision = va_arg(args, int);
-                spec.precision = precision < 0 ? -1 : precision;
+                conv.precision = precision < 0 ? -1 : precision;
                 ++p;
             } else {
                 for (; Is_Digit(*p); ++p) {
-                    if (spec.precision < 100000) {
-                        spec.precision = spec.precision * 10 + (*p - u'0');
+                    if (conv.precision < 100000) {
+                        conv.precision = conv.precision * 10 + (*p - u'0');
                     }
                 }
             }
         }
         if (p[0] == u'h' && p[1] == u'h') {
-            spec.size = Conversion::Char8;
+            conv.size = Conversion::Char8;
             p += 2;
         } else if (p[0] == u'l' && p[1] == u'l') {
-            spec.size = Conversion::Long_Long;
+            conv.size = Conversion::Long_Long;
             p += 2;
         } else if (p[0] == u'I' && p[1] == u'6' && p[2] == u'4') {
-            spec.size = Conversion::Long_Long;
+            conv.size = Conversion::Long_Long;
             p += 3;
         } else if (p[0] == u'I' && p[1] == u'3' && p[2] == u'2') {
-            spec.size = Conversion::Long;
+            conv.size = Conversion::Long;
             p += 3;
         } else if (*p == u'h') {
-            spec.size = Conversion::Short;
+            conv.size = Conversion::Short;
             ++p;
         } else if (*p == u'l') {
-            spec.size = Conversion::Long;
+            conv.size = Conversion::Long;
             ++p;
         } else if (*p == u'w') {
-            spec.size = Conversion::Wide;
+            conv.size = Conversion::Wide;
             ++p;
         } else if (*p == u'j') {
-            spec.size = Conversion::Long_Long;
+            conv.size = Conversion::Long_Long;
             ++p;
         } else if (*p == u'z' || *p == u't' || *p == u'I') {
-            spec.size = Conversion::Pointer_Sized;
+            conv.size = Conversion::Pointer_Sized;
             ++p;
         } else if (*p == u'L') {
-            spec.size = Conversion::Long_Double;
+            conv.size = Conversion::Long_Double;
             ++p;
         }
         char16_t conversion = *p;
@@ -245,7 +245,7 @@ void Format_Wide(std::u16string& out, const char16_t* format, va_list args) {
         case u'd':
         case u'i': {
             long long value;
-            switch (spec.size) {
+            switch (conv.size) {
             case Conversion::Char8:
                 value = static_cast<signed char>(va_arg(args, int));
                 break;
@@ -262,7 +262,7 @@ void Format_Wide(std::u16string& out, const char16_t* format, va_list args) {
                 value = va_arg(args, int);
                 break;
             }
-            Append_Number(out, spec, "ll", 'd', value);
+            Append_Number(out, conv, "ll", 'd', value);
             break;
         }
         case u'u':
@@ -270,7 +270,7 @@ void Format_Wide(std::u16string& out, const char16_t* format, va_list args) {
         case u'x':
         case u'X': {
             unsigned long long value;
-            switch (spec.size) {
+            switch (conv.size) {
             case Conversion::Char8:
                 value = static_cast<unsigned char>(va_arg(args, unsigned int));
                 break;
@@ -287,7 +287,7 @@ void Format_Wide(std::u16string& out, const char16_t* format, va_list args) {
                 value = va_arg(args, unsigned int);
                 break;
             }
-            Append_Number(out, spec, "ll", static_cast<char>(conversion), value);
+            Append_Number(out, conv, "ll", static_cast<char>(conversion), value);
             break;
         }
         case u'e':
@@ -298,38 +298,38 @@ void Format_Wide(std::u16string& out, const char16_t* format, va_list args) {
         case u'G':
         case u'a':
         case u'A':
-            if (spec.size == Conversion::Long_Double) {
-                Append_Number(out, spec, "L", static_cast<char>(conversion),
+            if (conv.size == Conversion::Long_Double) {
+                Append_Number(out, conv, "L", static_cast<char>(conversion),
                               va_arg(args, long double));
             } else {
-                Append_Number(out, spec, "", static_cast<char>(conversion), va_arg(args, double));
+                Append_Number(out, conv, "", static_cast<char>(conversion), va_arg(args, double));
             }
             break;
         case u'c':
         case u'C': {
             int value = va_arg(args, int);
             bool narrow = conversion == u'c'
-                              ? spec.size == Conversion::Short
-                              : spec.size != Conversion::Long && spec.size != Conversion::Wide;
+                              ? conv.size == Conversion::Short
+                              : conv.size != Conversion::Long && conv.size != Conversion::Wide;
             char16_t c =
                 narrow ? Ansi_To_Wide_Char(static_cast<char>(value)) : static_cast<char16_t>(value);
-            Append_Padded(out, spec, std::u16string(1, c));
+            Append_Padded(out, conv, std::u16string(1, c));
             break;
         }
         case u's':
         case u'S': {
             bool narrow = conversion == u's'
-                              ? spec.size == Conversion::Short
-                              : spec.size != Conversion::Long && spec.size != Conversion::Wide;
+                              ? conv.size == Conversion::Short
+                              : conv.size != Conversion::Long && conv.size != Conversion::Wide;
             if (narrow) {
-                Append_Narrow_Text(out, spec, va_arg(args, const char*));
+                Append_Narrow_Text(out, conv, va_arg(args, const char*));
             } else {
-                Append_Wide_Text(out, spec, va_arg(args, const char16_t*));
+                Append_Wide_Text(out, conv, va_arg(args, const char16_t*));
             }
             break;
         }
         case u'p':
-            Append_Pointer(out, spec, va_arg(args, const void*));
+            Append_Pointer(out, conv, va_arg(args, const void*));
             break;
         case u'n':
             // Never writes through the argument.
