@@ -1,0 +1,304 @@
+#include "foundation/containers/index_hash_table.h"
+#include "foundation/containers/pod_array.h"
+#include "foundation/files/file_provider.h"
+#include "foundation/profiler/profile_reader.h"
+#include "foundation/profiler/profiler.h"
+
+#include <cfloat>
+#include <cstring>
+#include <memory>
+#include <new>
+#include <string>
+#include <vector>
+
+namespace {
+
+// The engine's integer hash.
+struct ProfileIdTraits {
+    static uint32_t Hash(const int32_t& id) {
+        uint32_t value = static_cast<uint32_t>(id);
+        return value + (value >> 10) + (value >> 20) + (value >> 5);
+    }
+    static bool Equal(const int32_t& a, const int32_t& b) { return a == b; }
+};
+
+using IdTableType = IndexHashTableClass<int32_t, PooledStringClass, ProfileIdTraits>;
+
+// Fraction digits past this many are read but add nothing.
+constexpr int MAX_FRACTION_DIGITS = 9;
+
+bool Is_Digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// Bytes 128..255 count as below "!", as in a signed comparison.
+bool Is_Word_Character(char c) {
+    auto byte = static_cast<unsigned char>(c);
+    return byte > 32 && byte < 128;
+}
+
+bool Is_Blank(char c) {
+    return static_cast<unsigned char>(c) <= 32;
+}
+
+bool Starts_With(const char* line, size_t length, const char* prefix) {
+    size_t prefix_length = std::strlen(prefix);
+    return length >= prefix_length && std::memcmp(line, prefix, prefix_length) == 0;
+}
+
+// One line of the log; pos moves through [0, length) only.
+class LineCursor {
+public:
+    LineCursor(const char* line, size_t length, size_t pos)
+        : Line(line), Length(length), Pos(pos) {}
+
+    bool At_End() const { return Pos >= Length; }
+    char Peek() const { return Line[Pos]; }
+    void Skip() {
+        if (Pos < Length) {
+            ++Pos;
+        }
+    }
+    void Skip_Blanks() {
+        while (Pos < Length && Is_Blank(Line[Pos])) {
+            ++Pos;
+        }
+    }
+    // Digits (wrapping modulo 2^32).
+    uint32_t Read_Digits() {
+        uint32_t value = 0;
+        while (Pos < Length && Is_Digit(Line[Pos])) {
+            value = value * 10u + static_cast<uint32_t>(Line[Pos] - '0');
+            ++Pos;
+        }
+        return value;
+    }
+    // Digits with an optional "." and fraction digits.
+    double Read_Decimal() {
+        double whole = 0.0;
+        while (Pos < Length && Is_Digit(Line[Pos])) {
+            whole = whole * 10.0 + (Line[Pos] - '0');
+            ++Pos;
+        }
+        if (Pos < Length && Line[Pos] == '.') {
+            ++Pos;
+            double fraction = 0.0;
+            double scale = 1.0;
+            int digits = 0;
+            while (Pos < Length && Is_Digit(Line[Pos])) {
+                if (digits < MAX_FRACTION_DIGITS) {
+                    fraction = fraction * 10.0 + (Line[Pos] - '0');
+                    scale *= 10.0;
+                    ++digits;
+                }
+                ++Pos;
+            }
+            whole += fraction / scale;
+        }
+        return whole;
+    }
+    // A number item: the number, then its first non-digit character is skipped.
+    uint32_t Read_Number_Item() {
+        uint32_t value = Read_Digits();
+        Skip();
+        return value;
+    }
+    float Read_Decimal_Item() {
+        double value = Read_Decimal();
+        Skip();
+        return value > FLT_MAX ? FLT_MAX : static_cast<float>(value);
+    }
+    void Skip_Word() {
+        while (Pos < Length && !Is_Blank(Line[Pos])) {
+            ++Pos;
+        }
+    }
+    size_t Get_Pos() const { return Pos; }
+
+private:
+    const char* Line;
+    size_t Length;
+    size_t Pos;
+};
+
+void Read_Id_Line(const char* line, size_t length, IdTableType& ids) {
+    LineCursor cursor(line, length, 4);
+    auto id = static_cast<int32_t>(cursor.Read_Number_Item());
+    cursor.Skip_Blanks();
+    size_t start = cursor.Get_Pos();
+    cursor.Skip_Word();
+    PooledStringClass label;
+    if (cursor.Get_Pos() > start) {
+        std::string text(line + start, cursor.Get_Pos() - start);
+        label = text.c_str();
+    }
+    ids.Insert(id, label);
+}
+
+int32_t Depth_Of(const ProfileReaderNodeClass* node) {
+    int32_t depth = 0;
+    for (; node->Get_Parent() != nullptr && depth <= PROFILE_LOG_MAX_DEPTH; ++depth) {
+        node = node->Get_Parent();
+    }
+    return depth;
+}
+
+// A frame line; returns its root, or null when the line has no item.
+ProfileReaderNodeClass* Read_Frame_Line(const char* line, size_t length, size_t word_end,
+                                        const IdTableType& ids) {
+    LineCursor cursor(line, length, word_end);
+    // Frame number, frame time and marker: read and not kept.
+    cursor.Skip_Blanks();
+    cursor.Read_Digits();
+    cursor.Skip_Blanks();
+    cursor.Read_Decimal();
+    cursor.Skip_Blanks();
+    cursor.Skip_Word();
+
+    ProfileReaderNodeClass* root = nullptr;
+    ProfileReaderNodeClass* parent = nullptr;
+    ProfileReaderNodeClass* last = nullptr;
+    std::vector<ProfileReaderNodeClass*> unlinked;
+    while (!cursor.At_End()) {
+        char c = cursor.Peek();
+        if (Is_Digit(c)) {
+            auto id = static_cast<int32_t>(cursor.Read_Number_Item());
+            auto calls = static_cast<int32_t>(cursor.Read_Number_Item());
+            float milliseconds = cursor.Read_Decimal_Item();
+            int index = ids.Find_Entry(id);
+            const char* label = index >= 0 ? ids.Peek_Entry(index).Value.Peek_Buffer() : "Unknown";
+            auto* node = new ProfileReaderNodeClass(label, calls, milliseconds);
+            if (parent != nullptr) {
+                parent->Add_Child(node);
+            } else if (root == nullptr) {
+                root = node;
+            } else {
+                unlinked.push_back(node);
+            }
+            last = node;
+            continue;
+        }
+        if (c == '{') {
+            if (last != nullptr && Depth_Of(last) < PROFILE_LOG_MAX_DEPTH) {
+                parent = last;
+            }
+        } else if (c == '}') {
+            if (parent != nullptr) {
+                parent = parent->Get_Parent();
+            }
+        }
+        cursor.Skip();
+    }
+    // Items outside every brace after the first are not part of the frame.
+    for (ProfileReaderNodeClass* node : unlinked) {
+        delete node;
+    }
+    return root;
+}
+
+} // namespace
+
+ProfileReaderNodeClass::~ProfileReaderNodeClass() {
+    std::vector<ProfileReaderNodeClass*> pending;
+    for (ProfileReaderNodeClass* child = FirstChild; child != nullptr; child = child->NextSibling) {
+        pending.push_back(child);
+    }
+    FirstChild = nullptr;
+    while (!pending.empty()) {
+        ProfileReaderNodeClass* node = pending.back();
+        pending.pop_back();
+        for (ProfileReaderNodeClass* child = node->FirstChild; child != nullptr;
+             child = child->NextSibling) {
+            pending.push_back(child);
+        }
+        node->FirstChild = nullptr;
+        delete node;
+    }
+}
+
+void ProfileReaderNodeClass::Add_Child(ProfileReaderNodeClass* child) {
+    child->Parent = this;
+    child->NextSibling = FirstChild;
+    FirstChild = child;
+}
+
+void Parse_Profile_Log(const char* data, size_t size, ProfileReaderNodeClass**& frames,
+                       int32_t& count) {
+    frames = nullptr;
+    count = 0;
+    if (data == nullptr) {
+        return;
+    }
+    IdTableType ids;
+    PodGrowArrayClass<ProfileReaderNodeClass*> found;
+    size_t pos = 0;
+    while (pos < size) {
+        size_t end = pos;
+        while (end < size && data[end] != '\r' && data[end] != '\n') {
+            ++end;
+        }
+        const char* line = data + pos;
+        size_t length = end - pos;
+        size_t word_end = 0;
+        while (word_end < length && Is_Word_Character(line[word_end])) {
+            ++word_end;
+        }
+        if (Starts_With(line, word_end, "ID:")) {
+            Read_Id_Line(line, length, ids);
+        } else if (Starts_With(line, word_end, "FRAME:")) {
+            ProfileReaderNodeClass* root = Read_Frame_Line(line, length, word_end, ids);
+            if (root != nullptr && !found.Add(root)) {
+                delete root;
+            }
+        }
+        pos = end < size ? end + 1 : size;
+    }
+    if (found.Get_Count() == 0) {
+        return;
+    }
+    frames = new (std::nothrow) ProfileReaderNodeClass*[static_cast<size_t>(found.Get_Count())];
+    if (frames == nullptr) {
+        for (int i = 0; i < found.Get_Count(); ++i) {
+            delete found[i];
+        }
+        return;
+    }
+    for (int i = 0; i < found.Get_Count(); ++i) {
+        frames[i] = found[i];
+    }
+    count = found.Get_Count();
+}
+
+void ProfilerClass::Read_Recording(const char* file_name, ProfileReaderNodeClass**& frames,
+                                   int32_t& count) {
+    frames = nullptr;
+    count = 0;
+    FileProviderClass* provider = Current_File_Provider;
+    if (provider == nullptr) {
+        return;
+    }
+    FileClass* file = provider->Get_File(file_name);
+    if (file == nullptr) {
+        return;
+    }
+    if (!file->Exists()) {
+        provider->Return_File(file);
+        return;
+    }
+    std::unique_ptr<char[]> buffer;
+    int32_t read = 0;
+    if (file->Open(FileClass::READ)) {
+        int32_t size = file->Get_Size();
+        if (size > 0) {
+            buffer.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
+            if (buffer != nullptr) {
+                read = file->Read(buffer.get(), size);
+            }
+        }
+        file->Close();
+    }
+    provider->Return_File(file);
+    if (read > 0) {
+        Parse_Profile_Log(buffer.get(), static_cast<size_t>(read), frames, count);
+    }
+}

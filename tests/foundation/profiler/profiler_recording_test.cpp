@@ -1,0 +1,230 @@
+// Frames and recording: per-frame copies, the frame counter, the frame log's figures and SPIKE
+// marks, ID-line labels, and reading the log back.
+#include "foundation/profiler/profile_reader.h"
+#include "foundation/profiler/profiler.h"
+#include "support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+uint64_t Fake_Ticks = 0;
+uint64_t Read_Fake_Ticks() {
+    return Fake_Ticks;
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find("\r\n", start);
+        if (end == std::string::npos) {
+            end = text.size();
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+    return lines;
+}
+
+class ProfilerRecordingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ProfilerClass::Set_Tick_Source(Read_Fake_Ticks, 0.0001); // ten ticks a millisecond
+        Fake_Ticks = 0;
+    }
+    void TearDown() override {
+        ProfilerClass::Write_Recording(nullptr);
+        ProfilerClass::Set_Tick_Source(nullptr, 0.0);
+    }
+    // One frame of the given length with a section of a third of it.
+    static void Frame(const char* label, uint64_t ticks) {
+        uint64_t start = Fake_Ticks;
+        ProfilerClass::Enter_Section(label);
+        Fake_Ticks = start + ticks / 3;
+        ProfilerClass::Leave_Section();
+        Fake_Ticks = start + ticks;
+        ProfilerClass::End_Frame();
+    }
+    vn::test::TempDir Dir;
+};
+
+TEST_F(ProfilerRecordingTest, EndFrameCountsAndKeepsACopyPerFrameWhileRecording) {
+    static const char label[] = "Record::Work";
+    ProfilerClass::Reset();
+    EXPECT_EQ(ProfilerClass::End_Frame(), 1);
+    EXPECT_EQ(ProfilerClass::End_Frame(), 2);
+    EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
+
+    ProfilerClass::Begin_Recording();
+    EXPECT_TRUE(ProfilerClass::Is_Recording());
+    for (int i = 0; i < 7; ++i) {
+        ProfilerClass::Enter_Section(label);
+        Fake_Ticks += 30 + i;
+        ProfilerClass::Leave_Section();
+        Fake_Ticks += 70;
+        EXPECT_EQ(ProfilerClass::End_Frame(), 1);
+        EXPECT_EQ(ProfilerClass::Get_Frame_Counter(), 0);
+    }
+    ASSERT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 7);
+    for (int i = 0; i < 7; ++i) {
+        const ProfileNodeClass* frame = ProfilerClass::Peek_Recorded_Frame(i);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->Get_Call_Count(), 1);
+        EXPECT_FLOAT_EQ(frame->Get_Total(), (100 + i) * 0.0001f);
+        EXPECT_EQ(frame->Get_Label(), ProfilerClass::Get_Root()->Get_Label());
+        const ProfileNodeClass* work = frame->Get_First_Child();
+        while (work != nullptr && work->Get_Label() != label) {
+            work = work->Get_Next_Sibling();
+        }
+        ASSERT_NE(work, nullptr);
+        EXPECT_EQ(work->Get_Call_Count(), 1);
+        EXPECT_FLOAT_EQ(work->Get_Total(), (30 + i) * 0.0001f);
+    }
+    EXPECT_EQ(ProfilerClass::Peek_Recorded_Frame(7), nullptr);
+    EXPECT_EQ(ProfilerClass::Peek_Recorded_Frame(-1), nullptr);
+}
+
+TEST_F(ProfilerRecordingTest, OnlyFramesOverTwiceTheAverageAreSpikes) {
+    static const char label[] = "Spike::Work";
+    struct Case {
+        std::vector<uint64_t> frames; // ticks
+        const char* average;
+        std::vector<const char*> markers;
+    };
+    const Case cases[] = {
+        // 40 ms is exactly twice 20 ms: not more than twice.
+        {{100, 100, 400}, "20.000000", {"OK", "OK", "OK"}},
+        {{100, 100, 401}, "20.033333", {"OK", "OK", "SPIKE"}},
+        {{400, 100, 100, 100, 100}, "16.000000", {"SPIKE", "OK", "OK", "OK", "OK"}},
+        {{125}, "12.500000", {"OK"}},
+    };
+    for (const Case& test : cases) {
+        ProfilerClass::Begin_Recording();
+        for (uint64_t ticks : test.frames) {
+            Frame(label, ticks);
+        }
+        const std::string path = Dir.File("spikes.log");
+        ProfilerClass::Write_Recording(path.c_str());
+        std::vector<std::string> lines = Lines(vn::test::TempDir::Read(path));
+        ASSERT_GE(lines.size(), 2 + test.frames.size());
+        EXPECT_EQ(lines[0], "Total frames: " + std::to_string(test.frames.size()) +
+                                ", average frame time: " + test.average + "ms");
+        std::vector<std::string> frame_lines(lines.end() - static_cast<long>(test.frames.size()),
+                                             lines.end());
+        for (size_t i = 0; i < test.frames.size(); ++i) {
+            char head[64];
+            std::snprintf(head, sizeof(head), "FRAME: %zu %.2f %s ", i, test.frames[i] / 10.0,
+                          test.markers[i]);
+            EXPECT_EQ(frame_lines[i].rfind(head, 0), 0u) << frame_lines[i];
+        }
+    }
+}
+
+TEST_F(ProfilerRecordingTest, IdLinesReplaceSeparatorsInLabels) {
+    static const char label[] = "Load map;x";
+    static const char tabbed[] = "a\tb,c d;e";
+    ProfilerClass::Begin_Recording();
+    ProfilerClass::Enter_Section(label);
+    ProfilerClass::Enter_Section(tabbed);
+    Fake_Ticks = 5;
+    ProfilerClass::Leave_Section();
+    ProfilerClass::Leave_Section();
+    Fake_Ticks = 10;
+    ProfilerClass::End_Frame();
+    const int32_t id = ProfilerClass::Get_Label_Id(label);
+    const int32_t tabbed_id = ProfilerClass::Get_Label_Id(tabbed);
+
+    const std::string path = Dir.File("labels.log");
+    ProfilerClass::Write_Recording(path.c_str());
+    const std::string text = vn::test::TempDir::Read(path);
+    EXPECT_NE(text.find("\r\nID: " + std::to_string(id) + " Load_map:x\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nID: " + std::to_string(tabbed_id) + " a-b.c_d:e\r\n"),
+              std::string::npos);
+}
+
+TEST_F(ProfilerRecordingTest, WriteWithoutNameOrFramesWritesNothingAndDiscards) {
+    static const char label[] = "Discard::Work";
+    ProfilerClass::Begin_Recording();
+    Frame(label, 30);
+    ProfilerClass::Write_Recording(nullptr);
+    EXPECT_FALSE(ProfilerClass::Is_Recording());
+    EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
+
+    ProfilerClass::Begin_Recording();
+    const std::string path = Dir.File("empty.log");
+    ProfilerClass::Write_Recording(path.c_str());
+    EXPECT_FALSE(vn::test::TempDir::Read(path).size() > 0);
+    EXPECT_FALSE(ProfilerClass::Is_Recording());
+
+    // A folder that does not exist: no file, frames still discarded.
+    ProfilerClass::Begin_Recording();
+    Frame(label, 30);
+    ProfilerClass::Write_Recording(Dir.File("missing/folder/x.log").c_str());
+    EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
+}
+
+TEST_F(ProfilerRecordingTest, WrittenLogReadsBackIntoTrees) {
+    static const char x[] = "Round::X";
+    static const char y[] = "Round::Y";
+    static const char z[] = "Round::Z";
+    ProfilerClass::Begin_Recording();
+    for (int frame = 0; frame < 3; ++frame) {
+        uint64_t start = Fake_Ticks;
+        ProfilerClass::Enter_Section(x);
+        Fake_Ticks = start + 20;
+        ProfilerClass::Leave_Section();
+        ProfilerClass::Enter_Section(y);
+        ProfilerClass::Enter_Section(z);
+        Fake_Ticks = start + 30;
+        ProfilerClass::Leave_Section();
+        Fake_Ticks = start + 50;
+        ProfilerClass::Leave_Section();
+        Fake_Ticks = start + 160 + 10 * frame;
+        ProfilerClass::End_Frame();
+    }
+    const std::string path = Dir.File("round.log");
+    ProfilerClass::Write_Recording(path.c_str());
+
+    ProfileReaderNodeClass** frames = nullptr;
+    int32_t count = -1;
+    ProfilerClass::Read_Recording(path.c_str(), frames, count);
+    ASSERT_EQ(count, 3);
+    ASSERT_NE(frames, nullptr);
+    for (int i = 0; i < count; ++i) {
+        ProfileReaderNodeClass* root = frames[i];
+        EXPECT_STREQ(root->Get_Label(), "Root");
+        EXPECT_EQ(root->Get_Call_Count(), 1);
+        EXPECT_FLOAT_EQ(root->Get_Milliseconds(), 16.0f + i);
+        EXPECT_EQ(root->Get_Parent(), nullptr);
+        // Read back at the head of the list: the written (newest-first) order reversed.
+        ProfileReaderNodeClass* first = root->Get_First_Child();
+        ASSERT_NE(first, nullptr);
+        EXPECT_STREQ(first->Get_Label(), x);
+        EXPECT_FLOAT_EQ(first->Get_Milliseconds(), 2.0f);
+        ProfileReaderNodeClass* second = first->Get_Next_Sibling();
+        ASSERT_NE(second, nullptr);
+        EXPECT_STREQ(second->Get_Label(), y);
+        EXPECT_EQ(second->Get_Call_Count(), 1);
+        EXPECT_FLOAT_EQ(second->Get_Milliseconds(), 3.0f);
+        EXPECT_EQ(second->Get_Parent(), root);
+        ASSERT_NE(second->Get_First_Child(), nullptr);
+        EXPECT_STREQ(second->Get_First_Child()->Get_Label(), z);
+        EXPECT_FLOAT_EQ(second->Get_First_Child()->Get_Milliseconds(), 1.0f);
+        delete root;
+    }
+    delete[] frames;
+}
+
+TEST_F(ProfilerRecordingTest, ReadingAMissingFileGivesNoFrames) {
+    ProfileReaderNodeClass** frames = reinterpret_cast<ProfileReaderNodeClass**>(1);
+    int32_t count = 5;
+    ProfilerClass::Read_Recording(Dir.File("absent.log").c_str(), frames, count);
+    EXPECT_EQ(frames, nullptr);
+    EXPECT_EQ(count, 0);
+}
+
+} // namespace
