@@ -11,9 +11,8 @@ bool Name_Is_Free(const char* name) {
     return GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES;
 }
 
-// The first free "<folder>_tmpmixNN.dat" (NN from 01), skipping the name in 'taken'; false when
-// all are in use.
-bool Find_Temp_Name(const char* archive_name, const char* taken, PooledStringClass& result) {
+// The first free "<folder>_tmpmixNN.dat" (NN from 01); false when all are in use.
+bool Find_Temp_Name(const char* archive_name, PooledStringClass& result) {
     char drive[MAX_PATH] = {};
     char folder[MAX_PATH] = {};
     _splitpath(archive_name, drive, folder, nullptr, nullptr);
@@ -22,7 +21,7 @@ bool Find_Temp_Name(const char* archive_name, const char* taken, PooledStringCla
     for (int i = 1; i <= MixFileProviderClass::TEMP_NAME_TRIES; ++i) {
         PooledStringClass name;
         name.Set_Formatted("%s%.2d.dat", base.Peek_Buffer(), i);
-        if (Name_Is_Free(name) && (taken == nullptr || crt::Stricmp(name, taken) != 0)) {
+        if (Name_Is_Free(name)) {
             result = name;
             return true;
         }
@@ -38,7 +37,7 @@ bool MixFileProviderClass::Apply_Changes() {
     }
     bool ok = false;
     PooledStringClass temp_name;
-    if (Find_Temp_Name(ArchiveName, nullptr, temp_name)) {
+    if (Find_Temp_Name(ArchiveName, temp_name)) {
         // The new archive goes exactly where the free name was found.
         Win32FileProviderClass plain;
         int expected = 0;
@@ -81,20 +80,8 @@ bool MixFileProviderClass::Apply_Changes() {
             ok = check.Is_Valid() && check.Get_Entry_Count() == expected;
         }
         if (ok) {
-            ok = false;
-            PooledStringClass backup;
-            bool had_archive = !Name_Is_Free(ArchiveName);
-            if (!had_archive) {
-                ok = MoveFileA(temp_name, ArchiveName) != 0;
-            } else if (Find_Temp_Name(ArchiveName, temp_name, backup) &&
-                       MoveFileA(ArchiveName, backup)) {
-                if (MoveFileA(temp_name, ArchiveName)) {
-                    DeleteFileA(backup);
-                    ok = true;
-                } else {
-                    MoveFileA(backup, ArchiveName); // put the old archive back
-                }
-            }
+            // One atomic rename: the old archive stays whole until the new one replaces it.
+            ok = MoveFileExA(temp_name, ArchiveName, MOVEFILE_REPLACE_EXISTING) != 0;
         }
         if (!ok) {
             DeleteFileA(temp_name);

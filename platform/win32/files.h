@@ -74,6 +74,10 @@ int Get_File_Descriptor(HANDLE file);
 
 BOOL DeleteFileA(LPCSTR name);
 BOOL MoveFileA(LPCSTR existing, LPCSTR target);
+constexpr DWORD MOVEFILE_REPLACE_EXISTING = 0x1;
+// MoveFileA; with MOVEFILE_REPLACE_EXISTING an existing target file is replaced in one atomic
+// rename.
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags);
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists);
 DWORD GetFileAttributesA(LPCSTR name);
 BOOL CreateDirectoryA(LPCSTR name, void* security);

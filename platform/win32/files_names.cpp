@@ -76,6 +76,27 @@ BOOL MoveFileA(LPCSTR existing, LPCSTR target) {
     return TRUE;
 }
 
+BOOL MoveFileExA(LPCSTR existing, LPCSTR target, DWORD flags) {
+    if ((flags & MOVEFILE_REPLACE_EXISTING) == 0) {
+        return MoveFileA(existing, target);
+    }
+    std::string from;
+    std::string to;
+    if (!Resolve(existing, &from) || !Resolve(target, &to)) {
+        return FALSE;
+    }
+    struct stat info;
+    if (lstat(to.c_str(), &info) == 0 && S_ISDIR(info.st_mode)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+    if (rename(from.c_str(), to.c_str()) != 0) {
+        SetLastError(Error_From_Errno(errno, from));
+        return FALSE;
+    }
+    return TRUE;
+}
+
 BOOL CopyFileA(LPCSTR existing, LPCSTR target, BOOL fail_if_exists) {
     std::string from;
     std::string to;

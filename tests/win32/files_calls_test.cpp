@@ -222,6 +222,24 @@ TEST(FileNameCalls, MoveFailsWhenTheTargetExists) {
     EXPECT_EQ(static_cast<DWORD>(ERROR_FILE_NOT_FOUND), GetLastError());
 }
 
+TEST(FileNameCalls, MoveWithReplaceSwapsTheTargetAtomically) {
+    TempDir dir;
+    std::string from = dir.Write("new.dat", "new");
+    std::string to = dir.Write("Archive.mix", "old");
+    EXPECT_TRUE(
+        MoveFileExA(from.c_str(), dir.File("ARCHIVE.MIX").c_str(), MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ("new", TempDir::Read(to));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(from.c_str()));
+    // Without the flag it is MoveFileA; a folder is never replaced.
+    dir.Write("other.dat", "other");
+    EXPECT_FALSE(MoveFileExA(dir.File("other.dat").c_str(), to.c_str(), 0));
+    EXPECT_EQ(static_cast<DWORD>(ERROR_ALREADY_EXISTS), GetLastError());
+    EXPECT_TRUE(CreateDirectoryA(dir.File("folder").c_str(), nullptr));
+    EXPECT_FALSE(MoveFileExA(dir.File("other.dat").c_str(), dir.File("folder").c_str(),
+                             MOVEFILE_REPLACE_EXISTING));
+    EXPECT_EQ("other", TempDir::Read(dir.File("other.dat")));
+}
+
 TEST(FileNameCalls, FoldersAttributesAndCopies) {
     TempDir dir;
     std::string folder = dir.File("Sub");
