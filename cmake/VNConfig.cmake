@@ -28,6 +28,11 @@ function(vn_tests)
     set(exe ${folder}_${stem})
     add_executable(${exe} ${test_source})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} vn_test_support GTest::gtest_main)
+    if(NOT VNCONFIG_SANITIZE)
+      # Test programs compile much faster without full optimisation and debug information;
+      # the libraries they test keep the build type's flags.
+      target_compile_options(${exe} PRIVATE -O1 -g0)
+    endif()
     target_compile_definitions(${exe} PRIVATE
       VN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       VN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")

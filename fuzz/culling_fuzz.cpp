@@ -4,6 +4,7 @@
 
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
+#include "foundation/files/memory_file.h"
 #include "math/culling/box_tree_culler.h"
 #include "math/culling/grid_culler.h"
 
@@ -13,60 +14,6 @@
 #include <vector>
 
 namespace {
-
-class MemoryFile : public FileClass {
-public:
-    MemoryFile(const uint8_t* data, size_t size) : Bytes(data, data + size) {}
-    const char* Get_Name() const override { return "memory"; }
-    const char* Set_Name(const char*) override { return "memory"; }
-    int32_t Create() override { return 1; }
-    int32_t Delete() override { return 1; }
-    bool Exists(int32_t) override { return true; }
-    bool Is_Open() const override { return true; }
-    int32_t Open(int32_t) override { return 1; }
-    int32_t Open(const char*, int32_t) override { return 1; }
-    int32_t Read(void* buffer, int32_t count) override {
-        const int32_t size = static_cast<int32_t>(Bytes.size());
-        if (count <= 0 || Position >= size) {
-            return 0;
-        }
-        const int32_t n = std::min(count, size - Position);
-        std::memcpy(buffer, Bytes.data() + Position, static_cast<size_t>(n));
-        Position += n;
-        return n;
-    }
-    int32_t Seek(int32_t offset, int32_t origin) override {
-        const int64_t base = origin == SEEK_FROM_START     ? 0
-                             : origin == SEEK_FROM_CURRENT ? Position
-                                                           : static_cast<int64_t>(Bytes.size());
-        const int64_t target = base + offset;
-        if (target < 0 || target > INT32_MAX) {
-            return -1;
-        }
-        Position = static_cast<int32_t>(target);
-        return Position;
-    }
-    int32_t Get_Size() override { return static_cast<int32_t>(Bytes.size()); }
-    int32_t Write(const void* buffer, int32_t count) override {
-        if (count <= 0) {
-            return 0;
-        }
-        const size_t end = static_cast<size_t>(Position) + static_cast<size_t>(count);
-        if (Bytes.size() < end) {
-            Bytes.resize(end);
-        }
-        std::memcpy(Bytes.data() + Position, buffer, static_cast<size_t>(count));
-        Position += count;
-        return count;
-    }
-    void Close() override {}
-    void On_Error(int32_t, int32_t, const char*) override {}
-    void Set_Sub_Range(int32_t, int32_t) override {}
-
-private:
-    std::vector<uint8_t> Bytes;
-    int32_t Position = 0;
-};
 
 constexpr int OBJECTS = 12;
 
@@ -93,7 +40,7 @@ template <typename Culler> void Exercise(Culler& culler, Cullable* objects) {
         objects[i].Set_Cull_Box(Object_Box(OBJECTS - i));
     }
     std::vector<uint8_t> none;
-    MemoryFile out(none.data(), 0);
+    MemoryFileClass out(none.data(), 0);
     ChunkWriterClass writer(&out);
     culler.Save(writer);
 }
@@ -113,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < OBJECTS / 2; ++i) {
             grid.Link_Object(&objects[i]);
         }
-        MemoryFile file(data, size);
+        MemoryFileClass file(data, size);
         ChunkReaderClass reader(&file);
         grid.Load(reader);
         Exercise(grid, objects);
@@ -126,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         for (int i = 0; i < OBJECTS / 2; ++i) {
             tree.Link_Object(&objects[i]);
         }
-        MemoryFile file(data, size);
+        MemoryFileClass file(data, size);
         ChunkReaderClass reader(&file);
         tree.Load(reader);
         for (int i = OBJECTS / 2; i < OBJECTS; ++i) {

@@ -291,6 +291,9 @@ void AIL_waveOutClose(HDIGDRIVER handle) {
         AIL_close_3D_provider(st.open_provider);
     while (!driver->samples.empty())
         AIL_release_sample_handle(static_cast<HSAMPLE>(driver->samples.back()));
+    if (!driver->spare_slots.empty())
+        alDeleteAuxiliaryEffectSlots(static_cast<ALsizei>(driver->spare_slots.size()),
+                                     driver->spare_slots.data());
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(driver->context);
     alcCloseDevice(driver->device);

@@ -9,7 +9,13 @@ bool Reverb::Create() {
     if (slot != 0)
         return true;
     alGetError();
-    alGenAuxiliaryEffectSlots(1, &slot);
+    Driver* driver = St().driver;
+    if (driver != nullptr && !driver->spare_slots.empty()) {
+        slot = driver->spare_slots.back();
+        driver->spare_slots.pop_back();
+    } else {
+        alGenAuxiliaryEffectSlots(1, &slot);
+    }
     alGenEffects(1, &effect);
     alGenFilters(1, &filter);
     if (alGetError() != AL_NO_ERROR) {
@@ -29,7 +35,11 @@ bool Reverb::Create() {
 void Reverb::Destroy() {
     if (slot != 0) {
         alAuxiliaryEffectSloti(slot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
-        alDeleteAuxiliaryEffectSlots(1, &slot);
+        Driver* driver = St().driver;
+        if (driver != nullptr)
+            driver->spare_slots.push_back(slot);
+        else
+            alDeleteAuxiliaryEffectSlots(1, &slot);
     }
     if (effect != 0)
         alDeleteEffects(1, &effect);

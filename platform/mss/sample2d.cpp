@@ -464,7 +464,9 @@ void AIL_set_sample_processor(HSAMPLE handle, S32 stage, HPROVIDER filter) {
         s->processor = filter;
     } else {
         s->processor = 0;
+        Attach_Reverb(s); // drop the send before the slot goes back
         s->reverb.Destroy();
+        return;
     }
     Attach_Reverb(s);
 }

@@ -113,6 +113,9 @@ struct Driver : DIG_DRIVER {
     bool efx = false;
     bool hrtf = false;
     std::vector<Sample2D*> samples;
+    // Effect slots no longer in use. They are kept until the context goes, because this OpenAL
+    // crashes in alcResetDeviceSOFT once a slot of the context has been deleted.
+    std::vector<ALuint> spare_slots;
 };
 
 struct Provider {

@@ -444,6 +444,53 @@ TEST_F(Loopback3D, HeadphonesTurnHrtfOnOnlyForTheSpatialProviders) {
     AIL_set_3D_speaker_type(2, AIL_3D_2_SPEAKER);
 }
 
+TEST_F(Loopback3D, HeadphonesSwitchAfterEffectsWereReleased) {
+    // Effect slots given up first (the EAX provider, a 2D reverb filter): switching the output
+    // afterwards once crashed inside the device reset.
+    if (MSS_Effects_Available()) {
+        HPROENUM cursor = HPROENUM_FIRST;
+        HPROVIDER filter = 0;
+        ASSERT_TRUE(AIL_enumerate_filters(&cursor, &filter, nullptr));
+        AIL_set_sample_processor(sample_, DP_FILTER, filter);
+        AIL_set_sample_processor(sample_, DP_FILTER, MSS_NO_HANDLE_VALUE);
+        Open(3);
+        Render(kBlock);
+        AIL_close_3D_provider(3);
+    }
+    std::string file = Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16);
+    for (HPROVIDER provider : {1, 2}) {
+        H3DSAMPLE s = Open(provider);
+        ASSERT_EQ(AIL_set_3D_sample_file(s, file.data(), static_cast<U32>(file.size())), 1);
+        AIL_set_3D_sample_loop_count(s, 0);
+        AIL_set_3D_position(s, 5, 0, 0);
+        AIL_start_3D_sample(s);
+        for (S32 type : {AIL_3D_HEADPHONE, AIL_3D_2_SPEAKER, AIL_3D_HEADPHONE, AIL_3D_2_SPEAKER}) {
+            SCOPED_TRACE(testing::Message() << "provider " << provider << " type " << type);
+            AIL_set_3D_speaker_type(provider, type);
+            EXPECT_EQ(AIL_3D_speaker_type(provider), type);
+            // HRTF may be missing for this rate; it is never on for the plain provider.
+            if (provider == 1 || type != AIL_3D_HEADPHONE) {
+                EXPECT_EQ(MSS_HRTF_Enabled(), 0);
+            }
+            Settle();
+            Levels l = Measure(Render(8192));
+            EXPECT_EQ(AIL_3D_sample_status(s), SMP_PLAYING);
+            EXPECT_GT(l.right, 0.01);
+            EXPECT_GT(l.right, 1.3 * l.left);
+        }
+        // Closing with headphones on turns HRTF off again.
+        AIL_set_3D_speaker_type(provider, AIL_3D_HEADPHONE);
+        AIL_close_3D_provider(provider);
+        EXPECT_EQ(MSS_HRTF_Enabled(), 0);
+        AIL_set_3D_speaker_type(provider, AIL_3D_2_SPEAKER);
+    }
+    // 2D output still plays.
+    Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16));
+    AIL_start_sample(sample_);
+    Settle();
+    EXPECT_GT(Measure(Render(4096)).left, 0.1);
+}
+
 TEST_F(Loopback3D, EffectsSendLeavesAReverbTail) {
     if (!MSS_Effects_Available())
         GTEST_SKIP() << "no effects on this output";

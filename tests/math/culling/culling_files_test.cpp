@@ -23,7 +23,7 @@ template <typename Culler> Bytes Save(Culler& culler) {
     ChunkWriterClass writer(&file);
     EXPECT_TRUE(culler.Save(writer));
     EXPECT_EQ(0u, writer.Get_Depth());
-    return file.Data();
+    return file.Get_Bytes();
 }
 
 template <typename Culler> bool Load(Culler& culler, const Bytes& bytes) {
@@ -323,7 +323,7 @@ TEST(BoxTreeFileTest, ObjectLinksRestoreEachObjectsNode) {
     }
 
     BoxTreeCullerClass tree;
-    MemoryFile in(file.Data());
+    MemoryFile in(file.Get_Bytes());
     ChunkReaderClass reader(&in);
     ASSERT_TRUE(tree.Load(reader));
     for (size_t i = 0; i < objects.size(); ++i) {

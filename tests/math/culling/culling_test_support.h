@@ -3,7 +3,7 @@
 // culled object that counts its destruction, random scenes and queries, and the brute-force
 // answers the gathers are checked against.
 
-#include "foundation/files/file.h"
+#include "foundation/files/memory_file.h"
 #include "math/classify/shape_classify.h"
 #include "math/collision/ball_tests.h"
 #include "math/collision/obbox_tests.h"
@@ -22,63 +22,7 @@
 
 namespace culltest {
 
-class MemoryFile : public FileClass {
-public:
-    MemoryFile() = default;
-    explicit MemoryFile(std::vector<uint8_t> bytes) : Bytes(std::move(bytes)) {}
-
-    const std::vector<uint8_t>& Data() const { return Bytes; }
-
-    const char* Get_Name() const override { return "memory"; }
-    const char* Set_Name(const char*) override { return "memory"; }
-    int32_t Create() override { return 1; }
-    int32_t Delete() override { return 1; }
-    bool Exists(int32_t) override { return true; }
-    bool Is_Open() const override { return true; }
-    int32_t Open(int32_t) override { return 1; }
-    int32_t Open(const char*, int32_t) override { return 1; }
-    int32_t Read(void* buffer, int32_t count) override {
-        const int32_t size = static_cast<int32_t>(Bytes.size());
-        if (count <= 0 || Position >= size) {
-            return 0;
-        }
-        const int32_t n = std::min(count, size - Position);
-        std::memcpy(buffer, Bytes.data() + Position, static_cast<size_t>(n));
-        Position += n;
-        return n;
-    }
-    int32_t Seek(int32_t offset, int32_t origin) override {
-        const int64_t base = origin == SEEK_FROM_START     ? 0
-                             : origin == SEEK_FROM_CURRENT ? Position
-                                                           : static_cast<int64_t>(Bytes.size());
-        const int64_t target = base + offset;
-        if (target < 0 || target > INT32_MAX) {
-            return -1;
-        }
-        Position = static_cast<int32_t>(target);
-        return Position;
-    }
-    int32_t Get_Size() override { return static_cast<int32_t>(Bytes.size()); }
-    int32_t Write(const void* buffer, int32_t count) override {
-        if (count <= 0) {
-            return 0;
-        }
-        const size_t end = static_cast<size_t>(Position) + static_cast<size_t>(count);
-        if (Bytes.size() < end) {
-            Bytes.resize(end);
-        }
-        std::memcpy(Bytes.data() + Position, buffer, static_cast<size_t>(count));
-        Position += count;
-        return count;
-    }
-    void Close() override {}
-    void On_Error(int32_t, int32_t, const char*) override {}
-    void Set_Sub_Range(int32_t, int32_t) override {}
-
-private:
-    std::vector<uint8_t> Bytes;
-    int32_t Position = 0;
-};
+using MemoryFile = MemoryFileClass;
 
 // Little-endian pieces for hand-built chunk files.
 inline void Put32(std::vector<uint8_t>& out, uint32_t v) {

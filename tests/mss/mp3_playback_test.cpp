@@ -1,0 +1,158 @@
+// MP3 through libmpg123: the decoder's report and playback through the loopback output.
+// tone440.mp3: 0.25 s of a 440 Hz sine, mono, 22050 Hz, 32 kbit/s frames after the encoder's
+// info frame (which carries the delay and padding, so the decoded length is exact); no ID3 tag.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "mss/mp3.h"
+#include "mss/mss.h"
+
+namespace {
+
+constexpr U32 kRate = 44100;
+constexpr U32 kToneRate = 22050;
+constexpr U32 kToneFrames = kToneRate / 4;
+
+std::string Tone_Path() {
+    return std::string(VN_TEST_DATA_DIR) + "/tone440.mp3";
+}
+
+std::string Read_All(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Sign changes of the left channel, skipping exact zeros.
+int Crossings(const std::vector<float>& stereo) {
+    int count = 0;
+    float previous = 0;
+    for (size_t i = 0; i < stereo.size(); i += 2) {
+        float a = stereo[i];
+        if (a == 0)
+            continue;
+        if ((previous < 0 && a > 0) || (previous > 0 && a < 0))
+            ++count;
+        previous = a;
+    }
+    return count;
+}
+
+double Rms(const std::vector<float>& stereo) {
+    double sum = 0;
+    for (size_t i = 0; i < stereo.size(); i += 2)
+        sum += double(stereo[i]) * stereo[i];
+    return std::sqrt(sum / (stereo.size() / 2));
+}
+
+TEST(Mp3Info, DecoderReportsRateChannelsAndLength) {
+    std::string file = Read_All(Tone_Path());
+    ASSERT_GT(file.size(), 500u) << Tone_Path();
+    const auto* bytes = reinterpret_cast<const uint8_t*>(file.data());
+    EXPECT_TRUE(vn::mss::Looks_Like_Mp3(bytes, file.size()));
+
+    std::vector<int16_t> pcm;
+    int channels = 0;
+    uint32_t rate = 0;
+    ASSERT_TRUE(vn::mss::Decode_Mp3(bytes, file.size(), &pcm, &channels, &rate));
+    EXPECT_EQ(channels, 1);
+    EXPECT_EQ(rate, kToneRate);
+    // The encoder's header gives the exact length (delay and padding removed).
+    EXPECT_NEAR(double(pcm.size()), kToneFrames, 64);
+    int crossings = 0;
+    for (size_t i = 1; i < pcm.size(); ++i)
+        if ((pcm[i - 1] < 0 && pcm[i] >= 0) || (pcm[i - 1] >= 0 && pcm[i] < 0))
+            ++crossings;
+    EXPECT_NEAR(crossings, 2 * 440 / 4, 4);
+
+    // Not a WAV: the WAV call refuses it, so callers fall back to the decoder's figures.
+    AILSOUNDINFO info;
+    EXPECT_EQ(AIL_WAV_info(file.data(), static_cast<U32>(file.size()), &info), 0);
+    // A cut file still decodes what is there; garbage does not.
+    ASSERT_TRUE(vn::mss::Decode_Mp3(bytes, file.size() / 2, &pcm, &channels, &rate));
+    EXPECT_LT(pcm.size(), kToneFrames);
+    EXPECT_FALSE(vn::mss::Decode_Mp3(bytes + 1, 100, &pcm, &channels, &rate));
+}
+
+class Mp3Loopback : public testing::Test {
+protected:
+    void SetUp() override {
+        AIL_startup();
+        MSS_Use_Loopback_Output(kRate);
+        MSS_WAVEFORMAT format;
+        format.channels = 2;
+        format.samples_per_sec = kRate;
+        format.bits_per_sample = 16;
+        format.block_align = 4;
+        format.avg_bytes_per_sec = kRate * 4;
+        ASSERT_EQ(AIL_waveOutOpen(&driver_, nullptr, 0, &format), 0) << AIL_last_error();
+        sample_ = AIL_allocate_sample_handle(driver_);
+        ASSERT_NE(sample_, nullptr);
+    }
+    void TearDown() override {
+        AIL_shutdown();
+        EXPECT_EQ(MSS_Lock_Depth(), 0);
+    }
+    std::vector<float> Render(U32 frames) {
+        std::vector<float> out(size_t{frames} * 2);
+        EXPECT_EQ(MSS_Render_Loopback(out.data(), frames), frames);
+        return out;
+    }
+
+    HDIGDRIVER driver_ = nullptr;
+    HSAMPLE sample_ = nullptr;
+};
+
+TEST_F(Mp3Loopback, StreamPlaysAtTheFilesPitchAndEnds) {
+    HSTREAM stream = AIL_open_stream_by_sample(driver_, sample_, Tone_Path().c_str(), 0);
+    ASSERT_NE(stream, nullptr) << AIL_last_error();
+    EXPECT_EQ(AIL_stream_playback_rate(stream), S32{kToneRate});
+    S32 total = 0;
+    AIL_stream_ms_position(stream, &total, nullptr);
+    EXPECT_NEAR(total, 250, 3);
+
+    // Looped for a second: 440 Hz is 880 sign changes whatever the output rate.
+    AIL_set_stream_loop_count(stream, 0);
+    AIL_start_stream(stream);
+    Render(2048);
+    std::vector<float> second = Render(kRate);
+    EXPECT_GT(Rms(second), 0.1);
+    EXPECT_NEAR(Crossings(second), 880, 12);
+
+    // Played once: sound, then silence and the end.
+    AIL_set_stream_loop_count(stream, 1);
+    AIL_start_stream(stream);
+    EXPECT_EQ(AIL_stream_status(stream), SMP_PLAYING);
+    EXPECT_GT(Rms(Render(kRate / 5)), 0.1);
+    Render(kRate / 5);
+    EXPECT_EQ(AIL_stream_status(stream), SMP_DONE);
+    EXPECT_EQ(Rms(Render(4096)), 0.0);
+    AIL_close_stream(stream);
+}
+
+TEST_F(Mp3Loopback, WholeSampleFromMemoryPlays) {
+    std::string file = Read_All(Tone_Path());
+    // Recognised by content and by name alike.
+    for (const char* name : {"tone.bin", "tone.mp3"}) {
+        SCOPED_TRACE(name);
+        AIL_init_sample(sample_);
+        ASSERT_EQ(
+            AIL_set_named_sample_file(sample_, name, file.data(), static_cast<U32>(file.size()), 0),
+            1);
+        EXPECT_EQ(AIL_sample_playback_rate(sample_), S32{kToneRate});
+        S32 total = 0;
+        AIL_sample_ms_position(sample_, &total, nullptr);
+        EXPECT_NEAR(total, 250, 3);
+        AIL_set_sample_loop_count(sample_, 0);
+        AIL_start_sample(sample_);
+        Render(2048);
+        EXPECT_NEAR(Crossings(Render(kRate)), 880, 12);
+        AIL_end_sample(sample_);
+    }
+}
+
+} // namespace
