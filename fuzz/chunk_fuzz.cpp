@@ -8,17 +8,19 @@
 
 namespace {
 
-void Walk(ChunkReaderClass& reader, const uint8_t* control, size_t control_size, size_t& step) {
+void Walk(ChunkReaderClass& reader, MemoryFileClass& file, const uint8_t* control,
+          size_t control_size, size_t& step) {
     while (reader.Enter_Chunk()) {
         uint8_t choice = control_size ? control[step++ % control_size] : 0;
         uint8_t buffer[256];
         if (reader.Has_Sub_Chunks() && (choice & 1)) {
-            Walk(reader, control, control_size, step);
+            Walk(reader, file, control, control_size, step);
         } else if (choice & 2) {
             while (reader.Enter_Micro_Chunk()) {
+                // A micro chunk that was entered is readable unless the file itself ends early.
                 if (reader.Read(buffer, reader.Get_Micro_Chunk_Length()) == 0 &&
-                    reader.Get_Micro_Chunk_Length() != 0) {
-                    abort(); // a micro chunk that was entered must be readable
+                    reader.Get_Micro_Chunk_Length() != 0 && file.Tell() < file.Get_Size()) {
+                    abort();
                 }
                 reader.Leave_Micro_Chunk();
             }
@@ -41,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     MemoryFileClass file(data + control_size, size - control_size);
     ChunkReaderClass reader(&file);
     size_t step = 0;
-    Walk(reader, data, control_size, step);
+    Walk(reader, file, data, control_size, step);
     return 0;
 }

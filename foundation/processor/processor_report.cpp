@@ -9,19 +9,25 @@
 namespace {
 
 // Formats one piece (every piece here is far below the buffer) and appends it.
-void __attribute__((format(printf, 2, 3)))
-Append(void (*append)(const char*), const char* format, ...) {
+void Append_Formatted(void (*append)(const char*), const char* format, va_list args) {
     char piece[512];
-    va_list args;
-    va_start(args, format);
     const int length = crt::Vsnprintf(piece, sizeof(piece) - 1, format, args);
-    va_end(args);
     piece[length < 0 ? sizeof(piece) - 1 : static_cast<size_t>(length)] = '\0';
     append(piece);
 }
 
-void Report(const char* format, auto... args) {
-    Append(processor_text::Append_Report, format, args...);
+void __attribute__((format(printf, 1, 2))) Report(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Append_Formatted(processor_text::Append_Report, format, args);
+    va_end(args);
+}
+
+void __attribute__((format(printf, 1, 2))) Summary(const char* format, ...) {
+    va_list args;
+    va_start(args, format);
+    Append_Formatted(processor_text::Append_Summary, format, args);
+    va_end(args);
 }
 
 const char* Yes_No(bool value) {
@@ -131,20 +137,17 @@ void ProcessorInfoClass::Build_Report() {
 }
 
 void ProcessorInfoClass::Build_Summary() {
-    const auto summary = [](const char* format, auto... args) {
-        Append(processor_text::Append_Summary, format, args...);
-    };
     const OSVersionStruct& version = Info.Version;
-    summary("%d\t", static_cast<int>(Info.TimeZoneBias));
+    Summary("%d\t", static_cast<int>(Info.TimeZoneBias));
     const windows_versions::TagsStruct tags =
         windows_versions::Get_Tags(version.PlatformId, version.Major, version.Minor, version.Build);
-    summary("%s\t", tags.OSTag);
+    Summary("%s\t", tags.OSTag);
     if (crt::Stricmp(tags.ReleaseTag, "UNKNOWN") != 0) {
-        summary("%s\t", tags.ReleaseTag);
+        Summary("%s\t", tags.ReleaseTag);
     } else {
-        summary("%d\t", static_cast<int>(version.Build & 0xFFFF));
+        Summary("%d\t", static_cast<int>(version.Build & 0xFFFF));
     }
-    summary("%s\t%d\t", Get_Vendor_Name(), static_cast<int>(Info.ClockSpeed));
-    summary("%d\t", static_cast<int>((Info.Memory.TotalPhysical >> 20) + 1));
-    summary("%x\t%x\t", Info.FeatureBits, Info.ExtendedFeatureBits);
+    Summary("%s\t%d\t", Get_Vendor_Name(), static_cast<int>(Info.ClockSpeed));
+    Summary("%d\t", static_cast<int>((Info.Memory.TotalPhysical >> 20) + 1));
+    Summary("%x\t%x\t", Info.FeatureBits, Info.ExtendedFeatureBits);
 }
