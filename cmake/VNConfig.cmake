@@ -36,11 +36,19 @@ function(vn_tests)
     target_compile_definitions(${exe} PRIVATE
       VN_TEST_DATA_DIR="${CMAKE_CURRENT_SOURCE_DIR}/data"
       VN_TEST_BINARY_DIR="${CMAKE_CURRENT_BINARY_DIR}")
-    set(home ${PROJECT_BINARY_DIR}/testhome/${exe})
-    file(MAKE_DIRECTORY ${home}/config ${home}/tmp)
-    add_test(NAME ${exe} COMMAND ${exe} WORKING_DIRECTORY ${home})
-    set_tests_properties(${exe} PROPERTIES
-      TIMEOUT 300
-      ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp;VNCONFIG_REGISTRY=${home}/config/registry.reg")
+    add_test(NAME ${exe} COMMAND ${exe})
+    vn_isolate_test(${exe})
   endforeach()
+endfunction()
+
+# vn_isolate_test(<test>)
+# Gives a test a home, a config folder, a registry file, a temporary folder and a working
+# directory of its own below the build tree, so that no test touches the user's settings.
+function(vn_isolate_test name)
+  set(home ${PROJECT_BINARY_DIR}/testhome/${name})
+  file(MAKE_DIRECTORY ${home}/config ${home}/tmp)
+  set_tests_properties(${name} PROPERTIES
+    TIMEOUT 300
+    WORKING_DIRECTORY ${home}
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp;VNCONFIG_REGISTRY=${home}/config/registry.reg")
 endfunction()
