@@ -47,6 +47,7 @@ OVAudioClass::~OVAudioClass() {
     Switch_Music(nullptr);
     Stop_Release_Thread(kThreadStopWait);
     Shutdown();
+    Release_Page_References();
     if (Instance == this) {
         Instance = nullptr;
     }

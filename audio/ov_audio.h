@@ -279,6 +279,8 @@ private:
     void Empty_2D_Pool();
     void Empty_3D_Pool();
     void Stop_Page(int page);
+    // Drops the references the pages still hold (shut-down leaves page 2 alone).
+    void Release_Page_References();
     void Update_Category_Sounds(int type);
     bool* Category_Enable(int type);
     void Allow_Category(int type, bool allow);

@@ -228,3 +228,17 @@ void OVAudioClass::Frame_Update(uint32_t milliseconds) {
         page[i]->On_Frame_Update(step);
     }
 }
+
+void OVAudioClass::Release_Page_References() {
+    for (SoundArray& page : Pages) {
+        // Empty the page first: a sound released here may look for itself in the pages.
+        SoundArray held;
+        for (int i = 0; i < page.Get_Count(); ++i) {
+            held.Add(page[i]);
+        }
+        page.Set_Count(0);
+        for (int i = 0; i < held.Get_Count(); ++i) {
+            held[i]->Release_Ref();
+        }
+    }
+}

@@ -328,6 +328,20 @@ TEST_F(AudioManager, PagesPauseResumeAndFlush) {
     on2->Release_Ref();
 }
 
+TEST_F(AudioManager, DestructionReleasesSoundsLeftOnAPage) {
+    auto* kept = new FakeSound();
+    {
+        OVAudioClass audio;
+        audio.Initialize(true, 16, 44100);
+        audio.Push_Active_Sound_Page(2);
+        kept->Play(true);
+        EXPECT_EQ(audio.Get_Page_Sound_Count(2), 1);
+        EXPECT_EQ(kept->Num_Refs(), 2);
+    }
+    EXPECT_EQ(kept->Num_Refs(), 1);
+    kept->Release_Ref();
+}
+
 TEST_F(AudioManager, MusicSwitchKeepsTheNameAndLoops) {
     OVAudioClass audio;
     audio.Initialize(true, 16, 44100);

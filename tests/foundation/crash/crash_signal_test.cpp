@@ -29,7 +29,8 @@ int Read_Low_Address() {
     Sink = *reinterpret_cast<volatile int*>(ReadAddress);
     return 0;
 }
-int Divide_By_Zero() {
+// The sanitizer would report the division itself instead of letting the signal through.
+__attribute__((no_sanitize("undefined"))) int Divide_By_Zero() {
     Sink = 7 / Zero;
     return 0;
 }

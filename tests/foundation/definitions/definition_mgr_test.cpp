@@ -91,9 +91,11 @@ TEST_F(DefinitionTest, FindByIdFindsEveryEntryOfManySizes) {
 TEST_F(DefinitionTest, FreeIdsInTheClassBlock) {
     EXPECT_EQ(10001u, DefinitionMgrClass::Get_Free_Id(0x1001));
     DefinitionMgrClass::Register(Make(10001));
-    DefinitionMgrClass::Register(Make(10002));
+    SampleDefinition* second = Make(10002);
+    DefinitionMgrClass::Register(second);
     EXPECT_EQ(10003u, DefinitionMgrClass::Get_Free_Id(0x1001));
-    DefinitionMgrClass::Unregister(DefinitionMgrClass::Find_By_Id(10002));
+    DefinitionMgrClass::Unregister(second);
+    delete second; // no longer the manager's
     DefinitionMgrClass::Register(Make(10003));
     EXPECT_EQ(10002u, DefinitionMgrClass::Get_Free_Id(0x1001));
 }
