@@ -187,8 +187,19 @@ std::vector<BYTE> Given_Data(const BYTE* data, DWORD size) {
     return size == 0 ? std::vector<BYTE>() : std::vector<BYTE>(data, data + size);
 }
 
-LONG Parse_Sub_Key(LPCSTR sub_key, KeyPath& components) {
+// The handle's key path (base), the sub-key's components, and both joined (path). Refuses bad
+// names and paths deeper than the store keeps.
+LONG Join_Sub_Key(HKEY key, LPCSTR sub_key, const Key& root, KeyPath& base, KeyPath& components,
+                  KeyPath& path) {
+    if (const LONG code = Resolve(key, 0, root, nullptr, &base); code != 0) {
+        return code;
+    }
     if (!reg::Split_Key_Path(Ansi_Name(sub_key), components)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    path = base;
+    path.insert(path.end(), components.begin(), components.end());
+    if (path.size() > reg::Max_Key_Depth) {
         return ERROR_INVALID_PARAMETER;
     }
     return ERROR_SUCCESS;
@@ -216,16 +227,9 @@ LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD, LPSTR, DWORD, REGSAM sam, 
     const Key& root = store.Read();
     KeyPath base;
     KeyPath components;
-    if (const LONG code = Resolve(key, 0, root, nullptr, &base); code != 0) {
+    KeyPath path;
+    if (const LONG code = Join_Sub_Key(key, sub_key, root, base, components, path); code != 0) {
         return code;
-    }
-    if (const LONG code = Parse_Sub_Key(sub_key, components); code != 0) {
-        return code;
-    }
-    KeyPath path = base;
-    path.insert(path.end(), components.begin(), components.end());
-    if (path.size() > reg::Max_Key_Depth) {
-        return ERROR_INVALID_PARAMETER;
     }
     bool created = false;
     if (reg::Find_Key(root, path) == nullptr) {
@@ -264,17 +268,11 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM sam, PHKEY result) {
     Store& store = Store::Instance();
     std::lock_guard lock(store.Mutex());
     const Key& root = store.Read();
-    KeyPath path;
+    KeyPath base;
     KeyPath components;
-    if (const LONG code = Resolve(key, 0, root, nullptr, &path); code != 0) {
+    KeyPath path;
+    if (const LONG code = Join_Sub_Key(key, sub_key, root, base, components, path); code != 0) {
         return code;
-    }
-    if (const LONG code = Parse_Sub_Key(sub_key, components); code != 0) {
-        return code;
-    }
-    path.insert(path.end(), components.begin(), components.end());
-    if (path.size() > reg::Max_Key_Depth) {
-        return ERROR_INVALID_PARAMETER;
     }
     if (reg::Find_Key(root, path) == nullptr) {
         return ERROR_FILE_NOT_FOUND;
@@ -443,20 +441,14 @@ LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {
     Store& store = Store::Instance();
     std::lock_guard lock(store.Mutex());
     const Key& root = store.Read();
-    KeyPath path;
+    KeyPath base;
     KeyPath components;
-    if (const LONG code = Resolve(key, 0, root, nullptr, &path); code != 0) {
+    KeyPath path;
+    if (const LONG code = Join_Sub_Key(key, sub_key, root, base, components, path); code != 0) {
         return code;
     }
-    if (const LONG code = Parse_Sub_Key(sub_key, components); code != 0) {
-        return code;
-    }
-    path.insert(path.end(), components.begin(), components.end());
     if (path.empty()) {
         return ERROR_ACCESS_DENIED; // HKEY_LOCAL_MACHINE itself
-    }
-    if (path.size() > reg::Max_Key_Depth) {
-        return ERROR_INVALID_PARAMETER;
     }
     const auto remove = [&](Key& root, bool& changed) -> LONG {
         const KeyPath parent_path(path.begin(), path.end() - 1);
