@@ -236,6 +236,8 @@ public:
     static const SoundFactoryStruct& Get_Sound_Factory() { return Factory; }
     // The engine's frame clock; without one the step is 0.
     static void Set_Sync_Step_Source(SyncStepSource source) { SyncStep = source; }
+    // The engine's sync-time step now (0 without a source).
+    static uint32_t Get_Sync_Step() { return SyncStep != nullptr ? SyncStep() : 0; }
     // For tests: the disable test runs afresh at its next use.
     static void Reset_Disable_Test();
 

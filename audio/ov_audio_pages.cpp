@@ -199,7 +199,7 @@ void OVAudioClass::Give_Handle_To_Waiting_Sound() {
     float best = 0.0f;
     for (int i = 0; i < page.Get_Count(); ++i) {
         PlayableSoundClass* sound = page[i];
-        if (sound->Peek_Handle() || sound->Is_Culled()) {
+        if (sound->Has_Handle() || sound->Is_Culled()) {
             continue;
         }
         float priority = sound->Get_Effective_Priority();

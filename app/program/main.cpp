@@ -1,2 +1,6 @@
-// The configuration program; its application object comes with the dialogs.
-int main() { return 0; }
+// The configuration program.
+#include "app/config_app.h"
+
+int main(int argc, char** argv) {
+    return vnconfig::Run_Program(argc, argv);
+}

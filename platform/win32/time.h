@@ -6,10 +6,6 @@
 
 #include <functional>
 
-struct LARGE_INTEGER {
-    LONGLONG QuadPart;
-};
-
 // CLOCK_MONOTONIC milliseconds as an unsigned 32-bit value (wraps after 49.7 days).
 DWORD timeGetTime();
 UINT timeBeginPeriod(UINT period);

@@ -43,7 +43,7 @@ public:
     void Update_Volume() override { ++VolumeUpdates; }
     bool Is_Culled() const override { return Culled; }
     void Set_Culled(bool culled) override { Culled = culled; }
-    bool Peek_Handle() const override { return Sample2D != nullptr || Sample3D != nullptr; }
+    bool Has_Handle() const override { return Sample2D != nullptr || Sample3D != nullptr; }
     void Free_Handle() override {
         if (Sample2D != nullptr) {
             AIL_set_sample_user_data(Sample2D, 0, 0);
@@ -57,7 +57,7 @@ public:
     void Request_Handle() override {
         ++HandleRequests;
         OVAudioClass* manager = OVAudioClass::Get_Instance();
-        if (manager == nullptr || Peek_Handle()) {
+        if (manager == nullptr || Has_Handle()) {
             return;
         }
         if (ClassId == CLASS_POSITIONAL) {
@@ -75,7 +75,7 @@ public:
         }
     }
     void Set_Buffer(SoundBufferClass* buffer) override { Buffer = buffer; }
-    void Play(bool request_handle) override {
+    bool Play(bool request_handle) override {
         State = STATE_PLAYING;
         if (OVAudioClass* manager = OVAudioClass::Get_Instance()) {
             manager->Add_Playing_Sound(this);
@@ -83,20 +83,23 @@ public:
         if (request_handle) {
             Request_Handle();
         }
+        return true;
     }
-    void Pause() override {
+    bool Pause() override {
         ++Pauses;
         if (State == STATE_PLAYING) {
             State = STATE_PAUSED;
         }
+        return true;
     }
-    void Resume() override {
+    bool Resume() override {
         ++Resumes;
         if (State == STATE_PAUSED) {
             State = STATE_PLAYING;
         }
+        return true;
     }
-    void Stop(bool notify) override {
+    bool Stop(bool notify) override {
         State = STATE_STOPPED;
         ++Stops;
         Free_Handle();
@@ -105,10 +108,14 @@ public:
                 manager->Sound_Stopped(this);
             }
         }
+        return true;
     }
     void Fade_In(int) override { Play(true); }
     void Fade_Out(int) override { Stop(true); }
-    void On_Frame_Update(uint32_t milliseconds) override { LastStep = milliseconds; }
+    bool On_Frame_Update(uint32_t milliseconds) override {
+        LastStep = milliseconds;
+        return true;
+    }
     void Enter_Scene(bool) override {}
     void Leave_Scene() override {}
     void Set_Transform(const Mat34Class&) override {}

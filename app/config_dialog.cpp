@@ -1,0 +1,147 @@
+#include "app/config_dialog.h"
+
+#include "app/command_line.h"
+#include "app/config_keys.h"
+#include "app/sound/sound_page.h"
+#include "app/video/video_page.h"
+#include "foundation/registry/registry_key.h"
+#include "resources/resource.h"
+#include "win32/crt.h"
+
+BEGIN_MESSAGE_MAP(CConfigDialog, CDialog)
+ON_WM_PAINT()
+ON_WM_QUERYDRAGICON()
+ON_NOTIFY(TCN_SELCHANGE, IDC_TAB, On_Tab_Changed)
+ON_WM_DESTROY()
+ON_MESSAGE(WM_AUTO_RUN, On_Auto_Run)
+END_MESSAGE_MAP()
+
+CConfigDialog::CConfigDialog(CWnd* parent) : CDialog(IDD_CONFIG_DIALOG, parent) {
+    Icon = AfxGetApp() != nullptr ? AfxGetApp()->LoadIcon(IDR_MAINFRAME)
+                                  : mfc::Load_Icon(IDR_MAINFRAME);
+}
+
+CConfigDialog::~CConfigDialog() {
+    // Pages left by a window that never got WM_DESTROY.
+    for (int i = 0; i < Pages.Get_Count(); ++i) {
+        delete Pages[i];
+    }
+    Pages.Clear();
+}
+
+CWnd* CConfigDialog::Get_Page(int index) const {
+    return index >= 0 && index < Pages.Get_Count() ? Pages[index] : nullptr;
+}
+
+void CConfigDialog::DoDataExchange(CDataExchange* pDX) {
+    CDialog::DoDataExchange(pDX);
+    DDX_Control(pDX, IDC_TAB, TabControl);
+}
+
+BOOL CConfigDialog::OnInitDialog() {
+    CDialog::OnInitDialog();
+
+    char caption[64];
+    crt::Snprintf(caption, sizeof(caption), "    Valdrenn Config Version 1.%2.2d",
+                  vnconfig::CONFIG_VERSION);
+    SetWindowText(caption);
+
+    RegistryKeyClass key(vnconfig::RENDER_KEY, true);
+    key.Write_Dword("VNConfigVersion", vnconfig::CONFIG_VERSION);
+
+    SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
+    SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
+
+    TabControl.InsertItem(255, "Video");
+    TabControl.InsertItem(255, "Sound");
+
+    CRect area;
+    TabControl.GetWindowRect(&area);
+    TabControl.AdjustRect(FALSE, &area);
+    ScreenToClient(&area);
+
+    CWnd* video = new CVideoPage(this);
+    CWnd* sound = new CSoundPage(this);
+    video->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    sound->SetWindowPos(nullptr, area.left, area.top, 0, 0, SWP_NOZORDER | SWP_NOSIZE);
+    Pages.Add(video);
+    Pages.Add(sound);
+    Pages[0]->ShowWindow(SW_SHOW);
+
+    if (vnconfig::Has_Auto_Run(AfxGetApp() != nullptr ? AfxGetApp()->m_lpCmdLine : nullptr)) {
+        PostMessage(WM_AUTO_RUN, 0, 0);
+    }
+    key.Close();
+    return TRUE;
+}
+
+void CConfigDialog::OnOK() {
+    for (int i = 0; i < Pages.Get_Count(); ++i) {
+        Pages[i]->SendMessage(WM_SAVE_SETTINGS, 0, 0);
+    }
+    CDialog::OnOK();
+}
+
+void CConfigDialog::OnPaint() {
+    if (!IsIconic()) {
+        CDialog::OnPaint();
+        return;
+    }
+    CPaintDC dc(this);
+    SendMessage(WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc.GetSafeHdc()), 0);
+    CRect client;
+    GetClientRect(&client);
+    int x = (client.Width() - GetSystemMetrics(SM_CXICON) + 1) / 2;
+    int y = (client.Height() - GetSystemMetrics(SM_CYICON) + 1) / 2;
+    dc.DrawIcon(x, y, Icon);
+}
+
+HCURSOR CConfigDialog::OnQueryDragIcon() {
+    return static_cast<HCURSOR>(Icon);
+}
+
+void CConfigDialog::Show_Page(int index) {
+    if (CurrentTab >= 0 && CurrentTab < Pages.Get_Count() && Pages[CurrentTab] != nullptr) {
+        Pages[CurrentTab]->ShowWindow(SW_HIDE);
+    }
+    if (index >= 0 && index < Pages.Get_Count() && Pages[index] != nullptr) {
+        Pages[index]->ShowWindow(SW_SHOW);
+    }
+    CurrentTab = index;
+}
+
+void CConfigDialog::On_Tab_Changed(NMHDR*, LRESULT* result) {
+    *result = 0;
+    int selected = TabControl.GetCurSel();
+    if (selected == CurrentTab) {
+        return;
+    }
+    Show_Page(selected);
+}
+
+void CConfigDialog::OnDestroy() {
+    CDialog::OnDestroy();
+    for (int i = 0; i < Pages.Get_Count(); ++i) {
+        if (Pages[i] != nullptr) {
+            Pages[i]->DestroyWindow();
+            delete Pages[i];
+            Pages[i] = nullptr;
+        }
+    }
+    Pages.Clear();
+}
+
+LRESULT CConfigDialog::On_Auto_Run(WPARAM, LPARAM) {
+    if (CurrentTab != 0) {
+        TabControl.SetCurSel(0);
+        Show_Page(0);
+    }
+    if (Pages.Get_Count() > 0) {
+        static_cast<CVideoPage*>(Pages[0])->Run_Test_And_Save();
+    }
+    if (MessageBox("Do you wish to pick the resolution your game runs at?", "Resolution",
+                   MB_YESNO) == IDNO) {
+        PostMessage(WM_COMMAND, IDOK, 0);
+    }
+    return 0;
+}

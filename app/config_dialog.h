@@ -1,0 +1,41 @@
+#pragma once
+// The main dialog: a tab control with the Video and Sound pages, OK (both pages save) and Cancel,
+// and the auto-run that runs the performance test at once.
+
+#include "foundation/containers/array.h"
+#include "mfc/afxwin.h"
+
+class CVideoPage;
+
+class CConfigDialog : public CDialog {
+public:
+    explicit CConfigDialog(CWnd* parent = nullptr);
+    ~CConfigDialog() override;
+
+    // For tests and the pages.
+    CTabCtrl& Get_Tab_Control() { return TabControl; }
+    CWnd* Get_Page(int index) const;
+    int Get_Page_Count() const { return Pages.Get_Count(); }
+    int Get_Current_Tab() const { return CurrentTab; }
+
+protected:
+    void DoDataExchange(CDataExchange* pDX) override;
+    BOOL OnInitDialog() override;
+    void OnOK() override;
+
+    void OnPaint();
+    HCURSOR OnQueryDragIcon();
+    void On_Tab_Changed(NMHDR* header, LRESULT* result);
+    void OnDestroy();
+    LRESULT On_Auto_Run(WPARAM wParam, LPARAM lParam);
+
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void Show_Page(int index);
+
+    CTabCtrl TabControl;
+    HICON Icon = nullptr;
+    GrowArrayClass<CWnd*> Pages;
+    int CurrentTab = 0;
+};

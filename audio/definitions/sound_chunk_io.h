@@ -1,0 +1,207 @@
+#pragma once
+// Micro-chunk fields of the sound save data, written value by value in little-endian order and
+// read back only when the micro chunk has exactly the field's size.
+//
+// Texts: a micro chunk holds at most 255 bytes, so a text is written as one or more micro
+// chunks of the same id. Every piece but the last holds 255 bytes of text; the last holds the
+// rest and the terminating zero. A text shorter than 255 bytes is one micro chunk, as ever.
+// The reader joins the pieces of one id until a piece that holds a zero.
+
+#include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_writer.h"
+#include "math/matrix/mat34.h"
+#include "math/vector/float3.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+class SoundChunkIOClass {
+public:
+    static constexpr uint32_t MAX_PIECE = 255;
+    // Longest text a load keeps; the rest of a longer one is dropped.
+    static constexpr size_t MAX_LOADED_TEXT = 32767;
+
+    // Writing. Each returns false when the writer refused a byte.
+    static bool Write_Bytes(ChunkWriterClass& writer, uint8_t id, const uint8_t* bytes,
+                            uint32_t count) {
+        bool ok = writer.Start_Micro_Chunk(id);
+        ok = ok && (count == 0 || writer.Write(bytes, count) == count);
+        return writer.Finish_Micro_Chunk() && ok;
+    }
+    static bool Write_U32(ChunkWriterClass& writer, uint8_t id, uint32_t value) {
+        uint8_t bytes[4];
+        Put_U32(bytes, value);
+        return Write_Bytes(writer, id, bytes, 4);
+    }
+    static bool Write_Int(ChunkWriterClass& writer, uint8_t id, int32_t value) {
+        return Write_U32(writer, id, static_cast<uint32_t>(value));
+    }
+    static bool Write_Float(ChunkWriterClass& writer, uint8_t id, float value) {
+        return Write_U32(writer, id, std::bit_cast<uint32_t>(value));
+    }
+    static bool Write_Bool(ChunkWriterClass& writer, uint8_t id, bool value) {
+        const uint8_t byte = value ? 1 : 0;
+        return Write_Bytes(writer, id, &byte, 1);
+    }
+    static bool Write_Vector(ChunkWriterClass& writer, uint8_t id, const Float3Class& v) {
+        uint8_t bytes[12];
+        Put_U32(bytes, std::bit_cast<uint32_t>(v.x));
+        Put_U32(bytes + 4, std::bit_cast<uint32_t>(v.y));
+        Put_U32(bytes + 8, std::bit_cast<uint32_t>(v.z));
+        return Write_Bytes(writer, id, bytes, 12);
+    }
+    static bool Write_Floats(ChunkWriterClass& writer, uint8_t id, const float* values, int count) {
+        uint8_t bytes[MAX_PIECE];
+        for (int i = 0; i < count; ++i) {
+            Put_U32(bytes + 4 * i, std::bit_cast<uint32_t>(values[i]));
+        }
+        return Write_Bytes(writer, id, bytes, uint32_t(4 * count));
+    }
+    // Twelve floats, row after row.
+    static bool Write_Matrix(ChunkWriterClass& writer, uint8_t id, const Mat34Class& m) {
+        float values[12];
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                values[r * 4 + c] = m.Row[r][c];
+            }
+        }
+        return Write_Floats(writer, id, values, 12);
+    }
+    // The text and its terminating zero, in pieces of at most 255 bytes.
+    static bool Write_Text(ChunkWriterClass& writer, uint8_t id, const char* text) {
+        const char* rest = text != nullptr ? text : "";
+        size_t left = std::strlen(rest) + 1;
+        bool ok = true;
+        while (left > 0 && ok) {
+            const uint32_t piece = left > MAX_PIECE ? MAX_PIECE : uint32_t(left);
+            ok = Write_Bytes(writer, id, reinterpret_cast<const uint8_t*>(rest), piece);
+            rest += piece;
+            left -= piece;
+        }
+        return ok;
+    }
+
+    // Reading, inside an entered micro chunk. A micro chunk of another size than the field's is
+    // skipped (value unchanged, true); false only when the data ends before the field does.
+    static bool Read_Field(ChunkReaderClass& reader, uint8_t* bytes, uint32_t size, bool& got) {
+        got = false;
+        if (reader.Get_Micro_Chunk_Length() != size) {
+            return true;
+        }
+        got = reader.Read(bytes, size) == size;
+        return got;
+    }
+    static bool Read_U32(ChunkReaderClass& reader, uint32_t& value) {
+        uint8_t bytes[4];
+        bool got = false;
+        const bool intact = Read_Field(reader, bytes, 4, got);
+        if (got) {
+            value = Get_U32(bytes);
+        }
+        return intact;
+    }
+    static bool Read_Int(ChunkReaderClass& reader, int32_t& value) {
+        uint32_t raw = static_cast<uint32_t>(value);
+        const bool intact = Read_U32(reader, raw);
+        value = static_cast<int32_t>(raw);
+        return intact;
+    }
+    static bool Read_Float(ChunkReaderClass& reader, float& value) {
+        uint32_t raw = std::bit_cast<uint32_t>(value);
+        const bool intact = Read_U32(reader, raw);
+        value = std::bit_cast<float>(raw);
+        return intact;
+    }
+    static bool Read_Bool(ChunkReaderClass& reader, bool& value) {
+        uint8_t byte = 0;
+        bool got = false;
+        const bool intact = Read_Field(reader, &byte, 1, got);
+        if (got) {
+            value = byte != 0;
+        }
+        return intact;
+    }
+    static bool Read_Floats(ChunkReaderClass& reader, float* values, int count) {
+        uint8_t bytes[MAX_PIECE];
+        bool got = false;
+        const bool intact = Read_Field(reader, bytes, uint32_t(4 * count), got);
+        if (got) {
+            for (int i = 0; i < count; ++i) {
+                values[i] = std::bit_cast<float>(Get_U32(bytes + 4 * i));
+            }
+        }
+        return intact;
+    }
+    static bool Read_Vector(ChunkReaderClass& reader, Float3Class& v) {
+        float values[3] = {v.x, v.y, v.z};
+        const bool intact = Read_Floats(reader, values, 3);
+        v.Set(values[0], values[1], values[2]);
+        return intact;
+    }
+    static bool Read_Matrix(ChunkReaderClass& reader, Mat34Class& m) {
+        float values[12];
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                values[r * 4 + c] = m.Row[r][c];
+            }
+        }
+        const bool intact = Read_Floats(reader, values, 12);
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 4; ++c) {
+                m.Row[r][c] = values[r * 4 + c];
+            }
+        }
+        return intact;
+    }
+    // True when the current chunk was read to its end (a loop over its contents stopped at the
+    // end rather than at damage).
+    static bool Is_Chunk_Done(const ChunkReaderClass& reader) {
+        return reader.Get_Consumed() == reader.Get_Chunk_Length();
+    }
+
+    // Joins the pieces of one text. A piece that arrives after a finished text starts a new one.
+    class TextReaderClass {
+    public:
+        // False when the data ends inside the piece.
+        bool Read_Piece(ChunkReaderClass& reader) {
+            if (Finished) {
+                Text.clear();
+                Finished = false;
+            }
+            Seen = true;
+            char bytes[MAX_PIECE];
+            const uint32_t length = reader.Get_Micro_Chunk_Length();
+            if (length > 0 && reader.Read(bytes, length) != length) {
+                Finished = true; // a short read ends the text
+                return false;
+            }
+            const void* zero = std::memchr(bytes, 0, length);
+            const size_t used =
+                zero != nullptr ? size_t(static_cast<const char*>(zero) - bytes) : size_t(length);
+            const size_t room = MAX_LOADED_TEXT - Text.size();
+            Text.append(bytes, used < room ? used : room);
+            Finished = zero != nullptr || length < MAX_PIECE;
+            return true;
+        }
+        bool Was_Seen() const { return Seen; }
+        const std::string& Get_Text() const { return Text; }
+
+    private:
+        std::string Text;
+        bool Finished = false;
+        bool Seen = false;
+    };
+
+    static void Put_U32(uint8_t* out, uint32_t value) {
+        out[0] = static_cast<uint8_t>(value);
+        out[1] = static_cast<uint8_t>(value >> 8);
+        out[2] = static_cast<uint8_t>(value >> 16);
+        out[3] = static_cast<uint8_t>(value >> 24);
+    }
+    static uint32_t Get_U32(const uint8_t* in) {
+        return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 |
+               uint32_t(in[3]) << 24;
+    }
+};

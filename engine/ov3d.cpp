@@ -1,0 +1,203 @@
+// Start-up, shut-down, switches and the static sort list of the engine's top level.
+#include "engine/ov3d.h"
+
+#include "audio/ov_audio.h"
+#include "device/dx8_wrapper.h"
+#include "engine/anim_sound_table.h"
+#include "engine/asset_manager.h"
+#include "engine/static_sort_list.h"
+#include "foundation/files/file_provider.h"
+#include "foundation/ini/ini.h"
+#include "meshes/dazzle/dazzle.h"
+#include "meshes/mesh_renderer.h"
+#include "win32/time.h"
+
+#include <new>
+
+namespace {
+
+constexpr const char* DAZZLE_INI_NAME = "DAZZLE.INI";
+
+uint32_t Sync_Step() {
+    return OV3D::Get_Sync_Step();
+}
+
+void Read_Dazzle_Types() {
+    if (Current_File_Provider == nullptr) {
+        return;
+    }
+    FileClass* file = Current_File_Provider->Get_File(DAZZLE_INI_NAME);
+    if (file == nullptr) {
+        return;
+    }
+    // A missing file gives an empty INI object, and so no types.
+    INIClass* ini = new (std::nothrow) INIClass(file);
+    Dazzle::Init_From_INI(ini);
+    Current_File_Provider->Return_File(file);
+    delete ini;
+}
+
+} // namespace
+
+int OV3D::Init(HWND window, void* /*reserved*/, bool lite) {
+    Window = window;
+    Lite = lite;
+    OVAudioClass::Set_Sync_Step_Source(Sync_Step);
+
+    DX8Wrapper::Init_Format_Tables();
+    if (!DX8Wrapper::Init(window, lite)) {
+        return RESULT_FAILED;
+    }
+    timeBeginPeriod(1);
+    ++Timer_Periods;
+
+    if (!lite) {
+        Read_Dazzle_Types();
+    }
+
+    // A second start-up without a shut-down replaces the list rather than losing it.
+    if (Current_Sort_List == Default_Sort_List) {
+        Current_Sort_List = nullptr;
+    }
+    delete Default_Sort_List;
+    Default_Sort_List = new (std::nothrow) SortLevelListClass;
+    Current_Sort_List = Default_Sort_List;
+
+    if (!lite) {
+        AnimSoundTableClass::Load(nullptr);
+        Initted = true;
+    }
+    return RESULT_OK;
+}
+
+int OV3D::Shutdown() {
+    // The level-of-detail optimiser holds nothing until the level-of-detail models exist.
+    if (!Lite) {
+        Dazzle::Deinit();
+    }
+    if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
+        manager->Free_Assets();
+    }
+    // The texture re-creation list is empty until the device textures exist.
+    if (!Lite) {
+        DX8Wrapper::Shutdown();
+    }
+    if (Current_Sort_List == Default_Sort_List) {
+        Current_Sort_List = nullptr;
+    }
+    delete Default_Sort_List;
+    Default_Sort_List = nullptr;
+    AnimSoundTableClass::Release();
+    // One 1 ms timer period was taken by each successful start-up.
+    while (Timer_Periods > 0) {
+        timeEndPeriod(1);
+        --Timer_Periods;
+    }
+    Initted = false;
+    return RESULT_OK;
+}
+
+// ---- Switches ----
+
+void OV3D::Set_Sorting_Enabled(bool on) {
+    Sorting_Enabled = on;
+    DX8MeshRenderer::Invalidate();
+}
+
+void OV3D::Set_NPatches_Gap_Filling(int mode) {
+    if (mode != NPatches_Gap_Filling) {
+        NPatches_Gap_Filling = mode;
+        DX8MeshRenderer::Invalidate();
+    }
+}
+
+void OV3D::Set_NPatches_Level(int level) {
+    if (level < 1) {
+        level = 1;
+    } else if (level > 8) {
+        level = 8;
+    }
+    if ((NPatches_Level == 1) != (level == 1)) {
+        DX8MeshRenderer::Invalidate();
+    }
+    NPatches_Level = level;
+}
+
+void OV3D::Set_Texture_Filter_Mode(int mode) {
+    if (mode < 0) {
+        mode = 0;
+    } else if (mode > 2) {
+        mode = 2;
+    }
+    Texture_Filter_Mode = mode;
+    // The per-stage filter tables are rebuilt from this value when the device textures exist.
+}
+
+void OV3D::Set_Texture_Reduction(int level) {
+    if (level == Texture_Reduction) {
+        return;
+    }
+    Texture_Reduction = level;
+    Invalidate_Textures();
+}
+
+void OV3D::Set_Large_Texture_Extra_Reduction(bool on) {
+    if (on == Large_Texture_Extra_Reduction) {
+        return;
+    }
+    Large_Texture_Extra_Reduction = on;
+    Invalidate_Textures();
+}
+
+void OV3D::Invalidate_Textures() {
+    if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
+        manager->Invalidate_Textures();
+    }
+}
+
+void OV3D::Invalidate_Mesh_Cache() {
+    DX8MeshRenderer::Invalidate();
+}
+
+int OV3D::Invalidate_Textures_And_Meshes() {
+    Invalidate_Textures();
+    DX8MeshRenderer::Invalidate();
+    return RESULT_OK;
+}
+
+void OV3D::Set_Sync_Time(uint32_t milliseconds) {
+    OVAudioClass::Set_Sync_Step_Source(Sync_Step);
+    Previous_Sync_Time = Sync_Time;
+    Sync_Time = milliseconds;
+}
+
+void OV3D::Normalize_Screen_Point(float x, float y, float& fx, float& fy) {
+    int width = 0;
+    int height = 0;
+    int bits = 0;
+    bool windowed = false;
+    Query_Resolution(width, height, bits, windowed);
+    const float w = static_cast<float>(width);
+    const float h = static_cast<float>(height);
+    x = x < 0.0f ? 0.0f : (x > w ? w : x);
+    y = y < 0.0f ? 0.0f : (y > h ? h : y);
+    fx = w > 0.0f ? x / w : 0.0f;
+    fy = h > 0.0f ? y / h : 0.0f;
+}
+
+// ---- Static sort list ----
+
+bool OV3D::Add_To_Static_Sort_List(RenderObjectClass* object, int sort_level) {
+    return Current_Sort_List != nullptr && Current_Sort_List->Add_To_List(object, sort_level);
+}
+
+void OV3D::Set_Static_Sort_List(StaticSortListClass* list) {
+    if (list != nullptr) {
+        Current_Sort_List = list;
+    }
+}
+
+StaticSortListClass* OV3D::Reset_Static_Sort_List() {
+    Current_Sort_List = Default_Sort_List;
+    return Default_Sort_List;
+}

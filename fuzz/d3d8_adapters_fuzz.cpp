@@ -1,0 +1,37 @@
+// Parses outside bytes as an adapter description, writes what was read back in the same format
+// and parses that again: the second reading must give the same adapters without an error.
+#include "d3d8/adapters/description_file.h"
+#include "d3d8/adapters/description_writer.h"
+#include "win32/debug.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool quiet = [] {
+        win32::Set_Debug_Output_Sink([](const std::string&) {});
+        return true;
+    }();
+    (void)quiet;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    const d3d8_adapters::DescriptionParse first = d3d8_adapters::Parse_Adapter_Description(text);
+    const std::string written = d3d8_adapters::Format_Adapter_Description(first.adapters);
+    const d3d8_adapters::DescriptionParse second =
+        d3d8_adapters::Parse_Adapter_Description(written);
+    if (!second.errors.empty() || second.adapters.size() != first.adapters.size()) {
+        __builtin_trap();
+    }
+    for (size_t i = 0; i < first.adapters.size(); ++i) {
+        const D3D8AdapterDescription& a = first.adapters[i];
+        const D3D8AdapterDescription& b = second.adapters[i];
+        if (std::memcmp(&a.identifier, &b.identifier, sizeof a.identifier) != 0 ||
+            std::memcmp(&a.caps, &b.caps, sizeof a.caps) != 0 || a.modes.size() != b.modes.size() ||
+            a.texture_formats != b.texture_formats ||
+            a.failures.mode_indices != b.failures.mode_indices) {
+            __builtin_trap();
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,17 @@
+#pragma once
+// Whole-file reads for the adapter sources (sysfs attributes, databases, descriptions).
+
+#include <cstddef>
+#include <string>
+
+namespace d3d8_adapters {
+
+enum class ReadResult { Ok, Missing, Unreadable, TooLarge };
+
+// Reads the whole file into text. Files larger than max_bytes are refused (TooLarge).
+ReadResult Read_Text_File(const std::string& path, size_t max_bytes, std::string* text);
+
+// The text with leading and trailing blanks (space, tab, CR, LF) removed.
+std::string Trim(const std::string& text);
+
+} // namespace d3d8_adapters

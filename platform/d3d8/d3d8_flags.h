@@ -1,0 +1,184 @@
+#pragma once
+// Direct3D 8 flag words: creation behaviour, present intervals, usages, locks, clears, the
+// flexible vertex format, vertex declaration tokens and shader version tokens.
+
+#include "win32/types.h"
+
+// CreateDevice behaviour flags.
+constexpr DWORD D3DCREATE_FPU_PRESERVE = 0x00000002;
+constexpr DWORD D3DCREATE_MULTITHREADED = 0x00000004;
+constexpr DWORD D3DCREATE_PUREDEVICE = 0x00000010;
+constexpr DWORD D3DCREATE_SOFTWARE_VERTEXPROCESSING = 0x00000020;
+constexpr DWORD D3DCREATE_HARDWARE_VERTEXPROCESSING = 0x00000040;
+constexpr DWORD D3DCREATE_MIXED_VERTEXPROCESSING = 0x00000080;
+
+// Present parameters.
+constexpr UINT D3DPRESENT_RATE_DEFAULT = 0x00000000;
+constexpr UINT D3DPRESENT_INTERVAL_DEFAULT = 0x00000000;
+constexpr UINT D3DPRESENT_INTERVAL_ONE = 0x00000001;
+constexpr UINT D3DPRESENT_INTERVAL_TWO = 0x00000002;
+constexpr UINT D3DPRESENT_INTERVAL_THREE = 0x00000004;
+constexpr UINT D3DPRESENT_INTERVAL_FOUR = 0x00000008;
+constexpr UINT D3DPRESENT_INTERVAL_IMMEDIATE = 0x80000000;
+constexpr DWORD D3DPRESENTFLAG_LOCKABLE_BACKBUFFER = 0x00000001;
+constexpr UINT D3DPRESENT_BACK_BUFFERS_MAX = 3;
+
+// SetGammaRamp flags.
+constexpr DWORD D3DSGR_NO_CALIBRATION = 0x00000000;
+constexpr DWORD D3DSGR_CALIBRATE = 0x00000001;
+
+// SetCursorPosition flags.
+constexpr DWORD D3DCURSOR_IMMEDIATE_UPDATE = 0x00000001;
+
+// Resource usages.
+constexpr DWORD D3DUSAGE_RENDERTARGET = 0x00000001;
+constexpr DWORD D3DUSAGE_DEPTHSTENCIL = 0x00000002;
+constexpr DWORD D3DUSAGE_WRITEONLY = 0x00000008;
+constexpr DWORD D3DUSAGE_SOFTWAREPROCESSING = 0x00000010;
+constexpr DWORD D3DUSAGE_DONOTCLIP = 0x00000020;
+constexpr DWORD D3DUSAGE_POINTS = 0x00000040;
+constexpr DWORD D3DUSAGE_RTPATCHES = 0x00000080;
+constexpr DWORD D3DUSAGE_NPATCHES = 0x00000100;
+constexpr DWORD D3DUSAGE_DYNAMIC = 0x00000200;
+
+// Lock flags.
+constexpr DWORD D3DLOCK_READONLY = 0x00000010;
+constexpr DWORD D3DLOCK_NOSYSLOCK = 0x00000800;
+constexpr DWORD D3DLOCK_NOOVERWRITE = 0x00001000;
+constexpr DWORD D3DLOCK_DISCARD = 0x00002000;
+constexpr DWORD D3DLOCK_NO_DIRTY_UPDATE = 0x00008000;
+
+// Clear flags.
+constexpr DWORD D3DCLEAR_TARGET = 0x00000001;
+constexpr DWORD D3DCLEAR_ZBUFFER = 0x00000002;
+constexpr DWORD D3DCLEAR_STENCIL = 0x00000004;
+
+// ProcessVertices flags.
+constexpr DWORD D3DPV_DONOTCOPYDATA = 0x00000001;
+
+// Flexible vertex format.
+constexpr DWORD D3DFVF_RESERVED0 = 0x001;
+constexpr DWORD D3DFVF_POSITION_MASK = 0x00E;
+constexpr DWORD D3DFVF_XYZ = 0x002;
+constexpr DWORD D3DFVF_XYZRHW = 0x004;
+constexpr DWORD D3DFVF_XYZB1 = 0x006;
+constexpr DWORD D3DFVF_XYZB2 = 0x008;
+constexpr DWORD D3DFVF_XYZB3 = 0x00A;
+constexpr DWORD D3DFVF_XYZB4 = 0x00C;
+constexpr DWORD D3DFVF_XYZB5 = 0x00E;
+constexpr DWORD D3DFVF_NORMAL = 0x010;
+constexpr DWORD D3DFVF_PSIZE = 0x020;
+constexpr DWORD D3DFVF_DIFFUSE = 0x040;
+constexpr DWORD D3DFVF_SPECULAR = 0x080;
+constexpr DWORD D3DFVF_TEXCOUNT_MASK = 0xF00;
+constexpr DWORD D3DFVF_TEXCOUNT_SHIFT = 8;
+constexpr DWORD D3DFVF_TEX0 = 0x000;
+constexpr DWORD D3DFVF_TEX1 = 0x100;
+constexpr DWORD D3DFVF_TEX2 = 0x200;
+constexpr DWORD D3DFVF_TEX3 = 0x300;
+constexpr DWORD D3DFVF_TEX4 = 0x400;
+constexpr DWORD D3DFVF_TEX5 = 0x500;
+constexpr DWORD D3DFVF_TEX6 = 0x600;
+constexpr DWORD D3DFVF_TEX7 = 0x700;
+constexpr DWORD D3DFVF_TEX8 = 0x800;
+constexpr DWORD D3DFVF_LASTBETA_UBYTE4 = 0x1000;
+constexpr DWORD D3DFVF_RESERVED2 = 0xE000;
+
+// Texture coordinate size codes, two bits per set starting at bit 16.
+constexpr DWORD D3DFVF_TEXTUREFORMAT1 = 3;
+constexpr DWORD D3DFVF_TEXTUREFORMAT2 = 0;
+constexpr DWORD D3DFVF_TEXTUREFORMAT3 = 1;
+constexpr DWORD D3DFVF_TEXTUREFORMAT4 = 2;
+constexpr DWORD D3DFVF_TEXCOORDSIZE1(DWORD set) {
+    return D3DFVF_TEXTUREFORMAT1 << (set * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE2(DWORD set) {
+    return D3DFVF_TEXTUREFORMAT2 << (set * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE3(DWORD set) {
+    return D3DFVF_TEXTUREFORMAT3 << (set * 2 + 16);
+}
+constexpr DWORD D3DFVF_TEXCOORDSIZE4(DWORD set) {
+    return D3DFVF_TEXTUREFORMAT4 << (set * 2 + 16);
+}
+
+// Vertex shader declaration tokens: the token type sits in the top three bits.
+constexpr DWORD D3DVSD_TOKENTYPESHIFT = 29;
+constexpr DWORD D3DVSD_TOKENTYPEMASK = 7u << D3DVSD_TOKENTYPESHIFT;
+enum D3DVSD_TOKENTYPE : DWORD {
+    D3DVSD_TOKEN_NOP = 0,
+    D3DVSD_TOKEN_STREAM = 1,
+    D3DVSD_TOKEN_STREAMDATA = 2,
+    D3DVSD_TOKEN_TESSELLATOR = 3,
+    D3DVSD_TOKEN_CONSTMEM = 4,
+    D3DVSD_TOKEN_EXT = 5,
+    D3DVSD_TOKEN_END = 7,
+    D3DVSD_FORCE_DWORD = 0x7fffffff
+};
+
+constexpr DWORD D3DVSDT_FLOAT1 = 0x00;
+constexpr DWORD D3DVSDT_FLOAT2 = 0x01;
+constexpr DWORD D3DVSDT_FLOAT3 = 0x02;
+constexpr DWORD D3DVSDT_FLOAT4 = 0x03;
+constexpr DWORD D3DVSDT_D3DCOLOR = 0x04;
+constexpr DWORD D3DVSDT_UBYTE4 = 0x05;
+constexpr DWORD D3DVSDT_SHORT2 = 0x06;
+constexpr DWORD D3DVSDT_SHORT4 = 0x07;
+
+constexpr DWORD D3DVSDE_POSITION = 0;
+constexpr DWORD D3DVSDE_BLENDWEIGHT = 1;
+constexpr DWORD D3DVSDE_BLENDINDICES = 2;
+constexpr DWORD D3DVSDE_NORMAL = 3;
+constexpr DWORD D3DVSDE_PSIZE = 4;
+constexpr DWORD D3DVSDE_DIFFUSE = 5;
+constexpr DWORD D3DVSDE_SPECULAR = 6;
+constexpr DWORD D3DVSDE_TEXCOORD0 = 7;
+constexpr DWORD D3DVSDE_TEXCOORD1 = 8;
+constexpr DWORD D3DVSDE_TEXCOORD2 = 9;
+constexpr DWORD D3DVSDE_TEXCOORD3 = 10;
+constexpr DWORD D3DVSDE_TEXCOORD4 = 11;
+constexpr DWORD D3DVSDE_TEXCOORD5 = 12;
+constexpr DWORD D3DVSDE_TEXCOORD6 = 13;
+constexpr DWORD D3DVSDE_TEXCOORD7 = 14;
+
+constexpr DWORD D3DVSD_STREAM(DWORD stream) {
+    return (D3DVSD_TOKEN_STREAM << D3DVSD_TOKENTYPESHIFT) | stream;
+}
+constexpr DWORD D3DVSD_STREAM_TESS() {
+    return (D3DVSD_TOKEN_STREAM << D3DVSD_TOKENTYPESHIFT) | (1u << 28);
+}
+constexpr DWORD D3DVSD_REG(DWORD reg, DWORD type) {
+    return (D3DVSD_TOKEN_STREAMDATA << D3DVSD_TOKENTYPESHIFT) | (type << 16) | reg;
+}
+constexpr DWORD D3DVSD_SKIP(DWORD dword_count) {
+    return (D3DVSD_TOKEN_STREAMDATA << D3DVSD_TOKENTYPESHIFT) | (1u << 28) | (dword_count << 16);
+}
+constexpr DWORD D3DVSD_CONST(DWORD address, DWORD count) {
+    return (D3DVSD_TOKEN_CONSTMEM << D3DVSD_TOKENTYPESHIFT) | (count << 25) | address;
+}
+constexpr DWORD D3DVSD_NOP() {
+    return 0x00000000;
+}
+constexpr DWORD D3DVSD_END() {
+    return 0xFFFFFFFF;
+}
+
+// Shader version tokens and the end token of a shader function.
+constexpr DWORD D3DVS_VERSION(DWORD major, DWORD minor) {
+    return 0xFFFE0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DPS_VERSION(DWORD major, DWORD minor) {
+    return 0xFFFF0000u | (major << 8) | minor;
+}
+constexpr DWORD D3DSHADER_VERSION_MAJOR(DWORD version) {
+    return (version >> 8) & 0xFF;
+}
+constexpr DWORD D3DSHADER_VERSION_MINOR(DWORD version) {
+    return version & 0xFF;
+}
+constexpr DWORD D3DVS_END() {
+    return 0x0000FFFF;
+}
+constexpr DWORD D3DPS_END() {
+    return 0x0000FFFF;
+}

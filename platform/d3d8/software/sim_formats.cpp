@@ -1,0 +1,357 @@
+// Memory layout of the surface formats, vertex sizes and pixel conversion.
+
+#include "d3d8/software/sim_formats.h"
+
+namespace d3d8sim {
+
+bool Is_Block_Format(D3DFORMAT format) {
+    return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
+           format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
+}
+
+bool Is_Depth_Format(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_D16_LOCKABLE:
+    case D3DFMT_D32:
+    case D3DFMT_D15S1:
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X8:
+    case D3DFMT_D24X4S4:
+    case D3DFMT_D16:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool Has_Stencil(D3DFORMAT format) {
+    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
+}
+
+UINT Format_Bytes(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_R3G3B2:
+    case D3DFMT_A8:
+    case D3DFMT_P8:
+    case D3DFMT_L8:
+    case D3DFMT_A4L4:
+        return 1;
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8R3G3B2:
+    case D3DFMT_X4R4G4B4:
+    case D3DFMT_A8P8:
+    case D3DFMT_A8L8:
+    case D3DFMT_V8U8:
+    case D3DFMT_L6V5U5:
+    case D3DFMT_D16_LOCKABLE:
+    case D3DFMT_D15S1:
+    case D3DFMT_D16:
+    case D3DFMT_UYVY:
+    case D3DFMT_YUY2:
+    case D3DFMT_INDEX16:
+        return 2;
+    case D3DFMT_R8G8B8:
+        return 3;
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_A2B10G10R10:
+    case D3DFMT_G16R16:
+    case D3DFMT_X8L8V8U8:
+    case D3DFMT_Q8W8V8U8:
+    case D3DFMT_V16U16:
+    case D3DFMT_W11V11U10:
+    case D3DFMT_A2W10V10U10:
+    case D3DFMT_D32:
+    case D3DFMT_D24S8:
+    case D3DFMT_D24X8:
+    case D3DFMT_D24X4S4:
+    case D3DFMT_INDEX32:
+        return 4;
+    case D3DFMT_DXT1:
+        return 8;
+    case D3DFMT_DXT2:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT4:
+    case D3DFMT_DXT5:
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+UINT Format_Pitch(D3DFORMAT format, UINT width) {
+    if (Is_Block_Format(format))
+        return ((width + 3) / 4) * Format_Bytes(format);
+    return width * Format_Bytes(format);
+}
+
+UINT Format_Rows(D3DFORMAT format, UINT height) {
+    return Is_Block_Format(format) ? (height + 3) / 4 : height;
+}
+
+const char* Format_Name(D3DFORMAT format) {
+    switch (format) {
+    case D3DFMT_UNKNOWN:
+        return "UNKNOWN";
+    case D3DFMT_R8G8B8:
+        return "R8G8B8";
+    case D3DFMT_A8R8G8B8:
+        return "A8R8G8B8";
+    case D3DFMT_X8R8G8B8:
+        return "X8R8G8B8";
+    case D3DFMT_R5G6B5:
+        return "R5G6B5";
+    case D3DFMT_X1R5G5B5:
+        return "X1R5G5B5";
+    case D3DFMT_A1R5G5B5:
+        return "A1R5G5B5";
+    case D3DFMT_A4R4G4B4:
+        return "A4R4G4B4";
+    case D3DFMT_R3G3B2:
+        return "R3G3B2";
+    case D3DFMT_A8:
+        return "A8";
+    case D3DFMT_A8R3G3B2:
+        return "A8R3G3B2";
+    case D3DFMT_X4R4G4B4:
+        return "X4R4G4B4";
+    case D3DFMT_A8P8:
+        return "A8P8";
+    case D3DFMT_P8:
+        return "P8";
+    case D3DFMT_L8:
+        return "L8";
+    case D3DFMT_A8L8:
+        return "A8L8";
+    case D3DFMT_A4L4:
+        return "A4L4";
+    case D3DFMT_V8U8:
+        return "V8U8";
+    case D3DFMT_L6V5U5:
+        return "L6V5U5";
+    case D3DFMT_X8L8V8U8:
+        return "X8L8V8U8";
+    case D3DFMT_DXT1:
+        return "DXT1";
+    case D3DFMT_DXT2:
+        return "DXT2";
+    case D3DFMT_DXT3:
+        return "DXT3";
+    case D3DFMT_DXT4:
+        return "DXT4";
+    case D3DFMT_DXT5:
+        return "DXT5";
+    case D3DFMT_D16_LOCKABLE:
+        return "D16_LOCKABLE";
+    case D3DFMT_D32:
+        return "D32";
+    case D3DFMT_D15S1:
+        return "D15S1";
+    case D3DFMT_D24S8:
+        return "D24S8";
+    case D3DFMT_D24X8:
+        return "D24X8";
+    case D3DFMT_D24X4S4:
+        return "D24X4S4";
+    case D3DFMT_D16:
+        return "D16";
+    case D3DFMT_INDEX16:
+        return "INDEX16";
+    case D3DFMT_INDEX32:
+        return "INDEX32";
+    default:
+        return "format";
+    }
+}
+
+const char* Pool_Name(D3DPOOL pool) {
+    switch (pool) {
+    case D3DPOOL_DEFAULT:
+        return "DEFAULT";
+    case D3DPOOL_MANAGED:
+        return "MANAGED";
+    case D3DPOOL_SYSTEMMEM:
+        return "SYSTEMMEM";
+    case D3DPOOL_SCRATCH:
+        return "SCRATCH";
+    default:
+        return "pool?";
+    }
+}
+
+UINT Fvf_Size(DWORD fvf) {
+    if (fvf & (D3DFVF_RESERVED0 | D3DFVF_RESERVED2))
+        return 0;
+    UINT size = 0;
+    switch (fvf & D3DFVF_POSITION_MASK) {
+    case 0:
+        break;
+    case D3DFVF_XYZ:
+        size += 12;
+        break;
+    case D3DFVF_XYZRHW:
+        size += 16;
+        break;
+    case D3DFVF_XYZB1:
+        size += 16;
+        break;
+    case D3DFVF_XYZB2:
+        size += 20;
+        break;
+    case D3DFVF_XYZB3:
+        size += 24;
+        break;
+    case D3DFVF_XYZB4:
+        size += 28;
+        break;
+    case D3DFVF_XYZB5:
+        size += 32;
+        break;
+    }
+    if (fvf & D3DFVF_NORMAL)
+        size += 12;
+    if (fvf & D3DFVF_PSIZE)
+        size += 4;
+    if (fvf & D3DFVF_DIFFUSE)
+        size += 4;
+    if (fvf & D3DFVF_SPECULAR)
+        size += 4;
+    UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
+    if (sets > 8)
+        return 0;
+    for (UINT set = 0; set < sets; ++set) {
+        switch ((fvf >> (16 + set * 2)) & 3) {
+        case D3DFVF_TEXTUREFORMAT1:
+            size += 4;
+            break;
+        case D3DFVF_TEXTUREFORMAT2:
+            size += 8;
+            break;
+        case D3DFVF_TEXTUREFORMAT3:
+            size += 12;
+            break;
+        case D3DFVF_TEXTUREFORMAT4:
+            size += 16;
+            break;
+        }
+    }
+    return size;
+}
+
+UINT Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count) {
+    if (primitive_count == 0)
+        return 0;
+    switch (type) {
+    case D3DPT_POINTLIST:
+        return primitive_count;
+    case D3DPT_LINELIST:
+        return primitive_count * 2;
+    case D3DPT_LINESTRIP:
+        return primitive_count + 1;
+    case D3DPT_TRIANGLELIST:
+        return primitive_count * 3;
+    case D3DPT_TRIANGLESTRIP:
+    case D3DPT_TRIANGLEFAN:
+        return primitive_count + 2;
+    default:
+        return 0;
+    }
+}
+
+namespace {
+
+uint32_t Expand(uint32_t value, int bits) {
+    if (bits == 0)
+        return 0;
+    uint32_t max = (1u << bits) - 1;
+    return (value * 255 + max / 2) / max;
+}
+
+uint32_t Compress(uint32_t channel, int bits) {
+    uint32_t max = (1u << bits) - 1;
+    return (channel * max + 127) / 255;
+}
+
+} // namespace
+
+bool Read_Argb(D3DFORMAT format, const BYTE* pixel, uint32_t* argb) {
+    uint32_t v = 0;
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+        v = pixel[0] | (pixel[1] << 8) | (pixel[2] << 16) | (uint32_t(pixel[3]) << 24);
+        *argb = v;
+        return true;
+    case D3DFMT_X8R8G8B8:
+        v = pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
+        *argb = 0xFF000000u | v;
+        return true;
+    case D3DFMT_R8G8B8:
+        *argb = 0xFF000000u | pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
+        return true;
+    case D3DFMT_R5G6B5:
+        v = pixel[0] | (pixel[1] << 8);
+        *argb = 0xFF000000u | (Expand((v >> 11) & 31, 5) << 16) | (Expand((v >> 5) & 63, 6) << 8) |
+                Expand(v & 31, 5);
+        return true;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5: {
+        v = pixel[0] | (pixel[1] << 8);
+        uint32_t a = (format == D3DFMT_X1R5G5B5 || (v & 0x8000)) ? 0xFF : 0;
+        *argb = (a << 24) | (Expand((v >> 10) & 31, 5) << 16) | (Expand((v >> 5) & 31, 5) << 8) |
+                Expand(v & 31, 5);
+        return true;
+    }
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4: {
+        v = pixel[0] | (pixel[1] << 8);
+        uint32_t a = format == D3DFMT_X4R4G4B4 ? 0xFF : Expand((v >> 12) & 15, 4);
+        *argb = (a << 24) | (Expand((v >> 8) & 15, 4) << 16) | (Expand((v >> 4) & 15, 4) << 8) |
+                Expand(v & 15, 4);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool Write_Argb(D3DFORMAT format, uint32_t argb, BYTE* pixel) {
+    uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
+    uint32_t v = 0;
+    switch (format) {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+        pixel[0] = BYTE(b);
+        pixel[1] = BYTE(g);
+        pixel[2] = BYTE(r);
+        pixel[3] = BYTE(format == D3DFMT_X8R8G8B8 ? 0xFF : a);
+        return true;
+    case D3DFMT_R8G8B8:
+        pixel[0] = BYTE(b);
+        pixel[1] = BYTE(g);
+        pixel[2] = BYTE(r);
+        return true;
+    case D3DFMT_R5G6B5:
+        v = (Compress(r, 5) << 11) | (Compress(g, 6) << 5) | Compress(b, 5);
+        break;
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+        v = ((format == D3DFMT_X1R5G5B5 || a >= 128) ? 0x8000u : 0u) | (Compress(r, 5) << 10) |
+            (Compress(g, 5) << 5) | Compress(b, 5);
+        break;
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_X4R4G4B4:
+        v = ((format == D3DFMT_X4R4G4B4 ? 15u : Compress(a, 4)) << 12) | (Compress(r, 4) << 8) |
+            (Compress(g, 4) << 4) | Compress(b, 4);
+        break;
+    default:
+        return false;
+    }
+    pixel[0] = BYTE(v & 255);
+    pixel[1] = BYTE(v >> 8);
+    return true;
+}
+
+} // namespace d3d8sim

@@ -1,0 +1,110 @@
+// Bookkeeping every resource shares: device link, private data, priority.
+
+#include "d3d8/software/sim_device.h"
+#include "d3d8/software/sim_formats.h"
+#include "d3d8/software/sim_globals.h"
+
+#include <cstring>
+
+namespace d3d8sim {
+
+ResourceCore::ResourceCore(Device* device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
+                           D3DFORMAT format, unsigned long long bytes)
+    : device_(device), type_(type), pool_(pool), usage_(usage), format_(format), bytes_(bytes),
+      sequence_(device->Next_Sequence()) {
+    Object_Created();
+    device_->Resource_Created(this);
+}
+
+ResourceCore::~ResourceCore() {
+    Object_Destroyed();
+    device_->Resource_Destroyed(this);
+}
+
+HRESULT ResourceCore::Get_Device(IDirect3DDevice8** device) {
+    Note_Call("GetDevice");
+    if (!device)
+        return Violation("GetDevice without a place for the device");
+    device_->AddRef();
+    *device = device_;
+    return D3D_OK;
+}
+
+HRESULT ResourceCore::Set_Private(REFGUID guid, const void* data, DWORD size, DWORD flags) {
+    Note_Call("SetPrivateData", {size, flags});
+    if ((!data && size != 0) || flags != 0)
+        return D3DERR_INVALIDCALL;
+    Free_Private(guid);
+    const BYTE* bytes = static_cast<const BYTE*>(data);
+    private_data_.emplace_back(guid, std::vector<BYTE>(bytes, bytes + size));
+    return D3D_OK;
+}
+
+HRESULT ResourceCore::Get_Private(REFGUID guid, void* data, DWORD* size) {
+    Note_Call("GetPrivateData");
+    if (!size)
+        return D3DERR_INVALIDCALL;
+    for (const auto& entry : private_data_) {
+        if (!(entry.first == guid))
+            continue;
+        DWORD needed = static_cast<DWORD>(entry.second.size());
+        if (!data || *size < needed) {
+            *size = needed;
+            return data ? D3DERR_MOREDATA : D3D_OK;
+        }
+        if (needed != 0)
+            std::memcpy(data, entry.second.data(), needed);
+        *size = needed;
+        return D3D_OK;
+    }
+    return D3DERR_NOTFOUND;
+}
+
+HRESULT ResourceCore::Free_Private(REFGUID guid) {
+    for (auto it = private_data_.begin(); it != private_data_.end(); ++it) {
+        if (it->first == guid) {
+            private_data_.erase(it);
+            return D3D_OK;
+        }
+    }
+    return D3DERR_NOTFOUND;
+}
+
+DWORD ResourceCore::Set_Priority(DWORD priority) {
+    Note_Call("SetPriority", {priority});
+    DWORD old = priority_;
+    if (pool_ == D3DPOOL_MANAGED)
+        priority_ = priority;
+    return old;
+}
+
+uint64_t Checksum(const BYTE* data, size_t size) {
+    uint64_t hash = 1469598103934665603ull;
+    for (size_t i = 0; i < size; ++i)
+        hash = (hash ^ data[i]) * 1099511628211ull;
+    return hash;
+}
+
+ResourceCore* As_Core(IUnknown* object) {
+    if (!object)
+        return nullptr;
+    if (auto* core = dynamic_cast<ResourceCore*>(object))
+        return core;
+    if (auto* surface = dynamic_cast<Surface*>(object))
+        return surface->Core();
+    return nullptr;
+}
+
+ResourceCore* As_Texture_Core(IDirect3DBaseTexture8* texture) {
+    return dynamic_cast<ResourceCore*>(texture);
+}
+
+Surface* As_Surface(IDirect3DSurface8* surface) {
+    return dynamic_cast<Surface*>(surface);
+}
+
+Device* As_Device(IDirect3DDevice8* device) {
+    return dynamic_cast<Device*>(device);
+}
+
+} // namespace d3d8sim

@@ -1,0 +1,83 @@
+// Dialog units, system metrics and the template registry.
+
+#include "mfc/dialog_template.h"
+#include "resources/dialog_templates.h"
+
+#include <QApplication>
+#include <QStyle>
+
+#include <cstdint>
+#include <map>
+
+int MulDiv(int number, int numerator, int denominator) {
+    if (denominator == 0)
+        return -1;
+    const int64_t product = static_cast<int64_t>(number) * numerator;
+    const bool negative = (product < 0) != (denominator < 0);
+    const int64_t magnitude = product < 0 ? -product : product;
+    const int64_t divisor = denominator < 0 ? -static_cast<int64_t>(denominator) : denominator;
+    // Rounded half away from zero.
+    const int64_t quotient = (magnitude + divisor / 2) / divisor;
+    const int64_t result = negative ? -quotient : quotient;
+    if (result > INT32_MAX || result < INT32_MIN)
+        return -1;
+    return static_cast<int>(result);
+}
+
+int GetSystemMetrics(int index) {
+    switch (index) {
+    case SM_CXICON:
+    case SM_CYICON:
+        return 32;
+    case SM_CXVSCROLL:
+        if (QApplication::instance())
+            return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        return 16;
+    default:
+        return 0;
+    }
+}
+
+namespace mfc {
+
+int Dialog_Units_To_Pixels_X(int units) {
+    return MulDiv(units, BASE_UNIT_X, 4);
+}
+
+int Dialog_Units_To_Pixels_Y(int units) {
+    return MulDiv(units, BASE_UNIT_Y, 8);
+}
+
+void Map_Dialog_Rect(RECT* rect) {
+    if (!rect)
+        return;
+    rect->left = Dialog_Units_To_Pixels_X(rect->left);
+    rect->right = Dialog_Units_To_Pixels_X(rect->right);
+    rect->top = Dialog_Units_To_Pixels_Y(rect->top);
+    rect->bottom = Dialog_Units_To_Pixels_Y(rect->bottom);
+}
+
+namespace {
+
+std::map<UINT, const DialogTemplate*>& Registered_Templates() {
+    static std::map<UINT, const DialogTemplate*> templates;
+    return templates;
+}
+
+} // namespace
+
+const DialogTemplate* Find_Dialog_Template(UINT id) {
+    auto found = Registered_Templates().find(id);
+    if (found != Registered_Templates().end())
+        return found->second;
+    return resources::Find_Dialog_Template(id);
+}
+
+void Register_Dialog_Template(UINT id, const DialogTemplate* dialog_template) {
+    if (dialog_template)
+        Registered_Templates()[id] = dialog_template;
+    else
+        Registered_Templates().erase(id);
+}
+
+} // namespace mfc
