@@ -1,7 +1,6 @@
 #include "app/config_app.h"
 
 #include "app/config_dialog.h"
-#include "audio/sounds/sound_factory_install.h"
 #include "math/mathlib/math_lib.h"
 
 #include <cstdio>
@@ -53,8 +52,6 @@ int Run_Program(int argc, char** argv) {
         return 1;
     }
     MathLibClass::Init();
-    // The audio manager makes its sounds through the sound classes.
-    Install_Sound_Object_Factory();
     int result = AfxWinMain(argc, argv);
     MathLibClass::Shutdown();
     return result;

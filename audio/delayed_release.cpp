@@ -163,7 +163,9 @@ int Run_One_Pass() {
         ReleaseNode* node = Head;
         while (node != nullptr) {
             ReleaseNode* next = node->Next;
-            if (node->Due <= now) {
+            // Compared as a signed difference, so that a due time past the clock's wrap to 0
+            // is not taken for one long gone.
+            if (static_cast<int32_t>(now - node->Due) >= 0) {
                 Unlink(node);
                 node->Prev = nullptr;
                 node->Next = due_chain;

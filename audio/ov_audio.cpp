@@ -2,8 +2,10 @@
 #include "audio/ov_audio.h"
 
 #include "audio/audio_scene.h"
+#include "audio/definitions/sound_persist.h"
 #include "audio/delayed_release.h"
 #include "audio/playable_sound.h"
+#include "audio/sounds/sound_factory_install.h"
 #include "foundation/args/argument_list.h"
 #include "foundation/ini/ini.h"
 #include "foundation/registry/registry_key.h"
@@ -23,6 +25,12 @@ bool Exit_Shutdown_Registered = false;
 } // namespace
 
 OVAudioClass::OVAudioClass(bool lite) : Lite(lite) {
+    // The real sound classes unless a maker was installed before, and their save hooks.
+    if (Factory.Create_Playable == nullptr && Factory.Create_Positional == nullptr &&
+        Factory.Create_Emulated == nullptr && Factory.Find_Sound_Object == nullptr) {
+        Install_Sound_Object_Factory();
+    }
+    SoundPersistClass::Install();
     for (int i = 0; i < EXCLUSIVE_SLOT_COUNT; ++i) {
         ExclusiveSlots.Add(nullptr);
     }

@@ -216,16 +216,10 @@ uint32_t OVAudioClass::Create_Instant_Sound(const char* definition_name,
         transform);
 }
 
-bool OVAudioClass::Simple_Play_2D_Sound_Effect(const char* file_name, float priority,
-                                               float volume) {
-    PlayableSoundClass* sound = nullptr;
-    if (!Is_Audio_Disabled()) {
-        FileClass* file = Get_File(file_name);
-        if (File_Exists(file)) {
-            sound = Create_Sound_Effect(file, file_name);
-        }
-        Return_File(file);
-    }
+namespace {
+
+// Plays a sound made for a single play once and drops the caller's reference; false for none.
+bool Play_Once_And_Release(PlayableSoundClass* sound, float priority, float volume) {
     if (sound == nullptr) {
         return false;
     }
@@ -237,20 +231,27 @@ bool OVAudioClass::Simple_Play_2D_Sound_Effect(const char* file_name, float prio
     return true;
 }
 
+} // namespace
+
+bool OVAudioClass::Simple_Play_2D_Sound_Effect(const char* file_name, float priority,
+                                               float volume) {
+    PlayableSoundClass* sound = nullptr;
+    if (!Is_Audio_Disabled()) {
+        FileClass* file = Get_File(file_name);
+        if (File_Exists(file)) {
+            sound = Create_Sound_Effect(file, file_name);
+        }
+        Return_File(file);
+    }
+    return Play_Once_And_Release(sound, priority, volume);
+}
+
 bool OVAudioClass::Simple_Play_2D_Sound_Effect(FileClass* file, float priority, float volume) {
     if (Is_Audio_Disabled() || file == nullptr) {
         return false;
     }
     PlayableSoundClass* sound = Create_Sound_Effect(file, file->Get_Name());
-    if (sound == nullptr) {
-        return false;
-    }
-    sound->Set_Priority(priority);
-    sound->Set_Loop_Count(1);
-    sound->Set_Volume(volume);
-    sound->Play(true);
-    sound->Release_Ref();
-    return true;
+    return Play_Once_And_Release(sound, priority, volume);
 }
 
 LogicalSoundClass* OVAudioClass::Create_Logical_Sound() {

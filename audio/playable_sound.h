@@ -189,8 +189,11 @@ public:
     }
     static const SoundDefinitionHooksStruct& Get_Definition_Hooks() { return DefinitionHooks; }
 
-    // Float 0..1 to the sound system's 0..127 (truncated) and back.
-    static int32_t To_Miles_Level(float value) { return static_cast<int32_t>(value * 127.0f); }
+    // Float 0..1 to the sound system's 0..127 (truncated; clamped first, so that a value from a
+    // save or a product above 1 never leaves the range) and back.
+    static int32_t To_Miles_Level(float value) {
+        return static_cast<int32_t>(Clamp_Unit(value) * 127.0f);
+    }
     static float From_Miles_Level(int32_t value) { return float(value) * (1.0f / 127.0f); }
     // Clamp to 0..1: values >= 1 give 1, values that are not > 0 (NaN too) give 0.
     static float Clamp_Unit(float value);
@@ -203,6 +206,16 @@ protected:
     // Stops and releases the reverb companion.
     void Drop_Reverb();
     void Leave_Scene_Of(bool is_static);
+    // The steps every class's handle takes. Request: a 2D or 3D sample from the manager, bound
+    // through Bind_Handle. Bind: a new wrapper (a 3D one, or a stream or 2D one by the buffer)
+    // on the sample, then Init_Handle. Prepare opens Init_Handle: the play position brought up
+    // to date (the end of the last pass may free the handle), the buffer and the duration; false
+    // when no handle is left. Start closes it: pitch, start with the loops left when playing,
+    // the play position and the user data.
+    void Request_Sample(bool three_d);
+    void Bind_Sample(intptr_t sample, bool three_d);
+    bool Prepare_Handle();
+    void Start_Prepared_Handle();
 
     SoundHandleBaseClass* Handle = nullptr;
     uint32_t StartTime = 0;

@@ -187,6 +187,9 @@ void DX8Wrapper::Run_Reset_Sequence() {
     }
     Invalidate_Asset_Textures();
     Unbind_Buffers();
+    // Direct3D refuses a reset while anybody holds the back buffer or a default-pool surface,
+    // and puts the back buffer back as the target anyway: give up the saved and current targets.
+    Set_Render_Target(nullptr);
     Release_Dynamic_Vertex_Buffers();
     Release_Dynamic_Index_Buffers();
     TextureRecreateList::Release_Textures();
@@ -209,25 +212,42 @@ void DX8Wrapper::Run_Reset_Sequence() {
 }
 
 void DX8Wrapper::Set_Swap_Interval(int interval) {
+    UINT presentation = D3DPRESENT_INTERVAL_ONE;
     switch (interval) {
     case 0:
-        PresentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_IMMEDIATE;
+        presentation = D3DPRESENT_INTERVAL_IMMEDIATE;
         break;
     case 2:
-        PresentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_TWO;
+        presentation = D3DPRESENT_INTERVAL_TWO;
         break;
     case 3:
-        PresentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_THREE;
+        presentation = D3DPRESENT_INTERVAL_THREE;
         break;
     default:
-        PresentParameters.FullScreen_PresentationInterval = D3DPRESENT_INTERVAL_ONE;
         break;
     }
+    // Direct3D refuses a windowed device any interval but the default, and a full-screen one an
+    // interval the card does not list: such a reset would fail at every frame from then on.
+    const DWORD supported =
+        CurrentCaps != nullptr ? CurrentCaps->Get_DX8_Caps().PresentationIntervals : 0;
+    if (PresentParameters.Windowed || (supported != 0 && (supported & presentation) == 0)) {
+        presentation = D3DPRESENT_INTERVAL_DEFAULT;
+    }
+    PresentParameters.FullScreen_PresentationInterval = presentation;
     Run_Reset_Sequence();
 }
 
 bool DX8Wrapper::Resize_Device(int width, int height) {
     if (D3DDevice == nullptr) {
+        return false;
+    }
+    // Full screen takes only a size the adapter lists; any other would fail every reset from then
+    // on, and the lost-device path would try again at every frame.
+    if (!PresentParameters.Windowed &&
+        !Find_Display_Mode(
+            PresentParameters.BackBufferFormat,
+            width != -1 ? width : static_cast<int>(PresentParameters.BackBufferWidth),
+            height != -1 ? height : static_cast<int>(PresentParameters.BackBufferHeight))) {
         return false;
     }
     if (width != -1) {

@@ -11,10 +11,6 @@ void* DX8Wrapper::DepthRenderTarget = nullptr;
 
 namespace {
 
-using CreateCallType = HRESULT (*)(IDirect3DDevice8* device, UINT width, UINT height, UINT levels,
-                                   DWORD usage, D3DFORMAT format, D3DPOOL pool,
-                                   IDirect3DTexture8** texture);
-
 HRESULT Create_Device_Texture(IDirect3DDevice8* device, UINT width, UINT height, UINT levels,
                               DWORD usage, D3DFORMAT format, D3DPOOL pool,
                               IDirect3DTexture8** texture) {

@@ -1,8 +1,12 @@
 // Parses outside bytes as an adapter description, writes what was read back in the same format
-// and parses that again: the second reading must give the same adapters without an error.
+// and parses that again: the second reading must give the same adapters without an error. The
+// same bytes also go through the other outside files of the adapter sources: a pci.ids database
+// and a monitor's EDID block.
 #include "d3d8/adapters/description_file.h"
 #include "d3d8/adapters/description_writer.h"
-#include "win32/debug.h"
+#include "d3d8/adapters/edid.h"
+#include "d3d8/adapters/pci_ids.h"
+#include "fuzz_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -10,12 +14,19 @@
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        win32::Set_Debug_Output_Sink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     const std::string text(reinterpret_cast<const char*>(data), size);
+
+    d3d8_adapters::PciNames names;
+    const unsigned vendor = size >= 2 ? (data[0] | (data[1] << 8)) : 0x10de;
+    const unsigned device = size >= 4 ? (data[2] | (data[3] << 8)) : 0x0020;
+    d3d8_adapters::Find_Pci_Names_In_Text(text, vendor, device, &names);
+    for (const d3d8_adapters::EdidTiming& timing : d3d8_adapters::Read_Edid_Timings(data, size)) {
+        if (timing.width == 0 || timing.height == 0 || timing.refresh == 0) {
+            __builtin_trap();
+        }
+    }
+
     const d3d8_adapters::DescriptionParse first = d3d8_adapters::Parse_Adapter_Description(text);
     const std::string written = d3d8_adapters::Format_Adapter_Description(first.adapters);
     const d3d8_adapters::DescriptionParse second =

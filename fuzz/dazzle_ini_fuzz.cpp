@@ -2,21 +2,15 @@
 // (the second reading replaces the first) and looks every type up by name.
 #include "foundation/ini/ini.h"
 #include "foundation/streams/pull_stream.h"
+#include "fuzz_quiet.h"
 #include "meshes/dazzle/dazzle.h"
-#include "win32/debug.h"
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        win32::Set_Message_Box_Hook(
-            [](const std::string&, const std::string&, UINT) { return IDOK; });
-        win32::Set_Debug_Output_Sink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     if (size == 0 || size > (1u << 20)) {
         return 0;
     }

@@ -2,7 +2,7 @@
 #include "foundation/ini/ini.h"
 #include "foundation/streams/pull_stream.h"
 #include "foundation/streams/push_stream.h"
-#include "win32/debug.h"
+#include "fuzz_quiet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -17,13 +17,7 @@ public:
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const bool quiet = [] {
-        win32::Set_Message_Box_Hook(
-            [](const std::string&, const std::string&, UINT) { return IDOK; });
-        win32::Set_Debug_Output_Sink([](const std::string&) {});
-        return true;
-    }();
-    (void)quiet;
+    Fuzz_Quiet();
     if (size == 0 || size > (1u << 24)) {
         return 0; // a memory link of size 0 would read without bound
     }

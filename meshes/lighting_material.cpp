@@ -9,31 +9,33 @@ LightingMaterialClass::LightingMaterialClass() : Material{} {
     Material.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
 }
 
+namespace {
+
+void Set_Rgb(D3DCOLORVALUE& color, float red, float green, float blue) {
+    color.r = red;
+    color.g = green;
+    color.b = blue;
+}
+
+} // namespace
+
 void LightingMaterialClass::Set_Ambient_Color(float red, float green, float blue) {
-    Material.Ambient.r = red;
-    Material.Ambient.g = green;
-    Material.Ambient.b = blue;
+    Set_Rgb(Material.Ambient, red, green, blue);
     Key_Stale = true;
 }
 
 void LightingMaterialClass::Set_Diffuse_Color(float red, float green, float blue) {
-    Material.Diffuse.r = red;
-    Material.Diffuse.g = green;
-    Material.Diffuse.b = blue;
+    Set_Rgb(Material.Diffuse, red, green, blue);
     Key_Stale = true;
 }
 
 void LightingMaterialClass::Set_Specular_Color(float red, float green, float blue) {
-    Material.Specular.r = red;
-    Material.Specular.g = green;
-    Material.Specular.b = blue;
+    Set_Rgb(Material.Specular, red, green, blue);
     Key_Stale = true;
 }
 
 void LightingMaterialClass::Set_Emissive_Color(float red, float green, float blue) {
-    Material.Emissive.r = red;
-    Material.Emissive.g = green;
-    Material.Emissive.b = blue;
+    Set_Rgb(Material.Emissive, red, green, blue);
     Key_Stale = true;
 }
 
@@ -80,7 +82,7 @@ void LightingMaterialClass::Shutdown_Presets() {
 }
 
 LightingMaterialClass* LightingMaterialClass::Get_Preset(int index) {
-    LightingMaterialClass* preset = Presets[index];
+    LightingMaterialClass* preset = Peek_Preset(index);
     if (preset != nullptr) {
         preset->Add_Ref();
     }
@@ -88,5 +90,5 @@ LightingMaterialClass* LightingMaterialClass::Get_Preset(int index) {
 }
 
 LightingMaterialClass* LightingMaterialClass::Peek_Preset(int index) {
-    return Presets[index];
+    return index >= 0 && index < PRESET_COUNT ? Presets[index] : nullptr;
 }

@@ -38,7 +38,7 @@ public:
     // the device's resources.
     static void Init_Presets();
     static void Shutdown_Presets();
-    // Adds a reference for the caller; the index (0 or 1) is the caller's to keep in range.
+    // Adds a reference for the caller; null for an index other than 0 or 1.
     static LightingMaterialClass* Get_Preset(int index);
     static LightingMaterialClass* Peek_Preset(int index);
 

@@ -155,6 +155,106 @@ public:
         }
         return intact;
     }
+    // One overload per field type, for the field tables below.
+    static bool Write_Value(ChunkWriterClass& w, uint8_t id, uint32_t v) {
+        return Write_U32(w, id, v);
+    }
+    static bool Write_Value(ChunkWriterClass& w, uint8_t id, int32_t v) {
+        return Write_Int(w, id, v);
+    }
+    static bool Write_Value(ChunkWriterClass& w, uint8_t id, float v) {
+        return Write_Float(w, id, v);
+    }
+    static bool Write_Value(ChunkWriterClass& w, uint8_t id, bool v) {
+        return Write_Bool(w, id, v);
+    }
+    static bool Write_Value(ChunkWriterClass& w, uint8_t id, const Float3Class& v) {
+        return Write_Vector(w, id, v);
+    }
+    static bool Write_Value(ChunkWriterClass& w, uint8_t id, const Mat34Class& v) {
+        return Write_Matrix(w, id, v);
+    }
+    template <int N> static bool Write_Value(ChunkWriterClass& w, uint8_t id, const float (&v)[N]) {
+        return Write_Floats(w, id, v, N);
+    }
+    static bool Read_Value(ChunkReaderClass& r, uint32_t& v) { return Read_U32(r, v); }
+    static bool Read_Value(ChunkReaderClass& r, int32_t& v) { return Read_Int(r, v); }
+    static bool Read_Value(ChunkReaderClass& r, float& v) { return Read_Float(r, v); }
+    static bool Read_Value(ChunkReaderClass& r, bool& v) { return Read_Bool(r, v); }
+    static bool Read_Value(ChunkReaderClass& r, Float3Class& v) { return Read_Vector(r, v); }
+    static bool Read_Value(ChunkReaderClass& r, Mat34Class& v) { return Read_Matrix(r, v); }
+    template <int N> static bool Read_Value(ChunkReaderClass& r, float (&v)[N]) {
+        return Read_Floats(r, v, N);
+    }
+
+    // A record lists its micro-chunk fields once, in save order, as
+    //   template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v)
+    // calling v(id, self.Field) for each; these visitors save and load through that list.
+    class FieldWriterClass {
+    public:
+        explicit FieldWriterClass(ChunkWriterClass& writer) : Writer(writer) {}
+        template <class T> void operator()(uint8_t id, const T& value) {
+            Ok = Ok && Write_Value(Writer, id, value);
+        }
+        ChunkWriterClass& Writer;
+        bool Ok = true;
+    };
+    class FieldReaderClass {
+    public:
+        FieldReaderClass(ChunkReaderClass& reader, uint8_t id) : Reader(reader), Id(id) {}
+        template <class T> void operator()(uint8_t id, T& value) {
+            if (!Found && id == Id) {
+                Found = true;
+                Ok = Read_Value(Reader, value);
+            }
+        }
+        ChunkReaderClass& Reader;
+        uint8_t Id;
+        bool Found = false;
+        bool Ok = true;
+    };
+    template <class Record>
+    static bool Save_Fields(ChunkWriterClass& writer, const Record& record) {
+        FieldWriterClass fields(writer);
+        Record::Visit_Fields(record, fields);
+        return fields.Ok;
+    }
+    // Reads the micro chunks of the entered chunk into the record's fields; an id the table does
+    // not list goes to other(id), which returns false on damage.
+    template <class Record, class Other>
+    static bool Load_Fields(ChunkReaderClass& reader, Record& record, Other&& other) {
+        bool ok = true;
+        while (reader.Enter_Micro_Chunk()) {
+            FieldReaderClass field(reader, reader.Get_Micro_Chunk_Id());
+            Record::Visit_Fields(record, field);
+            ok = (field.Found ? field.Ok : other(field.Id)) && ok;
+            reader.Leave_Micro_Chunk();
+        }
+        return ok && Is_Chunk_Done(reader);
+    }
+    template <class Record> static bool Load_Fields(ChunkReaderClass& reader, Record& record) {
+        return Load_Fields(reader, record, [](uint8_t) { return true; });
+    }
+    // Enters each chunk at the reader's level and hands its id to each(id), which returns false
+    // on damage; true when all of them read whole.
+    template <class Each> static bool Load_Chunks(ChunkReaderClass& reader, Each&& each) {
+        bool ok = true;
+        while (reader.Enter_Chunk()) {
+            ok = each(reader.Get_Chunk_Id()) && ok;
+            reader.Leave_Chunk();
+        }
+        return ok && Is_Chunk_Done(reader);
+    }
+    // Chunk outer holding what save_inner writes, then chunk variables with the record's fields.
+    template <class SaveInner, class Record>
+    static bool Save_Layer(ChunkWriterClass& writer, uint32_t outer, SaveInner&& save_inner,
+                           uint32_t variables, const Record& record) {
+        bool ok = writer.Start_Chunk(outer) && save_inner();
+        ok = writer.Finish_Chunk() && ok;
+        ok = ok && writer.Start_Chunk(variables) && Save_Fields(writer, record);
+        return writer.Finish_Chunk() && ok;
+    }
+
     // True when the current chunk was read to its end (a loop over its contents stopped at the
     // end rather than at damage).
     static bool Is_Chunk_Done(const ChunkReaderClass& reader) {

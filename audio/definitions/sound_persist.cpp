@@ -16,14 +16,28 @@ namespace {
 
 using namespace SoundSaveChunks;
 
-SimplePersistFactoryClass<SoundDefinitionClass, FACTORY_DEFINITION> DefinitionFactory;
-SimplePersistFactoryClass<PlayableSoundClass, FACTORY_PLAYABLE> PlayableFactory;
-SimplePersistFactoryClass<ReverbSoundClass, FACTORY_REVERB> ReverbFactory;
-SimplePersistFactoryClass<PositionalSoundClass, FACTORY_POSITIONAL> PositionalFactory;
-SimplePersistFactoryClass<EmulatedPositionalSoundClass, FACTORY_EMULATED> EmulatedFactory;
-SimplePersistFactoryClass<LogicalSoundClass, FACTORY_LOGICAL_SOUND> LogicalSoundFactory;
-SimplePersistFactoryClass<LogicalListenerClass, FACTORY_LOGICAL_LISTENER> LogicalListenerFactory;
-SoundDefinitionCreatorClass DefinitionCreator;
+// The persist factories and the definition creator link themselves into the save system when
+// made; they are made on first use, so no static initialiser has to survive the link.
+struct SoundFactoriesStruct {
+    SimplePersistFactoryClass<SoundDefinitionClass, FACTORY_DEFINITION> Definition;
+    SimplePersistFactoryClass<PlayableSoundClass, FACTORY_PLAYABLE> Playable;
+    SimplePersistFactoryClass<ReverbSoundClass, FACTORY_REVERB> Reverb;
+    SimplePersistFactoryClass<PositionalSoundClass, FACTORY_POSITIONAL> Positional;
+    SimplePersistFactoryClass<EmulatedPositionalSoundClass, FACTORY_EMULATED> Emulated;
+    SimplePersistFactoryClass<LogicalSoundClass, FACTORY_LOGICAL_SOUND> LogicalSound;
+    SimplePersistFactoryClass<LogicalListenerClass, FACTORY_LOGICAL_LISTENER> LogicalListener;
+    SoundDefinitionCreatorClass DefinitionCreator;
+};
+
+SoundFactoriesStruct& Factories() {
+    static SoundFactoriesStruct factories;
+    return factories;
+}
+
+// Linked in with any sound class (their Save and Load are here), so editors find the "Sound"
+// creator before an audio manager exists; the manager's constructor covers a program that
+// links no sound class by name.
+[[maybe_unused]] const bool FactoriesMadeAtStart = (Factories(), true);
 
 SoundObjectBaseClass* Logical_Sound_Of(SoundDefinitionClass* definition) {
     return definition != nullptr ? definition->Create_Logical_Sound() : nullptr;
@@ -50,31 +64,31 @@ LogicalListenerClass* New_Logical_Listener() {
 
 // The definition's own chunk 0x200 as DefinitionClass::Load reads it (chunk 0x100 with micro
 // chunks 1 ID and 3 name), with damaged data reported.
+struct DefinitionIdField {
+    uint32_t Id;
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(DefinitionClass::MICRO_ID, self.Id);
+    }
+};
+
 bool Load_Definition_Base(DefinitionClass& definition, ChunkReaderClass& reader) {
-    bool ok = true;
-    while (reader.Enter_Chunk()) {
-        if (reader.Get_Chunk_Id() == DefinitionClass::CHUNK_VARIABLES) {
-            uint32_t id = definition.Get_Id();
-            SoundChunkIOClass::TextReaderClass name;
-            while (reader.Enter_Micro_Chunk()) {
-                if (reader.Get_Micro_Chunk_Id() == DefinitionClass::MICRO_ID) {
-                    ok = SoundChunkIOClass::Read_U32(reader, id) && ok;
-                } else if (reader.Get_Micro_Chunk_Id() == DefinitionClass::MICRO_NAME) {
-                    ok = name.Read_Piece(reader) && ok;
-                }
-                reader.Leave_Micro_Chunk();
-            }
-            ok = ok && SoundChunkIOClass::Is_Chunk_Done(reader);
-            if (ok) {
-                definition.Set_Id(id);
-                if (name.Was_Seen()) {
-                    definition.Set_Name(name.Get_Text().c_str());
-                }
+    return SoundChunkIOClass::Load_Chunks(reader, [&](uint32_t chunk_id) {
+        if (chunk_id != DefinitionClass::CHUNK_VARIABLES) {
+            return true;
+        }
+        DefinitionIdField id{definition.Get_Id()};
+        SoundChunkIOClass::TextReaderClass name;
+        const bool ok = SoundChunkIOClass::Load_Fields(reader, id, [&](uint8_t micro_id) {
+            return micro_id != DefinitionClass::MICRO_NAME || name.Read_Piece(reader);
+        });
+        if (ok) {
+            definition.Set_Id(id.Id);
+            if (name.Was_Seen()) {
+                definition.Set_Name(name.Get_Text().c_str());
             }
         }
-        reader.Leave_Chunk();
-    }
-    return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return ok;
+    });
 }
 
 const void* Save_Key(const PersistObjectClass* object) {
@@ -84,11 +98,12 @@ const void* Save_Key(const PersistObjectClass* object) {
 } // namespace
 
 void SoundPersistClass::Install() {
+    SoundFactoriesStruct& factories = Factories();
     SoundPersistHooksStruct persist;
-    persist.Playable_Factory = &PlayableFactory;
-    persist.Reverb_Factory = &ReverbFactory;
-    persist.Positional_Factory = &PositionalFactory;
-    persist.Emulated_Factory = &EmulatedFactory;
+    persist.Playable_Factory = &factories.Playable;
+    persist.Reverb_Factory = &factories.Reverb;
+    persist.Positional_Factory = &factories.Positional;
+    persist.Emulated_Factory = &factories.Emulated;
     persist.Save = Save_Sound;
     persist.Load = Load_Sound;
     PlayableSoundClass::Set_Persist_Hooks(persist);
@@ -108,19 +123,19 @@ void SoundPersistClass::Install() {
 PersistObjectFactoryClass* SoundPersistClass::Get_Factory(uint32_t chunk_id) {
     switch (chunk_id) {
     case FACTORY_DEFINITION:
-        return &DefinitionFactory;
+        return &Factories().Definition;
     case FACTORY_PLAYABLE:
-        return &PlayableFactory;
+        return &Factories().Playable;
     case FACTORY_REVERB:
-        return &ReverbFactory;
+        return &Factories().Reverb;
     case FACTORY_POSITIONAL:
-        return &PositionalFactory;
+        return &Factories().Positional;
     case FACTORY_EMULATED:
-        return &EmulatedFactory;
+        return &Factories().Emulated;
     case FACTORY_LOGICAL_SOUND:
-        return &LogicalSoundFactory;
+        return &Factories().LogicalSound;
     case FACTORY_LOGICAL_LISTENER:
-        return &LogicalListenerFactory;
+        return &Factories().LogicalListener;
     default:
         return nullptr;
     }
@@ -150,28 +165,82 @@ void SoundPersistClass::Apply_Base(SoundObjectBaseClass& object, const SoundBase
     }
 }
 
+template <class To, class From> void SoundPersistClass::Copy_Playable(To& to, const From& from) {
+    to.State = from.State;
+    to.Type = from.Type;
+    to.Priority = from.Priority;
+    to.CurrentVolume = from.CurrentVolume;
+    to.Pan = from.Pan;
+    to.LoopCount = from.LoopCount;
+    to.LoopsLeft = from.LoopsLeft;
+    to.Duration = from.Duration;
+    to.PlayPosition = from.PlayPosition;
+    to.Transform = from.Transform;
+    to.PreviousTransform = from.PreviousTransform;
+    to.Culled = from.Culled;
+    to.Dirty = from.Dirty;
+    to.MaxDistance = from.MaxDistance;
+    to.StartOffset = from.StartOffset;
+    to.PitchFactor = from.PitchFactor;
+    to.ListenerTransform = from.ListenerTransform;
+    to.ExclusiveSlot = from.ExclusiveSlot;
+}
+
+template <class To, class From> void SoundPersistClass::Copy_Positional(To& to, const From& from) {
+    to.DopplerEnabled = from.DopplerEnabled;
+    to.Velocity = from.Velocity;
+    to.MinDistance = from.MinDistance;
+    to.Static = from.Static;
+}
+
+template <class To, class From>
+void SoundPersistClass::Copy_Logical_Sound(To& to, const From& from) {
+    to.DropOffRadius = from.DropOffRadius;
+    to.SingleShot = from.SingleShot;
+    to.Type = from.Type;
+    to.Position = from.Position;
+    to.SavedValue = from.SavedValue;
+    to.NotifyDelay = from.NotifyDelay;
+    to.LastNotify = from.LastNotify;
+}
+
+template <class To, class From>
+void SoundPersistClass::Copy_Logical_Listener(To& to, const From& from) {
+    to.RadiusScale = from.RadiusScale;
+    to.ListenerType = from.ListenerType;
+    to.Position = from.Position;
+}
+
+// Without the two texts, which are pooled strings in the class.
+template <class To, class From> void SoundPersistClass::Copy_Definition(To& to, const From& from) {
+    to.Priority = from.Priority;
+    to.Volume = from.Volume;
+    to.VolumeVariation = from.VolumeVariation;
+    to.UnnamedValue = from.UnnamedValue;
+    to.LoopCount = from.LoopCount;
+    to.ExclusiveSlot = from.ExclusiveSlot;
+    to.MaxDistance = from.MaxDistance;
+    to.MinDistance = from.MinDistance;
+    to.Is3D = from.Is3D;
+    to.Type = from.Type;
+    to.StartOffset = from.StartOffset;
+    to.PitchFactor = from.PitchFactor;
+    to.PitchVariation = from.PitchVariation;
+    to.LogicalType = from.LogicalType;
+    to.LogicalNotifyDelay = from.LogicalNotifyDelay;
+    to.LogicalDropOffRadius = from.LogicalDropOffRadius;
+    to.MakeLogicalSound = from.MakeLogicalSound;
+    for (int i = 0; i < 3; ++i) {
+        to.Floats[i] = from.Floats[i];
+    }
+}
+
 bool SoundPersistClass::Save_Sound(PlayableSoundClass& sound, ChunkWriterClass& writer) {
     PositionalSaveStruct record;
     PlayableSaveStruct& playable = record.Playable;
     Fill_Base(sound, playable.Base);
-    playable.State = sound.State;
-    playable.Type = sound.Type;
-    playable.Priority = sound.Priority;
-    playable.CurrentVolume = sound.CurrentVolume;
-    playable.Pan = sound.Pan;
-    playable.LoopCount = sound.LoopCount;
-    playable.LoopsLeft = sound.LoopsLeft;
-    playable.Duration = sound.Duration;
+    Copy_Playable(playable, sound);
     playable.PlayPosition = 0;
-    playable.Transform = sound.Transform;
-    playable.PreviousTransform = sound.PreviousTransform;
-    playable.Culled = sound.Culled;
-    playable.Dirty = sound.Dirty;
-    playable.MaxDistance = sound.MaxDistance;
-    playable.StartOffset = sound.StartOffset;
-    playable.PitchFactor = sound.PitchFactor;
-    playable.ListenerTransform = sound.ListenerTransform;
-    playable.ExclusiveSlot = sound.ExclusiveSlot;
     playable.HasBuffer = sound.Buffer != nullptr;
     if (sound.Buffer != nullptr && sound.Buffer->Get_Filename() != nullptr) {
         playable.FileName = sound.Buffer->Get_Filename();
@@ -182,49 +251,23 @@ bool SoundPersistClass::Save_Sound(PlayableSoundClass& sound, ChunkWriterClass& 
     if (positional == nullptr) {
         return playable.Save(writer);
     }
-    record.DopplerEnabled = positional->DopplerEnabled;
-    record.Velocity = positional->Velocity;
-    record.MinDistance = positional->MinDistance;
-    record.Static = positional->Static;
+    Copy_Positional(record, *positional);
     return record.Save(writer);
 }
 
 bool SoundPersistClass::Load_Sound(PlayableSoundClass& sound, ChunkReaderClass& reader) {
     PositionalSaveStruct record;
     PlayableSaveStruct& playable = record.Playable;
-    playable.State = sound.State;
-    playable.Type = sound.Type;
-    playable.Priority = sound.Priority;
-    playable.CurrentVolume = sound.CurrentVolume;
-    playable.Pan = sound.Pan;
-    playable.LoopCount = sound.LoopCount;
-    playable.LoopsLeft = sound.LoopsLeft;
-    playable.Duration = sound.Duration;
-    playable.PlayPosition = sound.PlayPosition;
-    playable.Transform = sound.Transform;
-    playable.PreviousTransform = sound.PreviousTransform;
-    playable.Culled = sound.Culled;
-    playable.Dirty = sound.Dirty;
-    playable.MaxDistance = sound.MaxDistance;
-    playable.StartOffset = sound.StartOffset;
-    playable.PitchFactor = sound.PitchFactor;
-    playable.ListenerTransform = sound.ListenerTransform;
-    playable.ExclusiveSlot = sound.ExclusiveSlot;
+    Copy_Playable(playable, sound);
     playable.Base.ParentBone = sound.ParentBone;
     playable.Base.UserValue = sound.UserValue;
 
     PositionalSoundClass* positional = sound.As_Positional_Sound();
     bool ok;
     if (positional != nullptr) {
-        record.DopplerEnabled = positional->DopplerEnabled;
-        record.Velocity = positional->Velocity;
-        record.MinDistance = positional->MinDistance;
-        record.Static = positional->Static;
+        Copy_Positional(record, *positional);
         ok = record.Load(reader);
-        positional->DopplerEnabled = record.DopplerEnabled;
-        positional->Velocity = record.Velocity;
-        positional->MinDistance = record.MinDistance;
-        positional->Static = record.Static;
+        Copy_Positional(*positional, record);
     } else {
         ok = playable.Load(reader);
     }
@@ -233,24 +276,10 @@ bool SoundPersistClass::Load_Sound(PlayableSoundClass& sound, ChunkReaderClass& 
     }
 
     Apply_Base(sound, playable.Base);
-    sound.State = playable.State;
-    sound.Type = playable.Type;
-    sound.Priority = playable.Priority;
-    sound.CurrentVolume = playable.CurrentVolume;
-    sound.Pan = playable.Pan;
-    sound.LoopCount = playable.LoopCount;
-    sound.LoopsLeft = playable.LoopsLeft;
-    sound.Duration = playable.Duration;
-    sound.PlayPosition = playable.PlayPosition;
-    sound.Transform = playable.Transform;
-    sound.PreviousTransform = playable.PreviousTransform;
-    sound.Culled = playable.Culled;
-    sound.Dirty = playable.Dirty;
-    sound.MaxDistance = playable.MaxDistance;
-    sound.StartOffset = playable.StartOffset;
-    sound.PitchFactor = playable.PitchFactor;
-    sound.ListenerTransform = playable.ListenerTransform;
-    sound.ExclusiveSlot = playable.ExclusiveSlot;
+    Copy_Playable(sound, playable);
+    // Levels are 0..1 everywhere else; a save may hold anything.
+    sound.CurrentVolume = PlayableSoundClass::Clamp_Unit(sound.CurrentVolume);
+    sound.Pan = PlayableSoundClass::Clamp_Unit(sound.Pan);
     if (playable.HasIdentity) {
         SaveLoadMgrClass::Record_Address(playable.Identity,
                                          static_cast<PersistObjectClass*>(&sound));
@@ -271,36 +300,18 @@ bool SoundPersistClass::Load_Sound(PlayableSoundClass& sound, ChunkReaderClass& 
 bool SoundPersistClass::Save_Logical_Sound(LogicalSoundClass& sound, ChunkWriterClass& writer) {
     LogicalSoundSaveStruct record;
     Fill_Base(sound, record.Base);
-    record.DropOffRadius = sound.DropOffRadius;
-    record.SingleShot = sound.SingleShot;
-    record.Type = sound.Type;
-    record.Position = sound.Position;
-    record.SavedValue = sound.SavedValue;
-    record.NotifyDelay = sound.NotifyDelay;
-    record.LastNotify = sound.LastNotify;
+    Copy_Logical_Sound(record, sound);
     return record.Save(writer);
 }
 
 bool SoundPersistClass::Load_Logical_Sound(LogicalSoundClass& sound, ChunkReaderClass& reader) {
     LogicalSoundSaveStruct record;
-    record.DropOffRadius = sound.DropOffRadius;
-    record.SingleShot = sound.SingleShot;
-    record.Type = sound.Type;
-    record.Position = sound.Position;
-    record.SavedValue = sound.SavedValue;
-    record.NotifyDelay = sound.NotifyDelay;
-    record.LastNotify = sound.LastNotify;
+    Copy_Logical_Sound(record, sound);
     if (!record.Load(reader)) {
         return false;
     }
     // The base part is not read back: the object keeps its own ID and no parent or user data.
-    sound.DropOffRadius = record.DropOffRadius;
-    sound.SingleShot = record.SingleShot;
-    sound.Type = record.Type;
-    sound.Position = record.Position;
-    sound.SavedValue = record.SavedValue;
-    sound.NotifyDelay = record.NotifyDelay;
-    sound.LastNotify = record.LastNotify;
+    Copy_Logical_Sound(sound, record);
     return true;
 }
 
@@ -308,31 +319,64 @@ bool SoundPersistClass::Save_Logical_Listener(LogicalListenerClass& listener,
                                               ChunkWriterClass& writer) {
     LogicalListenerSaveStruct record;
     Fill_Base(listener, record.Base);
-    record.RadiusScale = listener.RadiusScale;
-    record.ListenerType = listener.ListenerType;
-    record.Position = listener.Position;
+    Copy_Logical_Listener(record, listener);
     return record.Save(writer);
 }
 
 bool SoundPersistClass::Load_Logical_Listener(LogicalListenerClass& listener,
                                               ChunkReaderClass& reader) {
     LogicalListenerSaveStruct record;
-    record.RadiusScale = listener.RadiusScale;
-    record.ListenerType = listener.ListenerType;
-    record.Position = listener.Position;
+    Copy_Logical_Listener(record, listener);
     if (!record.Load(reader)) {
         return false;
     }
-    listener.RadiusScale = record.RadiusScale;
-    listener.ListenerType = record.ListenerType;
-    listener.Position = record.Position;
+    Copy_Logical_Listener(listener, record);
+    return true;
+}
+
+bool SoundPersistClass::Save_Definition(SoundDefinitionClass& definition,
+                                        ChunkWriterClass& writer) {
+    SoundDefinitionSaveStruct record;
+    Copy_Definition(record, definition);
+    record.FileName = definition.FileName.Peek_Buffer();
+    record.DisplayText = definition.DisplayText.Peek_Buffer();
+    bool ok = writer.Start_Chunk(DEFINITION_VARIABLES) && record.Save_Variables(writer);
+    ok = writer.Finish_Chunk() && ok;
+    // The definition's own chunk as DefinitionClass::Save writes it, with the name in pieces so
+    // that a name of 255 bytes or more is kept whole.
+    ok = ok && writer.Start_Chunk(DEFINITION_BASE) &&
+         writer.Start_Chunk(DefinitionClass::CHUNK_VARIABLES) &&
+         SoundChunkIOClass::Write_U32(writer, DefinitionClass::MICRO_ID, definition.Get_Id()) &&
+         SoundChunkIOClass::Write_Text(writer, DefinitionClass::MICRO_NAME, definition.Get_Name());
+    ok = writer.Finish_Chunk() && ok;
+    return writer.Finish_Chunk() && ok;
+}
+
+bool SoundPersistClass::Load_Definition(SoundDefinitionClass& definition,
+                                        ChunkReaderClass& reader) {
+    SoundDefinitionSaveStruct record;
+    Copy_Definition(record, definition);
+    record.FileName = definition.FileName.Peek_Buffer();
+    record.DisplayText = definition.DisplayText.Peek_Buffer();
+    const bool ok = SoundChunkIOClass::Load_Chunks(reader, [&](uint32_t id) {
+        if (id == DEFINITION_VARIABLES) {
+            return record.Load_Variables(reader);
+        }
+        return id != DEFINITION_BASE || Load_Definition_Base(definition, reader);
+    });
+    if (!ok) {
+        return false;
+    }
+    Copy_Definition(definition, record);
+    definition.FileName = record.FileName.c_str();
+    definition.DisplayText = record.DisplayText.c_str();
     return true;
 }
 
 // The classes' own entries.
 
 PersistObjectFactoryClass* LogicalSoundClass::Get_Factory() const {
-    return &LogicalSoundFactory;
+    return &Factories().LogicalSound;
 }
 bool LogicalSoundClass::Save(ChunkWriterClass& writer) {
     return SoundPersistClass::Save_Logical_Sound(*this, writer);
@@ -342,7 +386,7 @@ bool LogicalSoundClass::Load(ChunkReaderClass& reader) {
 }
 
 PersistObjectFactoryClass* LogicalListenerClass::Get_Factory() const {
-    return &LogicalListenerFactory;
+    return &Factories().LogicalListener;
 }
 bool LogicalListenerClass::Save(ChunkWriterClass& writer) {
     return SoundPersistClass::Save_Logical_Listener(*this, writer);
@@ -352,101 +396,11 @@ bool LogicalListenerClass::Load(ChunkReaderClass& reader) {
 }
 
 PersistObjectFactoryClass* SoundDefinitionClass::Get_Factory() const {
-    return &DefinitionFactory;
+    return &Factories().Definition;
 }
-
 bool SoundDefinitionClass::Save(ChunkWriterClass& writer) {
-    SoundDefinitionSaveStruct record;
-    record.Priority = Priority;
-    record.Volume = Volume;
-    record.VolumeVariation = VolumeVariation;
-    record.UnnamedValue = UnnamedValue;
-    record.LoopCount = LoopCount;
-    record.ExclusiveSlot = ExclusiveSlot;
-    record.MaxDistance = MaxDistance;
-    record.MinDistance = MinDistance;
-    record.Is3D = Is3D;
-    record.FileName = FileName.Peek_Buffer();
-    record.Type = Type;
-    record.DisplayText = DisplayText.Peek_Buffer();
-    record.StartOffset = StartOffset;
-    record.PitchFactor = PitchFactor;
-    record.PitchVariation = PitchVariation;
-    record.LogicalType = LogicalType;
-    record.LogicalNotifyDelay = LogicalNotifyDelay;
-    record.LogicalDropOffRadius = LogicalDropOffRadius;
-    record.MakeLogicalSound = MakeLogicalSound;
-    record.Floats[0] = Floats[0];
-    record.Floats[1] = Floats[1];
-    record.Floats[2] = Floats[2];
-    bool ok = writer.Start_Chunk(DEFINITION_VARIABLES) && record.Save_Variables(writer);
-    ok = writer.Finish_Chunk() && ok;
-    // The definition's own chunk as DefinitionClass::Save writes it, with the name in pieces so
-    // that a name of 255 bytes or more is kept whole.
-    ok = ok && writer.Start_Chunk(DEFINITION_BASE) && writer.Start_Chunk(CHUNK_VARIABLES) &&
-         SoundChunkIOClass::Write_U32(writer, MICRO_ID, Get_Id()) &&
-         SoundChunkIOClass::Write_Text(writer, MICRO_NAME, Get_Name());
-    ok = writer.Finish_Chunk() && ok;
-    return writer.Finish_Chunk() && ok;
+    return SoundPersistClass::Save_Definition(*this, writer);
 }
-
 bool SoundDefinitionClass::Load(ChunkReaderClass& reader) {
-    SoundDefinitionSaveStruct record;
-    record.Priority = Priority;
-    record.Volume = Volume;
-    record.VolumeVariation = VolumeVariation;
-    record.UnnamedValue = UnnamedValue;
-    record.LoopCount = LoopCount;
-    record.ExclusiveSlot = ExclusiveSlot;
-    record.MaxDistance = MaxDistance;
-    record.MinDistance = MinDistance;
-    record.Is3D = Is3D;
-    record.FileName = FileName.Peek_Buffer();
-    record.Type = Type;
-    record.DisplayText = DisplayText.Peek_Buffer();
-    record.StartOffset = StartOffset;
-    record.PitchFactor = PitchFactor;
-    record.PitchVariation = PitchVariation;
-    record.LogicalType = LogicalType;
-    record.LogicalNotifyDelay = LogicalNotifyDelay;
-    record.LogicalDropOffRadius = LogicalDropOffRadius;
-    record.MakeLogicalSound = MakeLogicalSound;
-    record.Floats[0] = Floats[0];
-    record.Floats[1] = Floats[1];
-    record.Floats[2] = Floats[2];
-    bool ok = true;
-    while (reader.Enter_Chunk()) {
-        if (reader.Get_Chunk_Id() == DEFINITION_VARIABLES) {
-            ok = record.Load_Variables(reader) && ok;
-        } else if (reader.Get_Chunk_Id() == DEFINITION_BASE) {
-            ok = Load_Definition_Base(*this, reader) && ok;
-        }
-        reader.Leave_Chunk();
-    }
-    if (!ok || !SoundChunkIOClass::Is_Chunk_Done(reader)) {
-        return false;
-    }
-    Priority = record.Priority;
-    Volume = record.Volume;
-    VolumeVariation = record.VolumeVariation;
-    UnnamedValue = record.UnnamedValue;
-    LoopCount = record.LoopCount;
-    ExclusiveSlot = record.ExclusiveSlot;
-    MaxDistance = record.MaxDistance;
-    MinDistance = record.MinDistance;
-    Is3D = record.Is3D;
-    FileName = record.FileName.c_str();
-    Type = record.Type;
-    DisplayText = record.DisplayText.c_str();
-    StartOffset = record.StartOffset;
-    PitchFactor = record.PitchFactor;
-    PitchVariation = record.PitchVariation;
-    LogicalType = record.LogicalType;
-    LogicalNotifyDelay = record.LogicalNotifyDelay;
-    LogicalDropOffRadius = record.LogicalDropOffRadius;
-    MakeLogicalSound = record.MakeLogicalSound;
-    Floats[0] = record.Floats[0];
-    Floats[1] = record.Floats[1];
-    Floats[2] = record.Floats[2];
-    return true;
+    return SoundPersistClass::Load_Definition(*this, reader);
 }

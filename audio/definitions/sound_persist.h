@@ -16,6 +16,7 @@ class LogicalListenerClass;
 class LogicalSoundClass;
 class PersistObjectFactoryClass;
 class PlayableSoundClass;
+class SoundDefinitionClass;
 class SoundObjectBaseClass;
 struct SoundBaseSaveStruct;
 
@@ -34,8 +35,16 @@ public:
     static bool Load_Logical_Sound(LogicalSoundClass& sound, ChunkReaderClass& reader);
     static bool Save_Logical_Listener(LogicalListenerClass& listener, ChunkWriterClass& writer);
     static bool Load_Logical_Listener(LogicalListenerClass& listener, ChunkReaderClass& reader);
+    static bool Save_Definition(SoundDefinitionClass& definition, ChunkWriterClass& writer);
+    static bool Load_Definition(SoundDefinitionClass& definition, ChunkReaderClass& reader);
 
 private:
     static void Fill_Base(const SoundObjectBaseClass& object, SoundBaseSaveStruct& base);
     static void Apply_Base(SoundObjectBaseClass& object, const SoundBaseSaveStruct& base);
+    // Copy the saved fields between a class and its record, which name them alike, either way.
+    template <class To, class From> static void Copy_Playable(To& to, const From& from);
+    template <class To, class From> static void Copy_Positional(To& to, const From& from);
+    template <class To, class From> static void Copy_Logical_Sound(To& to, const From& from);
+    template <class To, class From> static void Copy_Logical_Listener(To& to, const From& from);
+    template <class To, class From> static void Copy_Definition(To& to, const From& from);
 };

@@ -40,54 +40,27 @@ struct SoundBaseSaveStruct {
     uint32_t UserObjectId = 0;
     uint32_t Id = 0;
 
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(1, self.ParentId);
+        v(2, self.ParentBone);
+        v(3, self.UserValue);
+        v(4, self.UserObjectId);
+        v(5, self.Id);
+    }
     bool Save(ChunkWriterClass& writer) const {
-        using IO = SoundChunkIOClass;
-        bool ok = writer.Start_Chunk(SoundSaveChunks::BASE_OUTER);
-        ok = writer.Finish_Chunk() && ok;
-        ok = ok && writer.Start_Chunk(SoundSaveChunks::BASE_VARIABLES);
-        ok = ok && IO::Write_U32(writer, 1, ParentId) && IO::Write_Int(writer, 2, ParentBone) &&
-             IO::Write_U32(writer, 3, UserValue) && IO::Write_U32(writer, 4, UserObjectId) &&
-             IO::Write_U32(writer, 5, Id);
-        return writer.Finish_Chunk() && ok;
+        return SoundChunkIOClass::Save_Layer(
+            writer, SoundSaveChunks::BASE_OUTER, [] { return true; },
+            SoundSaveChunks::BASE_VARIABLES, *this);
     }
     // Inside the entered chunk 0x3270459.
     bool Load_Variables(ChunkReaderClass& reader) {
-        using IO = SoundChunkIOClass;
-        bool ok = true;
-        while (reader.Enter_Micro_Chunk()) {
-            switch (reader.Get_Micro_Chunk_Id()) {
-            case 1:
-                ok = IO::Read_U32(reader, ParentId) && ok;
-                break;
-            case 2:
-                ok = IO::Read_Int(reader, ParentBone) && ok;
-                break;
-            case 3:
-                ok = IO::Read_U32(reader, UserValue) && ok;
-                break;
-            case 4:
-                ok = IO::Read_U32(reader, UserObjectId) && ok;
-                break;
-            case 5:
-                ok = IO::Read_U32(reader, Id) && ok;
-                break;
-            default:
-                break;
-            }
-            reader.Leave_Micro_Chunk();
-        }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return SoundChunkIOClass::Load_Fields(reader, *this);
     }
     // Reads the chunks at the reader's level; the base part is in chunk 0x3270459.
     bool Load(ChunkReaderClass& reader) {
-        bool ok = true;
-        while (reader.Enter_Chunk()) {
-            if (reader.Get_Chunk_Id() == SoundSaveChunks::BASE_VARIABLES) {
-                ok = Load_Variables(reader) && ok;
-            }
-            reader.Leave_Chunk();
-        }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return SoundChunkIOClass::Load_Chunks(reader, [&](uint32_t id) {
+            return id != SoundSaveChunks::BASE_VARIABLES || Load_Variables(reader);
+        });
     }
 };
 
@@ -102,7 +75,7 @@ struct PlayableSaveStruct {
     int32_t LoopCount = 1;
     int32_t LoopsLeft = 0;
     uint32_t Duration = 0;
-    uint32_t PlayPosition = 0;
+    uint32_t PlayPosition = 0; // the save fills 0
     Mat34Class Transform{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     Mat34Class PreviousTransform{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     bool Culled = true;
@@ -113,26 +86,37 @@ struct PlayableSaveStruct {
     Mat34Class ListenerTransform{{1, 0, 0, 0}, {0, 1, 0, 0}, {0, 0, 1, 0}};
     int32_t ExclusiveSlot = 0;
     bool HasBuffer = false;
-    std::string FileName; // the buffer's file name; saved only with a buffer
-    uint32_t Identity = 0;
+    std::string FileName;  // the buffer's file name (15); saved only with a buffer
+    uint32_t Identity = 0; // 16, last
     bool HasIdentity = false;
 
+    // Without 15 and 16 (20 and 21 are old fields, skipped).
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(1, self.State);
+        v(2, self.Type);
+        v(3, self.Priority);
+        v(4, self.CurrentVolume);
+        v(5, self.Pan);
+        v(6, self.LoopCount);
+        v(7, self.LoopsLeft);
+        v(8, self.Duration);
+        v(9, self.PlayPosition);
+        v(10, self.Transform);
+        v(11, self.PreviousTransform);
+        v(12, self.Culled);
+        v(13, self.Dirty);
+        v(14, self.MaxDistance);
+        v(17, self.StartOffset);
+        v(19, self.PitchFactor);
+        v(18, self.ListenerTransform);
+        v(22, self.ExclusiveSlot);
+    }
     bool Save(ChunkWriterClass& writer) const {
         using IO = SoundChunkIOClass;
         bool ok = writer.Start_Chunk(SoundSaveChunks::PLAYABLE_BASE) && Base.Save(writer);
         ok = writer.Finish_Chunk() && ok;
-        ok = ok && writer.Start_Chunk(SoundSaveChunks::PLAYABLE_VARIABLES);
-        ok = ok && IO::Write_Int(writer, 1, State) && IO::Write_Int(writer, 2, Type) &&
-             IO::Write_Float(writer, 3, Priority) && IO::Write_Float(writer, 4, CurrentVolume) &&
-             IO::Write_Float(writer, 5, Pan) && IO::Write_Int(writer, 6, LoopCount) &&
-             IO::Write_Int(writer, 7, LoopsLeft) && IO::Write_U32(writer, 8, Duration) &&
-             IO::Write_U32(writer, 9, 0) && IO::Write_Matrix(writer, 10, Transform) &&
-             IO::Write_Matrix(writer, 11, PreviousTransform) &&
-             IO::Write_Bool(writer, 12, Culled) && IO::Write_Bool(writer, 13, Dirty) &&
-             IO::Write_Float(writer, 14, MaxDistance) && IO::Write_Float(writer, 17, StartOffset) &&
-             IO::Write_Float(writer, 19, PitchFactor) &&
-             IO::Write_Matrix(writer, 18, ListenerTransform) &&
-             IO::Write_Int(writer, 22, ExclusiveSlot);
+        ok = ok && writer.Start_Chunk(SoundSaveChunks::PLAYABLE_VARIABLES) &&
+             IO::Save_Fields(writer, *this);
         if (ok && HasBuffer) {
             ok = IO::Write_Text(writer, 15, FileName.c_str());
         }
@@ -140,94 +124,30 @@ struct PlayableSaveStruct {
         return writer.Finish_Chunk() && ok;
     }
     bool Load_Variables(ChunkReaderClass& reader) {
-        using IO = SoundChunkIOClass;
-        bool ok = true;
         SoundChunkIOClass::TextReaderClass name;
-        while (reader.Enter_Micro_Chunk()) {
-            switch (reader.Get_Micro_Chunk_Id()) {
-            case 1:
-                ok = IO::Read_Int(reader, State) && ok;
-                break;
-            case 2:
-                ok = IO::Read_Int(reader, Type) && ok;
-                break;
-            case 3:
-                ok = IO::Read_Float(reader, Priority) && ok;
-                break;
-            case 4:
-                ok = IO::Read_Float(reader, CurrentVolume) && ok;
-                break;
-            case 5:
-                ok = IO::Read_Float(reader, Pan) && ok;
-                break;
-            case 6:
-                ok = IO::Read_Int(reader, LoopCount) && ok;
-                break;
-            case 7:
-                ok = IO::Read_Int(reader, LoopsLeft) && ok;
-                break;
-            case 8:
-                ok = IO::Read_U32(reader, Duration) && ok;
-                break;
-            case 9:
-                ok = IO::Read_U32(reader, PlayPosition) && ok;
-                break;
-            case 10:
-                ok = IO::Read_Matrix(reader, Transform) && ok;
-                break;
-            case 11:
-                ok = IO::Read_Matrix(reader, PreviousTransform) && ok;
-                break;
-            case 12:
-                ok = IO::Read_Bool(reader, Culled) && ok;
-                break;
-            case 13:
-                ok = IO::Read_Bool(reader, Dirty) && ok;
-                break;
-            case 14:
-                ok = IO::Read_Float(reader, MaxDistance) && ok;
-                break;
-            case 15:
-                ok = name.Read_Piece(reader) && ok;
-                break;
-            case 16:
-                ok = IO::Read_U32(reader, Identity) && ok;
-                HasIdentity = HasIdentity || reader.Get_Micro_Chunk_Length() == 4;
-                break;
-            case 17:
-                ok = IO::Read_Float(reader, StartOffset) && ok;
-                break;
-            case 18:
-                ok = IO::Read_Matrix(reader, ListenerTransform) && ok;
-                break;
-            case 19:
-                ok = IO::Read_Float(reader, PitchFactor) && ok;
-                break;
-            case 22:
-                ok = IO::Read_Int(reader, ExclusiveSlot) && ok;
-                break;
-            default:
-                break; // 20 and 21 included
+        const bool ok = SoundChunkIOClass::Load_Fields(reader, *this, [&](uint8_t id) {
+            if (id == 15) {
+                return name.Read_Piece(reader);
             }
-            reader.Leave_Micro_Chunk();
-        }
+            if (id == 16) {
+                HasIdentity = HasIdentity || reader.Get_Micro_Chunk_Length() == 4;
+                return SoundChunkIOClass::Read_U32(reader, Identity);
+            }
+            return true;
+        });
         if (name.Was_Seen()) {
             FileName = name.Get_Text();
             HasBuffer = !FileName.empty();
         }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return ok;
     }
     bool Load(ChunkReaderClass& reader) {
-        bool ok = true;
-        while (reader.Enter_Chunk()) {
-            if (reader.Get_Chunk_Id() == SoundSaveChunks::PLAYABLE_BASE) {
-                ok = Base.Load(reader) && ok;
-            } else if (reader.Get_Chunk_Id() == SoundSaveChunks::PLAYABLE_VARIABLES) {
-                ok = Load_Variables(reader) && ok;
+        return SoundChunkIOClass::Load_Chunks(reader, [&](uint32_t id) {
+            if (id == SoundSaveChunks::PLAYABLE_BASE) {
+                return Base.Load(reader);
             }
-            reader.Leave_Chunk();
-        }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+            return id != SoundSaveChunks::PLAYABLE_VARIABLES || Load_Variables(reader);
+        });
     }
 };
 
@@ -240,47 +160,25 @@ struct PositionalSaveStruct {
     float MinDistance = 0.0f;
     bool Static = false;
 
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(1, self.DopplerEnabled);
+        v(2, self.Velocity);
+        v(5, self.MinDistance);
+        v(6, self.Static);
+    }
     bool Save(ChunkWriterClass& writer) const {
-        using IO = SoundChunkIOClass;
-        bool ok = writer.Start_Chunk(SoundSaveChunks::POSITIONAL_PLAYABLE) && Playable.Save(writer);
-        ok = writer.Finish_Chunk() && ok;
-        ok = ok && writer.Start_Chunk(SoundSaveChunks::POSITIONAL_VARIABLES);
-        ok = ok && IO::Write_Bool(writer, 1, DopplerEnabled) &&
-             IO::Write_Vector(writer, 2, Velocity) && IO::Write_Float(writer, 5, MinDistance) &&
-             IO::Write_Bool(writer, 6, Static);
-        return writer.Finish_Chunk() && ok;
+        return SoundChunkIOClass::Save_Layer(
+            writer, SoundSaveChunks::POSITIONAL_PLAYABLE, [&] { return Playable.Save(writer); },
+            SoundSaveChunks::POSITIONAL_VARIABLES, *this);
     }
     bool Load(ChunkReaderClass& reader) {
-        using IO = SoundChunkIOClass;
-        bool ok = true;
-        while (reader.Enter_Chunk()) {
-            if (reader.Get_Chunk_Id() == SoundSaveChunks::POSITIONAL_PLAYABLE) {
-                ok = Playable.Load(reader) && ok;
-            } else if (reader.Get_Chunk_Id() == SoundSaveChunks::POSITIONAL_VARIABLES) {
-                while (reader.Enter_Micro_Chunk()) {
-                    switch (reader.Get_Micro_Chunk_Id()) {
-                    case 1:
-                        ok = IO::Read_Bool(reader, DopplerEnabled) && ok;
-                        break;
-                    case 2:
-                        ok = IO::Read_Vector(reader, Velocity) && ok;
-                        break;
-                    case 5:
-                        ok = IO::Read_Float(reader, MinDistance) && ok;
-                        break;
-                    case 6:
-                        ok = IO::Read_Bool(reader, Static) && ok;
-                        break;
-                    default:
-                        break;
-                    }
-                    reader.Leave_Micro_Chunk();
-                }
-                ok = ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return SoundChunkIOClass::Load_Chunks(reader, [&](uint32_t id) {
+            if (id == SoundSaveChunks::POSITIONAL_PLAYABLE) {
+                return Playable.Load(reader);
             }
-            reader.Leave_Chunk();
-        }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+            return id != SoundSaveChunks::POSITIONAL_VARIABLES ||
+                   SoundChunkIOClass::Load_Fields(reader, *this);
+        });
     }
 };
 
@@ -296,55 +194,25 @@ struct LogicalSoundSaveStruct {
     uint32_t NotifyDelay = 2000;
     uint32_t LastNotify = 0;
 
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(1, self.DropOffRadius);
+        v(2, self.SingleShot);
+        v(3, self.Type);
+        v(5, self.Position);
+        v(6, self.SavedValue);
+        v(7, self.NotifyDelay);
+        v(8, self.LastNotify);
+    }
     bool Save(ChunkWriterClass& writer) const {
-        using IO = SoundChunkIOClass;
-        bool ok = writer.Start_Chunk(SoundSaveChunks::LOGICAL_SOUND_BASE) && Base.Save(writer);
-        ok = writer.Finish_Chunk() && ok;
-        ok = ok && writer.Start_Chunk(SoundSaveChunks::LOGICAL_SOUND_VARIABLES);
-        ok = ok && IO::Write_Float(writer, 1, DropOffRadius) &&
-             IO::Write_Bool(writer, 2, SingleShot) && IO::Write_Int(writer, 3, Type) &&
-             IO::Write_Vector(writer, 5, Position) && IO::Write_U32(writer, 6, SavedValue) &&
-             IO::Write_U32(writer, 7, NotifyDelay) && IO::Write_U32(writer, 8, LastNotify);
-        return writer.Finish_Chunk() && ok;
+        return SoundChunkIOClass::Save_Layer(
+            writer, SoundSaveChunks::LOGICAL_SOUND_BASE, [&] { return Base.Save(writer); },
+            SoundSaveChunks::LOGICAL_SOUND_VARIABLES, *this);
     }
     bool Load(ChunkReaderClass& reader) {
-        using IO = SoundChunkIOClass;
-        bool ok = true;
-        while (reader.Enter_Chunk()) {
-            if (reader.Get_Chunk_Id() == SoundSaveChunks::LOGICAL_SOUND_VARIABLES) {
-                while (reader.Enter_Micro_Chunk()) {
-                    switch (reader.Get_Micro_Chunk_Id()) {
-                    case 1:
-                        ok = IO::Read_Float(reader, DropOffRadius) && ok;
-                        break;
-                    case 2:
-                        ok = IO::Read_Bool(reader, SingleShot) && ok;
-                        break;
-                    case 3:
-                        ok = IO::Read_Int(reader, Type) && ok;
-                        break;
-                    case 5:
-                        ok = IO::Read_Vector(reader, Position) && ok;
-                        break;
-                    case 6:
-                        ok = IO::Read_U32(reader, SavedValue) && ok;
-                        break;
-                    case 7:
-                        ok = IO::Read_U32(reader, NotifyDelay) && ok;
-                        break;
-                    case 8:
-                        ok = IO::Read_U32(reader, LastNotify) && ok;
-                        break;
-                    default:
-                        break;
-                    }
-                    reader.Leave_Micro_Chunk();
-                }
-                ok = ok && SoundChunkIOClass::Is_Chunk_Done(reader);
-            }
-            reader.Leave_Chunk();
-        }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return SoundChunkIOClass::Load_Chunks(reader, [&](uint32_t id) {
+            return id != SoundSaveChunks::LOGICAL_SOUND_VARIABLES ||
+                   SoundChunkIOClass::Load_Fields(reader, *this);
+        });
     }
 };
 
@@ -355,41 +223,29 @@ struct LogicalListenerSaveStruct {
     int32_t ListenerType = 0;
     Float3Class Position{0, 0, 0};
 
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(5, self.RadiusScale);
+        v(2, self.ListenerType);
+        v(4, self.Position);
+    }
     bool Save(ChunkWriterClass& writer) const {
-        using IO = SoundChunkIOClass;
-        bool ok = writer.Start_Chunk(SoundSaveChunks::LOGICAL_LISTENER_BASE) && Base.Save(writer);
-        ok = writer.Finish_Chunk() && ok;
-        ok = ok && writer.Start_Chunk(SoundSaveChunks::LOGICAL_LISTENER_VARIABLES);
-        ok = ok && IO::Write_Float(writer, 5, RadiusScale) &&
-             IO::Write_Int(writer, 2, ListenerType) && IO::Write_Vector(writer, 4, Position);
-        return writer.Finish_Chunk() && ok;
+        return SoundChunkIOClass::Save_Layer(
+            writer, SoundSaveChunks::LOGICAL_LISTENER_BASE, [&] { return Base.Save(writer); },
+            SoundSaveChunks::LOGICAL_LISTENER_VARIABLES, *this);
     }
     bool Load(ChunkReaderClass& reader) {
-        using IO = SoundChunkIOClass;
-        bool ok = true;
-        while (reader.Enter_Chunk()) {
-            if (reader.Get_Chunk_Id() == SoundSaveChunks::LOGICAL_LISTENER_VARIABLES) {
-                while (reader.Enter_Micro_Chunk()) {
-                    switch (reader.Get_Micro_Chunk_Id()) {
-                    case 5:
-                        ok = IO::Read_Float(reader, RadiusScale) && ok;
-                        break;
-                    case 2:
-                        ok = IO::Read_Int(reader, ListenerType) && ok;
-                        break;
-                    case 4:
-                        ok = IO::Read_Vector(reader, Position) && ok;
-                        break;
-                    default:
-                        break;
-                    }
-                    reader.Leave_Micro_Chunk();
-                }
-                ok = ok && SoundChunkIOClass::Is_Chunk_Done(reader);
-            }
-            reader.Leave_Chunk();
-        }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return SoundChunkIOClass::Load_Chunks(reader, [&](uint32_t id) {
+            return id != SoundSaveChunks::LOGICAL_LISTENER_VARIABLES ||
+                   SoundChunkIOClass::Load_Fields(reader, *this);
+        });
+    }
+};
+
+// A record seen through its Visit_All_Fields list.
+template <class Record> struct AllFieldsOf {
+    Record& Of;
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        Record::Visit_All_Fields(self.Of, v);
     }
 };
 
@@ -416,105 +272,63 @@ struct SoundDefinitionSaveStruct {
     bool MakeLogicalSound = false;
     float Floats[3] = {0.0f, 0.75f, 0.75f};
 
+    // File name (11) and display text (12) are texts, outside the table.
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(3, self.Priority);
+        v(4, self.Volume);
+        v(5, self.UnnamedValue);
+        v(6, self.LoopCount);
+        v(7, self.MaxDistance);
+        v(8, self.MinDistance);
+        v(9, self.Type);
+        v(10, self.Is3D);
+    }
+    template <class Self, class Visitor> static void Visit_Late_Fields(Self& self, Visitor& v) {
+        v(18, self.StartOffset);
+        v(19, self.PitchFactor);
+        v(20, self.PitchVariation);
+        v(21, self.VolumeVariation);
+        v(22, self.ExclusiveSlot);
+        v(13, self.LogicalType);
+        v(14, self.LogicalNotifyDelay);
+        v(15, self.MakeLogicalSound);
+        v(16, self.LogicalDropOffRadius);
+        v(17, self.Floats);
+    }
+    template <class Self, class Visitor> static void Visit_All_Fields(Self& self, Visitor& v) {
+        Visit_Fields(self, v);
+        Visit_Late_Fields(self, v);
+    }
+
     // The micro chunks of chunk 0x100, without the chunk.
     bool Save_Variables(ChunkWriterClass& writer) const {
         using IO = SoundChunkIOClass;
-        return IO::Write_Float(writer, 3, Priority) && IO::Write_Float(writer, 4, Volume) &&
-               IO::Write_Float(writer, 5, UnnamedValue) && IO::Write_Int(writer, 6, LoopCount) &&
-               IO::Write_Float(writer, 7, MaxDistance) && IO::Write_Float(writer, 8, MinDistance) &&
-               IO::Write_Int(writer, 9, Type) && IO::Write_Bool(writer, 10, Is3D) &&
-               IO::Write_Text(writer, 11, FileName.c_str()) &&
-               IO::Write_Text(writer, 12, DisplayText.c_str()) &&
-               IO::Write_Float(writer, 18, StartOffset) &&
-               IO::Write_Float(writer, 19, PitchFactor) &&
-               IO::Write_Float(writer, 20, PitchVariation) &&
-               IO::Write_Float(writer, 21, VolumeVariation) &&
-               IO::Write_Int(writer, 22, ExclusiveSlot) && IO::Write_Int(writer, 13, LogicalType) &&
-               IO::Write_Float(writer, 14, LogicalNotifyDelay) &&
-               IO::Write_Bool(writer, 15, MakeLogicalSound) &&
-               IO::Write_Float(writer, 16, LogicalDropOffRadius) &&
-               IO::Write_Floats(writer, 17, Floats, 3);
+        IO::FieldWriterClass late(writer);
+        if (!IO::Save_Fields(writer, *this) || !IO::Write_Text(writer, 11, FileName.c_str()) ||
+            !IO::Write_Text(writer, 12, DisplayText.c_str())) {
+            return false;
+        }
+        Visit_Late_Fields(*this, late);
+        return late.Ok;
     }
     // Inside the entered chunk 0x100.
     bool Load_Variables(ChunkReaderClass& reader) {
-        using IO = SoundChunkIOClass;
-        bool ok = true;
         SoundChunkIOClass::TextReaderClass file_name;
         SoundChunkIOClass::TextReaderClass display_text;
-        while (reader.Enter_Micro_Chunk()) {
-            switch (reader.Get_Micro_Chunk_Id()) {
-            case 3:
-                ok = IO::Read_Float(reader, Priority) && ok;
-                break;
-            case 4:
-                ok = IO::Read_Float(reader, Volume) && ok;
-                break;
-            case 5:
-                ok = IO::Read_Float(reader, UnnamedValue) && ok;
-                break;
-            case 6:
-                ok = IO::Read_Int(reader, LoopCount) && ok;
-                break;
-            case 7:
-                ok = IO::Read_Float(reader, MaxDistance) && ok;
-                break;
-            case 8:
-                ok = IO::Read_Float(reader, MinDistance) && ok;
-                break;
-            case 9:
-                ok = IO::Read_Int(reader, Type) && ok;
-                break;
-            case 10:
-                ok = IO::Read_Bool(reader, Is3D) && ok;
-                break;
-            case 11:
-                ok = file_name.Read_Piece(reader) && ok;
-                break;
-            case 12:
-                ok = display_text.Read_Piece(reader) && ok;
-                break;
-            case 13:
-                ok = IO::Read_Int(reader, LogicalType) && ok;
-                break;
-            case 14:
-                ok = IO::Read_Float(reader, LogicalNotifyDelay) && ok;
-                break;
-            case 15:
-                ok = IO::Read_Bool(reader, MakeLogicalSound) && ok;
-                break;
-            case 16:
-                ok = IO::Read_Float(reader, LogicalDropOffRadius) && ok;
-                break;
-            case 17:
-                ok = IO::Read_Floats(reader, Floats, 3) && ok;
-                break;
-            case 18:
-                ok = IO::Read_Float(reader, StartOffset) && ok;
-                break;
-            case 19:
-                ok = IO::Read_Float(reader, PitchFactor) && ok;
-                break;
-            case 20:
-                ok = IO::Read_Float(reader, PitchVariation) && ok;
-                break;
-            case 21:
-                ok = IO::Read_Float(reader, VolumeVariation) && ok;
-                break;
-            case 22:
-                ok = IO::Read_Int(reader, ExclusiveSlot) && ok;
-                break;
-            default:
-                break;
+        AllFieldsOf<SoundDefinitionSaveStruct> all{*this};
+        const bool ok = SoundChunkIOClass::Load_Fields(reader, all, [&](uint8_t id) {
+            if (id == 11) {
+                return file_name.Read_Piece(reader);
             }
-            reader.Leave_Micro_Chunk();
-        }
+            return id != 12 || display_text.Read_Piece(reader);
+        });
         if (file_name.Was_Seen()) {
             FileName = file_name.Get_Text();
         }
         if (display_text.Was_Seen()) {
             DisplayText = display_text.Get_Text();
         }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return ok;
     }
 };
 
@@ -523,20 +337,14 @@ struct SceneBoundsSaveStruct {
     Float3Class Min{-500, -500, -500};
     Float3Class Max{500, 500, 500};
 
+    template <class Self, class Visitor> static void Visit_Fields(Self& self, Visitor& v) {
+        v(1, self.Min);
+        v(2, self.Max);
+    }
     bool Save_Variables(ChunkWriterClass& writer) const {
-        return SoundChunkIOClass::Write_Vector(writer, 1, Min) &&
-               SoundChunkIOClass::Write_Vector(writer, 2, Max);
+        return SoundChunkIOClass::Save_Fields(writer, *this);
     }
     bool Load_Variables(ChunkReaderClass& reader) {
-        bool ok = true;
-        while (reader.Enter_Micro_Chunk()) {
-            if (reader.Get_Micro_Chunk_Id() == 1) {
-                ok = SoundChunkIOClass::Read_Vector(reader, Min) && ok;
-            } else if (reader.Get_Micro_Chunk_Id() == 2) {
-                ok = SoundChunkIOClass::Read_Vector(reader, Max) && ok;
-            }
-            reader.Leave_Micro_Chunk();
-        }
-        return ok && SoundChunkIOClass::Is_Chunk_Done(reader);
+        return SoundChunkIOClass::Load_Fields(reader, *this);
     }
 };

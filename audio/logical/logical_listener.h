@@ -2,11 +2,11 @@
 // A point that hears logical sounds: the scene tells its event sink (event 4) about every
 // logical sound whose drop-off radius, scaled by the listener's radius scale, reaches it.
 
-#include "audio/sounds/sound_object_base.h"
+#include "audio/logical/logical_point.h"
 
 #include <cstdint>
 
-class LogicalListenerClass : public SoundObjectBaseClass {
+class LogicalListenerClass : public LogicalPointClass {
 public:
     LogicalListenerClass() = default;
     ~LogicalListenerClass() override = default;
@@ -16,13 +16,6 @@ public:
     bool Save(ChunkWriterClass& writer) override;
     bool Load(ChunkReaderClass& reader) override;
 
-    void Set_Position(const Float3Class& position) override { Position = position; }
-    Float3Class Get_Position() const override { return Position; }
-    void Set_Listener_Transform(const Mat34Class&) override {}
-    void Set_Transform(const Mat34Class& transform) override;
-    Mat34Class Get_Transform() const override;
-    void Set_Culled(bool) override {}
-    bool Is_Culled() const override { return false; }
     void Enter_Scene(bool start_playing) override;
     // Nothing when the listener is in no scene.
     void Leave_Scene() override;
@@ -43,6 +36,5 @@ private:
 
     float RadiusScale = 1.0f;
     int32_t ListenerType = 0;
-    Float3Class Position{0.0f, 0.0f, 0.0f};
     uint32_t SceneStamp = 0;
 };

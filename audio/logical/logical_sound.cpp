@@ -11,24 +11,12 @@ AudioSceneClass* Current_Scene() {
     return manager != nullptr ? manager->Peek_Scene() : nullptr;
 }
 
-Mat34Class Translation_Only(const Float3Class& position) {
-    return Mat34Class({1, 0, 0, position.x}, {0, 1, 0, position.y}, {0, 0, 1, position.z});
-}
-
 } // namespace
 
 bool LogicalSoundClass::On_Frame_Update(uint32_t milliseconds) {
     Apply_Attachment();
     SoundObjectBaseClass::On_Frame_Update(milliseconds);
     return true;
-}
-
-void LogicalSoundClass::Set_Transform(const Mat34Class& transform) {
-    Position = transform.Get_Translation();
-}
-
-Mat34Class LogicalSoundClass::Get_Transform() const {
-    return Translation_Only(Position);
 }
 
 void LogicalSoundClass::Enter_Scene(bool) {
@@ -59,19 +47,13 @@ void LogicalSoundClass::Set_Notify_Delay(float seconds) {
 }
 
 bool LogicalSoundClass::Allow_Notify(uint32_t now) {
-    if (!SingleShot && now <= LastNotify + NotifyDelay) {
+    // The time since the last notification, so that the clock's wrap to 0 (or a delay that
+    // would carry the sum past it) does not hold the sound back for the rest of a clock cycle.
+    if (!SingleShot && now - LastNotify <= NotifyDelay) {
         return false;
     }
     LastNotify = now;
     return true;
-}
-
-void LogicalListenerClass::Set_Transform(const Mat34Class& transform) {
-    Position = transform.Get_Translation();
-}
-
-Mat34Class LogicalListenerClass::Get_Transform() const {
-    return Translation_Only(Position);
 }
 
 void LogicalListenerClass::Enter_Scene(bool) {

@@ -3,11 +3,11 @@
 // listeners are told about when they stand within it. Heard at most once per notify delay unless
 // single-shot; a single-shot sound leaves the scene once every listener has been tested.
 
-#include "audio/sounds/sound_object_base.h"
+#include "audio/logical/logical_point.h"
 
 #include <cstdint>
 
-class LogicalSoundClass : public SoundObjectBaseClass {
+class LogicalSoundClass : public LogicalPointClass {
 public:
     static constexpr uint32_t DEFAULT_NOTIFY_DELAY = 2000;
 
@@ -21,15 +21,6 @@ public:
 
     // Apply_Attachment, then the base update (which applies it again); true.
     bool On_Frame_Update(uint32_t milliseconds) override;
-    void Set_Position(const Float3Class& position) override { Position = position; }
-    Float3Class Get_Position() const override { return Position; }
-    void Set_Listener_Transform(const Mat34Class&) override {}
-    // The position becomes the transform's translation.
-    void Set_Transform(const Mat34Class& transform) override;
-    // Identity rotation, the position as translation.
-    Mat34Class Get_Transform() const override;
-    void Set_Culled(bool) override {}
-    bool Is_Culled() const override { return false; }
     // Into the current audio scene (the flag is not used).
     void Enter_Scene(bool start_playing) override;
     void Leave_Scene() override;
@@ -58,7 +49,6 @@ private:
     float DropOffRadius = 1.0f;
     bool SingleShot = false;
     int32_t Type = 0;
-    Float3Class Position{0.0f, 0.0f, 0.0f};
     uint32_t SceneStamp = 0;
     uint32_t SavedValue = 0;
     uint32_t NotifyDelay = DEFAULT_NOTIFY_DELAY;

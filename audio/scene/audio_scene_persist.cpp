@@ -1,6 +1,7 @@
 // Save and load of the audio scene: its bounds (chunk 256) and its static sounds (chunk 257).
 #include "audio/audio_scene.h"
 
+#include "audio/definitions/sound_persist.h"
 #include "audio/definitions/sound_save_records.h"
 #include "audio/scene/culled_sound.h"
 #include "audio/sounds/sound_object_base.h"
@@ -27,7 +28,12 @@ bool AudioSceneClass::Save_Static_Sounds(ChunkWriterClass& writer) {
 bool AudioSceneClass::Load_Static_Sounds(ChunkReaderClass& reader) {
     bool ok = true;
     while (reader.Enter_Chunk()) {
-        PersistObjectFactoryClass* factory = SaveLoadMgrClass::Find_Factory(reader.Get_Chunk_Id());
+        // Only the sound classes' factories: anything else would be made, recorded for the
+        // save's fix-ups and then deleted here, leaving the fix-ups a dead address.
+        const uint32_t chunk_id = reader.Get_Chunk_Id();
+        PersistObjectFactoryClass* factory = chunk_id != SoundSaveChunks::FACTORY_DEFINITION
+                                                 ? SoundPersistClass::Get_Factory(chunk_id)
+                                                 : nullptr;
         if (factory != nullptr) {
             PersistObjectClass* object = factory->Load(reader);
             if (object == nullptr) {

@@ -3,6 +3,7 @@
 
 #include "audio/delayed_release.h"
 #include "audio/sound2d_handle.h"
+#include "audio/sound3d_handle.h"
 #include "audio/sound_buffer.h"
 #include "audio/sounds/sound_support.h"
 #include "audio/stream_handle.h"
@@ -10,7 +11,7 @@
 using sound_support::Manager;
 using sound_support::MilesLockClass;
 
-void PlayableSoundClass::Request_Handle() {
+void PlayableSoundClass::Request_Sample(bool three_d) {
     if (Handle != nullptr) {
         return;
     }
@@ -19,22 +20,33 @@ void PlayableSoundClass::Request_Handle() {
         return;
     }
     MilesLockClass lock;
-    Bind_Handle(reinterpret_cast<intptr_t>(manager->Get_2D_Sample(this)));
+    Bind_Handle(three_d ? reinterpret_cast<intptr_t>(manager->Get_3D_Sample(this))
+                        : reinterpret_cast<intptr_t>(manager->Get_2D_Sample(this)));
 }
 
-void PlayableSoundClass::Bind_Handle(intptr_t sample) {
+void PlayableSoundClass::Bind_Sample(intptr_t sample, bool three_d) {
     MilesLockClass lock;
     Free_Handle();
     if (sample == 0 || sample == MSS_NO_HANDLE_VALUE || Buffer == nullptr) {
         return;
     }
-    if (Buffer->Is_Streaming()) {
+    if (three_d) {
+        Handle = new Sound3DHandleClass();
+    } else if (Buffer->Is_Streaming()) {
         Handle = new StreamHandleClass();
     } else {
         Handle = new Sound2DHandleClass();
     }
     Handle->Set_Miles_Handle(sample);
     Init_Handle();
+}
+
+void PlayableSoundClass::Request_Handle() {
+    Request_Sample(false);
+}
+
+void PlayableSoundClass::Bind_Handle(intptr_t sample) {
+    Bind_Sample(sample, false);
 }
 
 void PlayableSoundClass::Free_Handle() {
@@ -53,22 +65,21 @@ void PlayableSoundClass::Destroy_Handle() {
     delete handle;
 }
 
-void PlayableSoundClass::Init_Handle() {
-    MilesLockClass lock;
+bool PlayableSoundClass::Prepare_Handle() {
     if (State == STATE_PLAYING) {
         Update_Play_Position();
     }
-    // The end of the last pass may have freed the handle.
     if (Handle == nullptr) {
-        return;
+        return false;
     }
     Handle->Initialize(Buffer);
     S32 total = 0;
     Handle->Get_MS_Position(&total, nullptr);
     Duration = total > 0 ? uint32_t(total) : 0;
-    Handle->Set_Volume(0);
-    Handle->Set_Pan(To_Miles_Level(Pan));
-    Handle->Set_Loop_Count(LoopCount);
+    return true;
+}
+
+void PlayableSoundClass::Start_Prepared_Handle() {
     if (PitchFactor != 1.0f) {
         Set_Pitch_Factor(PitchFactor);
     }
@@ -77,8 +88,19 @@ void PlayableSoundClass::Init_Handle() {
         Handle->Set_Loop_Count(LoopsLeft);
     }
     Seek(PlayPosition);
-    Handle->Set_Volume(To_Miles_Level(Get_Effective_Volume()));
     Handle->Set_User_Data(0, reinterpret_cast<intptr_t>(this));
+}
+
+void PlayableSoundClass::Init_Handle() {
+    MilesLockClass lock;
+    if (!Prepare_Handle()) {
+        return;
+    }
+    Handle->Set_Volume(0);
+    Handle->Set_Pan(To_Miles_Level(Pan));
+    Handle->Set_Loop_Count(LoopCount);
+    Start_Prepared_Handle();
+    Handle->Set_Volume(To_Miles_Level(Get_Effective_Volume()));
 }
 
 void PlayableSoundClass::Set_Culled(bool culled) {

@@ -7,6 +7,8 @@
 #include "audio/sounds/sound_support.h"
 #include "foundation/strings/pooled_string.h"
 
+#include <cstdint>
+
 using sound_support::Manager;
 using sound_support::MilesLockClass;
 using sound_support::Now;
@@ -144,7 +146,9 @@ void PlayableSoundClass::Update_Play_Position() {
     PlayPosition = elapsed % Duration;
     StartTime = now - PlayPosition;
     if (LoopCount != 0) {
-        LoopsLeft -= static_cast<int32_t>(elapsed / Duration);
+        // Saturates: a count from a save may already sit near the bottom of the range.
+        const int64_t left = int64_t(LoopsLeft) - int64_t(elapsed / Duration);
+        LoopsLeft = left < INT32_MIN ? INT32_MIN : int32_t(left);
     }
     On_End();
 }

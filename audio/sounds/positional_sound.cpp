@@ -229,40 +229,18 @@ void PositionalSoundClass::Update_Miles_Position() {
 // ---- Handles ----
 
 void PositionalSoundClass::Request_Handle() {
-    if (Handle != nullptr) {
-        return;
-    }
-    OVAudioClass* manager = Manager();
-    if (manager == nullptr) {
-        return;
-    }
-    MilesLockClass lock;
-    Bind_Handle(reinterpret_cast<intptr_t>(manager->Get_3D_Sample(this)));
+    Request_Sample(true);
 }
 
 void PositionalSoundClass::Bind_Handle(intptr_t sample) {
-    MilesLockClass lock;
-    Free_Handle();
-    if (sample == 0 || sample == MSS_NO_HANDLE_VALUE || Buffer == nullptr) {
-        return;
-    }
-    Handle = new Sound3DHandleClass();
-    Handle->Set_Miles_Handle(sample);
-    Init_Handle();
+    Bind_Sample(sample, true);
 }
 
 void PositionalSoundClass::Init_Handle() {
     MilesLockClass lock;
-    if (State == STATE_PLAYING) {
-        Update_Play_Position();
-    }
-    if (Handle == nullptr) {
+    if (!Prepare_Handle()) {
         return;
     }
-    Handle->Initialize(Buffer);
-    S32 total = 0;
-    Handle->Get_MS_Position(&total, nullptr);
-    Duration = total > 0 ? uint32_t(total) : 0;
     Handle->Set_Volume(To_Miles_Level(Get_Effective_Volume()));
     Handle->Set_Pan(To_Miles_Level(Pan));
     Handle->Set_Loop_Count(LoopCount);
@@ -273,15 +251,7 @@ void PositionalSoundClass::Init_Handle() {
                                                                    : 0.0f);
     }
     Update_Miles_Position();
-    if (PitchFactor != 1.0f) {
-        Set_Pitch_Factor(PitchFactor);
-    }
-    if (State == STATE_PLAYING) {
-        Handle->Start();
-        Handle->Set_Loop_Count(LoopsLeft);
-    }
-    Seek(PlayPosition);
-    Handle->Set_User_Data(0, reinterpret_cast<intptr_t>(static_cast<PlayableSoundClass*>(this)));
+    Start_Prepared_Handle();
 }
 
 // ---- Doppler ----

@@ -235,6 +235,9 @@ void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
     if (!item)
         return;
     HWND hwnd = item->m_hWnd;
+    // A wrapper bound before (another dialog object on the same window) lets go of it.
+    if (hwnd->wnd && hwnd->wnd != hwnd->default_wnd.get() && hwnd->wnd != hwnd->owner)
+        hwnd->wnd->m_hWnd = nullptr;
     control.m_hWnd = hwnd;
     hwnd->wnd = &control;
 }

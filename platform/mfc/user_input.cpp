@@ -102,26 +102,28 @@ bool Move_Slider(CWnd* slider, int position) {
     return true;
 }
 
-bool Press_Enter(CWnd* window) {
+namespace {
+
+// Sends a key to the focused control of the window's dialog, as a keyboard would.
+bool Press_Key(CWnd* window, Qt::Key key) {
     QDialog* dialog = Top_Dialog(window);
     if (!dialog)
         return false;
     QWidget* target = QApplication::focusWidget();
     if (!target || target->window() != dialog)
         target = dialog;
-    Send_Key(target, Qt::Key_Return);
+    Send_Key(target, key);
     return true;
 }
 
+} // namespace
+
+bool Press_Enter(CWnd* window) {
+    return Press_Key(window, Qt::Key_Return);
+}
+
 bool Press_Escape(CWnd* window) {
-    QDialog* dialog = Top_Dialog(window);
-    if (!dialog)
-        return false;
-    QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != dialog)
-        target = dialog;
-    Send_Key(target, Qt::Key_Escape);
-    return true;
+    return Press_Key(window, Qt::Key_Escape);
 }
 
 bool Close_Box(CWnd* window) {

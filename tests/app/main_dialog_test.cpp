@@ -4,8 +4,13 @@
 #include "app/video/video_page.h"
 #include "harness/app_session.h"
 #include "resources/resource.h"
+#include "win32/debug.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace {
 
@@ -116,6 +121,38 @@ TEST(MainDialog, OkSavesTheVideoPageThenTheSoundPage) {
         EXPECT_EQ(AppSession::Dword(SOUND_KEY, name), value) << name;
     }
     EXPECT_TRUE(AppSession::Value_Names(SOUND_TEST_KEY).empty());
+}
+
+std::string File_Text(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+TEST(MainDialog, OkWithARegistryThatCannotBeWrittenKeepsWhatWasStored) {
+    AppSession session;
+    AppSession::Set_String(RENDER_KEY, "RenderDeviceName", "Zenith Vision 2");
+    AppSession::Set_Dword(SOUND_KEY, "speaker type", 2);
+    const std::string registry = session.folder.File("registry.reg");
+    const std::string stored = File_Text(registry);
+    // A folder where the store writes its new copy: every write fails.
+    std::filesystem::create_directories(registry + ".tmp/blocker");
+    std::string debug_output;
+    auto previous_sink = win32::Set_Debug_Output_Sink(
+        [&debug_output](const std::string& text) { debug_output += text; });
+
+    int code = session.Run(
+        {}, [](CConfigDialog& dialog) { EXPECT_TRUE(mfc::user::Click(dialog.GetDlgItem(IDOK))); });
+    win32::Set_Debug_Output_Sink(previous_sink);
+    EXPECT_EQ(code, 0);
+    EXPECT_NE(debug_output.find(registry), std::string::npos) << debug_output;
+
+    std::filesystem::remove_all(registry + ".tmp");
+    win32::Registry_Store_Reset();
+    EXPECT_EQ(File_Text(registry), stored);
+    EXPECT_EQ(AppSession::String(RENDER_KEY, "RenderDeviceName"), "Zenith Vision 2");
+    EXPECT_EQ(AppSession::Dword(SOUND_KEY, "speaker type"), 2u);
 }
 
 TEST(MainDialog, TabsShowOnePageAtATheTopLeftOfTheTabArea) {

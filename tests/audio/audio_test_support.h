@@ -5,6 +5,7 @@
 #include "audio/ov_audio.h"
 #include "audio/playable_sound.h"
 #include "mss/mss.h"
+#include "tests/audio/loopback_test_support.h"
 
 #include <cstdint>
 #include <string>
@@ -159,16 +160,6 @@ inline void Install_Fake_Factory() {
     factory.Create_Positional = New_Positional;
     factory.Create_Emulated = New_Emulated;
     OVAudioClass::Set_Sound_Factory(factory);
-}
-
-inline void Put16(std::string& out, uint16_t v) {
-    out.push_back(char(v & 0xFF));
-    out.push_back(char(v >> 8));
-}
-inline void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-    }
 }
 
 // A PCM WAV: 44-byte header and data_bytes of silence; claimed_data_bytes is what the header

@@ -54,6 +54,23 @@ TEST_F(DelayedRelease, NothingIsReleasedBeforeItsDelay) {
     EXPECT_EQ(delayed_release::Queued_Count(), 0);
 }
 
+TEST_F(DelayedRelease, DueTimePastTheClocksWrapIsWaitedFor) {
+    MillisecondClockClass::Get_Milliseconds(); // the clock starts at its first reading
+    Fake_Now += 0xFFFFFFFFu - 999u;            // 1000 ms before the clock wraps to 0
+    ASSERT_EQ(MillisecondClockClass::Get_Milliseconds(), 0xFFFFFFFFu - 999u);
+    auto* object = new Counted();
+    Release_Later(object, 2000); // due at 1000 after the wrap
+    struct Step {
+        DWORD advance;
+        int released;
+    };
+    for (Step s : {Step{0, 0}, Step{1000, 0}, Step{999, 0}, Step{1, 1}}) {
+        Fake_Now += s.advance;
+        delayed_release::Run_One_Pass();
+        EXPECT_EQ(Counted::Deleted, s.released) << MillisecondClockClass::Get_Milliseconds();
+    }
+}
+
 TEST_F(DelayedRelease, OnlyDueObjectsGoAndOtherReferencesKeepThemAlive) {
     auto* early = new Counted();
     auto* late = new Counted();

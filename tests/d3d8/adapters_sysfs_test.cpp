@@ -232,6 +232,22 @@ std::string Edid(uint8_t established0, uint8_t established1,
     return std::string(block.begin(), block.end());
 }
 
+TEST(DrmCardsTest, EndlessModeListsAreCut) {
+    FakeSysfs sysfs;
+    sysfs.Card(0, "0x8086", "0x3e92");
+    std::string modes;
+    for (unsigned width = 1; width <= 3000; ++width) {
+        modes += std::to_string(width) + "x480\n";
+    }
+    modes += "640x480\n";
+    sysfs.Connector(0, "HDMI-A-1", "connected", modes);
+    const std::vector<DrmCard> cards = Read_Drm_Cards(sysfs.Root());
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].modes.size(), 1024u);
+    EXPECT_EQ(cards[0].modes.front().width, 1u);
+    EXPECT_EQ(cards[0].modes.back().width, 1024u);
+}
+
 TEST(EdidTest, ReadsEstablishedStandardAndDetailedTimings) {
     // 640x480@60 and @75 (byte 35 bits 5, 2), 1024x768@60 (byte 36 bit 3); standard 1280x1024@75
     // (5:4) and 1920x1080@60 (16:9); detailed 1920x1080 148.5 MHz, 2200 x 1125 -> 60 Hz.

@@ -95,6 +95,10 @@ TEST_F(DX8DeviceLifecycleTest, CreationBuildsTheResourcesInOrder) {
     // The sprites hold a reference of their own to preset 0.
     EXPECT_EQ(PointSpriteGroupClass::Peek_Material(), LightingMaterialClass::Peek_Preset(0));
     EXPECT_EQ(LightingMaterialClass::Peek_Preset(0)->Num_Refs(), 2);
+    // Only two presets exist: other indices name none.
+    EXPECT_NE(LightingMaterialClass::Peek_Preset(1), nullptr);
+    EXPECT_EQ(LightingMaterialClass::Peek_Preset(2), nullptr);
+    EXPECT_EQ(LightingMaterialClass::Get_Preset(-1), nullptr);
     ASSERT_NE(DX8Wrapper::Peek_Current_Caps(), nullptr);
 }
 
@@ -265,6 +269,79 @@ TEST_F(DX8DeviceLifecycleTest, SwapIntervalAndResizeReset) {
     EXPECT_EQ(DX8Wrapper::Get_Swap_Interval(), 0u);
 }
 
+// A reset with an interval Direct3D refuses would fail at every frame, and the lost-device path
+// would reset again and again: such requests keep the default interval.
+TEST_F(DX8DeviceLifecycleTest, SwapIntervalStaysWithinWhatTheDeviceTakes) {
+    struct IntervalCase {
+        int Windowed;
+        DWORD Card_Intervals;
+        int Interval;
+        UINT Presentation;
+    };
+    const DWORD all = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE |
+                      D3DPRESENT_INTERVAL_TWO | D3DPRESENT_INTERVAL_THREE;
+    const DWORD few = D3DPRESENT_INTERVAL_IMMEDIATE | D3DPRESENT_INTERVAL_ONE;
+    const IntervalCase cases[] = {
+        {1, all, 0, D3DPRESENT_INTERVAL_DEFAULT},
+        {1, all, 1, D3DPRESENT_INTERVAL_DEFAULT},
+        {1, all, 2, D3DPRESENT_INTERVAL_DEFAULT},
+        {0, few, 2, D3DPRESENT_INTERVAL_DEFAULT},
+        {0, few, 3, D3DPRESENT_INTERVAL_DEFAULT},
+        {0, few, 0, D3DPRESENT_INTERVAL_IMMEDIATE},
+        {0, D3DPRESENT_INTERVAL_ONE, 0, D3DPRESENT_INTERVAL_DEFAULT},
+        {0, all, 3, D3DPRESENT_INTERVAL_THREE},
+    };
+    for (const IntervalCase& c : cases) {
+        SCOPED_TRACE(testing::Message() << "windowed " << c.Windowed << " intervals "
+                                        << c.Card_Intervals << " asked " << c.Interval);
+        D3D8AdapterDescription card = Standard_Adapter("Card");
+        card.caps.PresentationIntervals = c.Card_Intervals;
+        Start({card});
+        ASSERT_TRUE(DX8Wrapper::Select_Device(0, 800, 600, 32, c.Windowed, false));
+        DX8Wrapper::Set_Swap_Interval(c.Interval);
+        EXPECT_EQ(DX8Wrapper::Get_Swap_Interval(), c.Presentation);
+        EXPECT_EQ(Device_State().resets, 1u);
+        IDirect3DDevice8* device = DX8Wrapper::Peek_D3D_Device();
+        EXPECT_EQ(device->TestCooperativeLevel(), D3D_OK);
+        DX8Wrapper::Begin_Scene();
+        DX8Wrapper::End_Scene();
+        EXPECT_FALSE(DX8Wrapper::Is_Device_Lost());
+        DX8Wrapper::Shutdown();
+    }
+}
+
+// Full screen, a size without a display mode could never be reset to: it is refused and the
+// device keeps its mode. A window takes any size.
+TEST_F(DX8DeviceLifecycleTest, ResizeKeepsToSizesTheDeviceCanTake) {
+    struct ResizeCase {
+        int Windowed;
+        int Width;
+        int Height;
+        bool Resized;
+    };
+    const ResizeCase cases[] = {
+        {0, 1000, 700, false}, {0, 1024, -1, false}, {0, 1024, 768, true},
+        {0, -1, -1, true},     {1, 1000, 700, true},
+    };
+    for (const ResizeCase& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "windowed " << c.Windowed << " " << c.Width << "x" << c.Height);
+        Create(32, c.Windowed);
+        EXPECT_EQ(DX8Wrapper::Resize_Device(c.Width, c.Height), c.Resized);
+        EXPECT_EQ(Device_State().resets, c.Resized ? 1u : 0u);
+        const UINT expected_width = c.Resized && c.Width != -1 ? c.Width : 800;
+        EXPECT_EQ(Device_State().present_parameters.BackBufferWidth, expected_width);
+        int width = 0, height = 0, bits = 0;
+        bool windowed = false;
+        DX8Wrapper::Query_Resolution(width, height, bits, windowed);
+        EXPECT_EQ(width, static_cast<int>(expected_width));
+        DX8Wrapper::Begin_Scene();
+        DX8Wrapper::End_Scene();
+        EXPECT_FALSE(DX8Wrapper::Is_Device_Lost());
+        DX8Wrapper::Shutdown();
+    }
+}
+
 TEST_F(DX8DeviceLifecycleTest, LostDeviceIsResetWhenDirect3DAllows) {
     Create();
     IDirect3DDevice8* device = DX8Wrapper::Peek_D3D_Device();
@@ -419,6 +496,35 @@ TEST_F(DX8DeviceLifecycleTest, RenderTargetSwitchAndTargetResolution) {
     DX8Wrapper::Shutdown();
     EXPECT_FALSE(DX8Wrapper::Is_Render_To_Texture());
     EXPECT_EQ(d3d8sim::Live_Objects(), 0);
+}
+
+// The saved back buffer and the target surface would keep the reset failing at every frame.
+TEST_F(DX8DeviceLifecycleTest, ResetGivesUpTheRenderTarget) {
+    Create();
+    IDirect3DTexture8* texture =
+        DX8Wrapper::Create_Texture(256, 128, TF_A8R8G8B8, 1, D3DPOOL_DEFAULT, true);
+    ASSERT_NE(texture, nullptr);
+    IDirect3DSurface8* surface = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
+    DX8Wrapper::Set_Render_Target(surface, true);
+    surface->Release();
+    texture->Release(); // the target's reference is the last one
+    const int live = d3d8sim::Live_Objects();
+
+    EXPECT_TRUE(DX8Wrapper::Reset_Device());
+    EXPECT_EQ(Device_State().resets, 1u);
+    EXPECT_FALSE(DX8Wrapper::Is_Render_To_Texture());
+    IDirect3DSurface8* back_buffer = nullptr;
+    ASSERT_EQ(
+        DX8Wrapper::Peek_D3D_Device()->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back_buffer),
+        D3D_OK);
+    EXPECT_EQ(Device_State().render_target, back_buffer);
+    back_buffer->Release();
+    EXPECT_LT(d3d8sim::Live_Objects(), live);
+    DX8Wrapper::Begin_Scene();
+    DX8Wrapper::End_Scene();
+    EXPECT_FALSE(DX8Wrapper::Is_Device_Lost());
+    EXPECT_EQ(Device_State().resets, 1u);
 }
 
 TEST_F(DX8DeviceLifecycleTest, StartingAgainReleasesTheFirstStart) {

@@ -48,6 +48,19 @@ protected:
         bool Read = false;
     };
 
+    // The values read back from the key, all six at once.
+    static void Expect_Stored(const char* name, int width, int height, int bits, int windowed,
+                              int texture_bits) {
+        const Stored stored = Read_Back();
+        EXPECT_TRUE(stored.Read);
+        EXPECT_STREQ(stored.Name, name);
+        EXPECT_EQ(stored.Width, width);
+        EXPECT_EQ(stored.Height, height);
+        EXPECT_EQ(stored.Bits, bits);
+        EXPECT_EQ(stored.Windowed, windowed);
+        EXPECT_EQ(stored.Texture_Bits, texture_bits);
+    }
+
     static Stored Read_Back(const char* key = KEY) {
         Stored stored;
         stored.Read = DX8Wrapper::Read_Device_Settings(key, stored.Name, sizeof(stored.Name),
@@ -61,14 +74,7 @@ protected:
 
 TEST_F(DX8DeviceSettingsTest, MissingValuesReadAsMinusOne) {
     Start({Standard_Adapter("Card")});
-    const Stored stored = Read_Back();
-    EXPECT_TRUE(stored.Read);
-    EXPECT_STREQ(stored.Name, "");
-    EXPECT_EQ(stored.Width, -1);
-    EXPECT_EQ(stored.Height, -1);
-    EXPECT_EQ(stored.Bits, -1);
-    EXPECT_EQ(stored.Windowed, -1);
-    EXPECT_EQ(stored.Texture_Bits, -1);
+    Expect_Stored("", -1, -1, -1, -1, -1);
 }
 
 TEST_F(DX8DeviceSettingsTest, SixValuesWithTheirNamesAndTypes) {
@@ -87,14 +93,7 @@ TEST_F(DX8DeviceSettingsTest, SixValuesWithTheirNamesAndTypes) {
     EXPECT_EQ(key.Read_Dword("RenderDeviceWindowed", 0), 1u);
     EXPECT_EQ(key.Read_Dword("RenderDeviceTextureDepth", 0), 32u);
 
-    const Stored stored = Read_Back();
-    EXPECT_TRUE(stored.Read);
-    EXPECT_STREQ(stored.Name, "Second Card");
-    EXPECT_EQ(stored.Width, 1024);
-    EXPECT_EQ(stored.Height, 768);
-    EXPECT_EQ(stored.Bits, 16);
-    EXPECT_EQ(stored.Windowed, 1);
-    EXPECT_EQ(stored.Texture_Bits, 32);
+    Expect_Stored("Second Card", 1024, 768, 16, 1, 32);
 
     // The file holds them in table order, as the registry editor writes them.
     const std::string text = vn::test::TempDir::Read(Folder.File("registry.reg"));
@@ -119,26 +118,28 @@ TEST_F(DX8DeviceSettingsTest, NameIsCutToTheBuffer) {
     EXPECT_EQ(width, 800);
 }
 
-TEST_F(DX8DeviceSettingsTest, NoDeviceSavesAnEmptyName) {
-    Start({});
-    EXPECT_TRUE(DX8Wrapper::Save_Device_Settings(KEY, 0, 800, 600, 32, 0, 32));
-    EXPECT_TRUE(DX8Wrapper::Save_Current_Device_Settings(KEY));
-    const Stored stored = Read_Back();
-    EXPECT_STREQ(stored.Name, "");
-    EXPECT_EQ(stored.Width, 800);
-    EXPECT_EQ(stored.Windowed, 0);
-    EXPECT_EQ(stored.Texture_Bits, 16);
-}
-
-TEST_F(DX8DeviceSettingsTest, NoSelectionSavesAnEmptyName) {
-    Start({Standard_Adapter("A"), Standard_Adapter("B")});
-    ASSERT_EQ(DX8Wrapper::Get_Device_Index(), -1);
-    EXPECT_TRUE(DX8Wrapper::Save_Current_Device_Settings(KEY));
-    const Stored stored = Read_Back();
-    EXPECT_STREQ(stored.Name, "");
-    EXPECT_EQ(stored.Width, 800);
-    EXPECT_EQ(stored.Height, 600);
-    EXPECT_EQ(stored.Bits, 32);
+// Without a device list, or before any selection, there is no current name to store: the name
+// is empty and the mode is the one the layer starts with.
+TEST_F(DX8DeviceSettingsTest, NoCurrentDeviceSavesAnEmptyName) {
+    struct EmptyCase {
+        const char* What;
+        std::vector<D3D8AdapterDescription> Adapters;
+        const char* Name_Of_Index_5; // an explicit index wraps round the list
+    };
+    const EmptyCase cases[] = {
+        {"no device", {}, ""},
+        {"no selection", {Standard_Adapter("A"), Standard_Adapter("B")}, "B"},
+    };
+    for (const EmptyCase& c : cases) {
+        SCOPED_TRACE(c.What);
+        Start(c.Adapters);
+        ASSERT_EQ(DX8Wrapper::Get_Device_Index(), -1);
+        EXPECT_TRUE(DX8Wrapper::Save_Device_Settings(KEY, 5, 640, 480, 16, 1, 32));
+        EXPECT_STREQ(Read_Back().Name, c.Name_Of_Index_5);
+        EXPECT_TRUE(DX8Wrapper::Save_Current_Device_Settings(KEY));
+        Expect_Stored("", 800, 600, 32, 0, 16);
+        DX8Wrapper::Shutdown();
+    }
 }
 
 TEST_F(DX8DeviceSettingsTest, CurrentSettingsAreTheSelectedMode) {
@@ -146,13 +147,7 @@ TEST_F(DX8DeviceSettingsTest, CurrentSettingsAreTheSelectedMode) {
     ASSERT_TRUE(DX8Wrapper::Select_Device(1, 1024, 768, 32, 0, false));
     DX8Wrapper::Set_Texture_Bit_Depth(32);
     EXPECT_TRUE(DX8Wrapper::Save_Current_Device_Settings(KEY));
-    const Stored stored = Read_Back();
-    EXPECT_STREQ(stored.Name, "B");
-    EXPECT_EQ(stored.Width, 1024);
-    EXPECT_EQ(stored.Height, 768);
-    EXPECT_EQ(stored.Bits, 32);
-    EXPECT_EQ(stored.Windowed, 0);
-    EXPECT_EQ(stored.Texture_Bits, 32);
+    Expect_Stored("B", 1024, 768, 32, 0, 32);
 }
 
 TEST_F(DX8DeviceSettingsTest, NothingStoredSelectsTheFirstWorkingDevice) {

@@ -15,19 +15,6 @@ constexpr unsigned MAX_RATE = 1000;
 constexpr size_t MAX_RATES_PER_MODE = 32;
 constexpr size_t MAX_LIST_WORDS = 256;
 
-int Hex_Value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool Fail(std::string* error, const std::string& message) {
     *error = message;
     return false;
@@ -40,24 +27,37 @@ std::string Quote(const std::string& text) {
     return "\"" + text + "\"";
 }
 
-// Hex digits only, exactly digits long.
-bool Parse_Hex_Exact(const std::string& text, size_t pos, size_t digits, unsigned long long* out) {
-    if (pos + digits > text.size()) {
+} // namespace
+
+int Hex_Digit_Value(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+bool Parse_Hex_Digits(const std::string& text, size_t pos, size_t digits,
+                      unsigned long long* value) {
+    if (digits == 0 || digits > 16 || pos > text.size() || digits > text.size() - pos) {
         return false;
     }
-    unsigned long long value = 0;
+    unsigned long long result = 0;
     for (size_t i = pos; i < pos + digits; ++i) {
-        const int digit = Hex_Value(text[i]);
+        const int digit = Hex_Digit_Value(text[i]);
         if (digit < 0) {
             return false;
         }
-        value = value * 16 + static_cast<unsigned>(digit);
+        result = result * 16 + static_cast<unsigned>(digit);
     }
-    *out = value;
+    *value = result;
     return true;
 }
-
-} // namespace
 
 std::vector<std::string> Split_Words(const std::string& text) {
     std::vector<std::string> words;
@@ -90,7 +90,7 @@ bool Parse_Number(const std::string& text, unsigned long long max, unsigned long
     }
     unsigned long long result = 0;
     for (size_t i = pos; i < text.size(); ++i) {
-        const int digit = Hex_Value(text[i]);
+        const int digit = Hex_Digit_Value(text[i]);
         if (digit < 0 || static_cast<unsigned>(digit) >= base) {
             return Fail(error, "expected a number, found " + Quote(text));
         }
@@ -204,9 +204,9 @@ bool Parse_Guid(const std::string& text, GUID* guid, std::string* error) {
         return Fail(error, message);
     }
     unsigned long long a = 0, b = 0, c = 0, d = 0, e = 0;
-    if (!Parse_Hex_Exact(text, 1, 8, &a) || !Parse_Hex_Exact(text, 10, 4, &b) ||
-        !Parse_Hex_Exact(text, 15, 4, &c) || !Parse_Hex_Exact(text, 20, 4, &d) ||
-        !Parse_Hex_Exact(text, 25, 12, &e)) {
+    if (!Parse_Hex_Digits(text, 1, 8, &a) || !Parse_Hex_Digits(text, 10, 4, &b) ||
+        !Parse_Hex_Digits(text, 15, 4, &c) || !Parse_Hex_Digits(text, 20, 4, &d) ||
+        !Parse_Hex_Digits(text, 25, 12, &e)) {
         return Fail(error, message);
     }
     guid->Data1 = static_cast<DWORD>(a);

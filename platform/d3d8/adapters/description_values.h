@@ -9,6 +9,12 @@
 
 namespace d3d8_adapters {
 
+// Value of one hexadecimal digit; -1 for any other character.
+int Hex_Digit_Value(char c);
+// Exactly digits hexadecimal digits (at most 16) at text[pos]; also serves sysfs and pci.ids.
+bool Parse_Hex_Digits(const std::string& text, size_t pos, size_t digits,
+                      unsigned long long* value);
+
 // Words separated by blanks (space, tab).
 std::vector<std::string> Split_Words(const std::string& text);
 

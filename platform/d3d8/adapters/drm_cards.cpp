@@ -1,5 +1,6 @@
 #include "d3d8/adapters/drm_cards.h"
 
+#include "d3d8/adapters/description_values.h"
 #include "d3d8/adapters/edid.h"
 #include "d3d8/adapters/text_file.h"
 #include "win32/debug.h"
@@ -15,6 +16,8 @@ namespace {
 constexpr size_t ATTRIBUTE_LIMIT = 4096;
 constexpr size_t MODES_LIMIT = 1u << 20;
 constexpr unsigned MAX_DIMENSION = 16384;
+// More sizes than any monitor offers; a longer list is cut (enumeration compares every pair).
+constexpr size_t MAX_SIZES_PER_CARD = 1024;
 
 void Note(const std::string& text) {
     OutputDebugStringA(("d3d8 adapters: " + text + "\n").c_str());
@@ -62,25 +65,14 @@ bool Parse_Hex_Attribute(const std::string& text, unsigned limit, unsigned* valu
     if (pos >= trimmed.size() || trimmed.size() - pos > 8) {
         return false;
     }
-    unsigned result = 0;
-    for (size_t i = pos; i < trimmed.size(); ++i) {
-        const char c = trimmed[i];
-        unsigned digit = 0;
-        if (c >= '0' && c <= '9') {
-            digit = static_cast<unsigned>(c - '0');
-        } else if (c >= 'a' && c <= 'f') {
-            digit = static_cast<unsigned>(c - 'a' + 10);
-        } else if (c >= 'A' && c <= 'F') {
-            digit = static_cast<unsigned>(c - 'A' + 10);
-        } else {
-            return false;
-        }
-        result = result * 16 + digit;
+    unsigned long long result = 0;
+    if (!Parse_Hex_Digits(trimmed, pos, trimmed.size() - pos, &result)) {
+        return false;
     }
     if (result > limit) {
         return false;
     }
-    *value = result;
+    *value = static_cast<unsigned>(result);
     return true;
 }
 
@@ -218,6 +210,9 @@ void Read_Connector(const std::string& path, std::vector<DrmMode>* modes) {
             return mode.width == width && mode.height == height;
         });
         if (found == modes->end()) {
+            if (modes->size() >= MAX_SIZES_PER_CARD) {
+                continue;
+            }
             modes->push_back(DrmMode{width, height, {}});
             found = modes->end() - 1;
         }

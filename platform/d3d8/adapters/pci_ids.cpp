@@ -1,45 +1,26 @@
 #include "d3d8/adapters/pci_ids.h"
 
+#include "d3d8/adapters/description_values.h"
 #include "d3d8/adapters/text_file.h"
 
 namespace d3d8_adapters {
 
 namespace {
 
-int Hex_Digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // "hhhh  name" starting at text[pos]; false unless four hex digits and a space follow.
 bool Parse_Id_Line(const std::string& line, size_t pos, unsigned* id, std::string* name) {
     if (line.size() < pos + 5) {
         return false;
     }
-    unsigned value = 0;
-    for (size_t i = pos; i < pos + 4; ++i) {
-        const int digit = Hex_Digit(line[i]);
-        if (digit < 0) {
-            return false;
-        }
-        value = value * 16 + static_cast<unsigned>(digit);
-    }
-    if (line[pos + 4] != ' ') {
+    unsigned long long value = 0;
+    if (!Parse_Hex_Digits(line, pos, 4, &value) || line[pos + 4] != ' ') {
         return false;
     }
     size_t start = pos + 4;
     while (start < line.size() && line[start] == ' ') {
         ++start;
     }
-    *id = value;
+    *id = static_cast<unsigned>(value);
     *name = line.substr(start);
     return true;
 }

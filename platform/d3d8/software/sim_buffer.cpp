@@ -11,38 +11,8 @@ namespace d3d8sim {
 template <class Interface, class Desc>
 Buffer<Interface, Desc>::Buffer(Device* device, D3DRESOURCETYPE type, UINT length, DWORD usage,
                                 DWORD fvf, D3DFORMAT format, D3DPOOL pool, unsigned long long bytes)
-    : ResourceCore(device, type, pool, usage, format, bytes), length_(length), fvf_(fvf),
-      memory_(length, Poison_New_Resources() ? 0xCD : 0) {}
-
-template <class Interface, class Desc>
-HRESULT Buffer<Interface, Desc>::QueryInterface(REFIID riid, void** object) {
-    Note_Call("QueryInterface");
-    if (!object)
-        return E_POINTER;
-    const IID& own =
-        type_ == D3DRTYPE_VERTEXBUFFER ? IID_IDirect3DVertexBuffer8 : IID_IDirect3DIndexBuffer8;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource8 || riid == own) {
-        *object = static_cast<Interface*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-template <class Interface, class Desc> ULONG Buffer<Interface, Desc>::Release() {
-    if (count_ == 0) {
-        Violation("buffer Release without references");
-        return 0;
-    }
-    ULONG count = --count_;
-    if (count == 0) {
-        if (locked_)
-            Violation(Describe() + " released while locked");
-        delete this;
-    }
-    return count;
-}
+    : ResourceObject<Interface>(device, type, pool, usage, format, bytes), length_(length),
+      fvf_(fvf), memory_(length, Poison_New_Resources() ? 0xCD : 0) {}
 
 template <class Interface, class Desc>
 HRESULT Buffer<Interface, Desc>::Lock(UINT offset, UINT size, BYTE** data, DWORD flags) {

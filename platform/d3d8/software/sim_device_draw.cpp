@@ -221,13 +221,13 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitive_type, UINT min_i
                          std::to_string(last_vertex - 1) + " beyond the vertex buffer of " +
                          std::to_string(Stream_Vertices(stream.buffer, stream.stride)));
     UINT index_size = indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
-    UINT count = Vertex_Count(primitive_type, primitive_count);
+    uint64_t count = Vertex_Count(primitive_type, primitive_count);
     uint64_t index_end = uint64_t(start_index) + count;
     if (index_end > indices->Length() / index_size)
         return Violation("DrawIndexedPrimitive reads indices " + std::to_string(start_index) +
                          ".." + std::to_string(index_end - 1) + " beyond the index buffer");
     const BYTE* data = indices->Data() + size_t(start_index) * index_size;
-    for (UINT i = 0; i < count; ++i) {
+    for (uint64_t i = 0; i < count; ++i) {
         DWORD index = 0;
         std::memcpy(&index, data + size_t(i) * index_size, index_size);
         if (index < min_index || index >= uint64_t(min_index) + num_vertices)
@@ -296,8 +296,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitive_type, UINT min
             return Violation("DrawIndexedPrimitiveUP with a stride that does not fit the vertex "
                              "format");
         UINT index_size = index_data_format == D3DFMT_INDEX32 ? 4 : 2;
-        UINT count = Vertex_Count(primitive_type, primitive_count);
-        for (UINT i = 0; i < count; ++i) {
+        uint64_t count = Vertex_Count(primitive_type, primitive_count);
+        for (uint64_t i = 0; i < count; ++i) {
             DWORD index = 0;
             std::memcpy(&index, static_cast<const BYTE*>(index_data) + size_t(i) * index_size,
                         index_size);

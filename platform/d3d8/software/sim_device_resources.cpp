@@ -21,13 +21,18 @@ UINT Full_Chain(UINT width, UINT height) {
     return levels;
 }
 
+// 0 when the chain passes the limits of one resource.
 unsigned long long Chain_Bytes(UINT width, UINT height, UINT levels, D3DFORMAT format, UINT faces) {
     unsigned long long bytes = 0;
     for (UINT level = 0; level < levels; ++level) {
         UINT w = std::max(1u, width >> level), h = std::max(1u, height >> level);
-        bytes += static_cast<unsigned long long>(Format_Pitch(format, w)) * Format_Rows(format, h);
+        const unsigned long long level_bytes = Surface_Bytes(format, w, h);
+        if (level_bytes == 0)
+            return 0;
+        bytes += level_bytes;
     }
-    return bytes * faces;
+    bytes *= faces;
+    return bytes <= MAX_RESOURCE_BYTES ? bytes : 0;
 }
 
 void Bind_Surface(IDirect3DSurface8*& slot, Surface* surface) {
@@ -106,6 +111,8 @@ HRESULT Device::CreateTexture(UINT width, UINT height, UINT levels, DWORD usage,
     if (FAILED(result))
         return result;
     unsigned long long bytes = Chain_Bytes(width, height, levels, format, 1);
+    if (bytes == 0)
+        return E_OUTOFMEMORY;
     if (pool == D3DPOOL_DEFAULT && !Fits_Budget(bytes))
         return D3DERR_OUTOFVIDEOMEMORY;
     *texture = new Texture(this, width, height, levels, usage, format, pool, bytes);
@@ -133,6 +140,8 @@ HRESULT Device::CreateCubeTexture(UINT edge_length, UINT levels, DWORD usage, D3
     if (FAILED(result))
         return result;
     unsigned long long bytes = Chain_Bytes(edge_length, edge_length, levels, format, 6);
+    if (bytes == 0)
+        return E_OUTOFMEMORY;
     if (pool == D3DPOOL_DEFAULT && !Fits_Budget(bytes))
         return D3DERR_OUTOFVIDEOMEMORY;
     *cube_texture = new CubeTexture(this, edge_length, levels, usage, format, pool, bytes);
@@ -166,6 +175,8 @@ HRESULT Device::CreateVertexBuffer(UINT length, DWORD usage, DWORD fvf, D3DPOOL 
     HRESULT failure = D3D_OK;
     if (Take_Failure(FailPoint::CreateVertexBuffer, &failure))
         return failure;
+    if (length > MAX_RESOURCE_BYTES)
+        return E_OUTOFMEMORY;
     if (pool == D3DPOOL_DEFAULT && !Fits_Budget(length))
         return D3DERR_OUTOFVIDEOMEMORY;
     *vertex_buffer = new VertexBuffer(this, D3DRTYPE_VERTEXBUFFER, length, usage, fvf,
@@ -197,6 +208,8 @@ HRESULT Device::CreateIndexBuffer(UINT length, DWORD usage, D3DFORMAT format, D3
     HRESULT failure = D3D_OK;
     if (Take_Failure(FailPoint::CreateIndexBuffer, &failure))
         return failure;
+    if (length > MAX_RESOURCE_BYTES)
+        return E_OUTOFMEMORY;
     if (pool == D3DPOOL_DEFAULT && !Fits_Budget(length))
         return D3DERR_OUTOFVIDEOMEMORY;
     *index_buffer =
@@ -222,6 +235,8 @@ static HRESULT Make_Surface(Device* device, const SurfaceRequest& request,
     HRESULT failure = D3D_OK;
     if (Take_Failure(FailPoint::CreateSurface, &failure))
         return failure;
+    if (Surface_Bytes(request.format, request.width, request.height) == 0)
+        return E_OUTOFMEMORY;
     auto* made =
         new Surface(device, Surface::Role::Standalone, nullptr, request.width, request.height,
                     request.format, request.pool, request.usage, request.lockable);

@@ -312,6 +312,9 @@ HRESULT Direct3D::Check_Present_Parameters(UINT adapter, HWND focus_window,
             (supported & interval) == 0)
             return D3DERR_INVALIDCALL;
     }
+    // A back buffer past what one resource may hold cannot be made.
+    if (Surface_Bytes(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight) == 0)
+        return D3DERR_OUTOFVIDEOMEMORY;
     if (p.EnableAutoDepthStencil) {
         if (!Is_Depth_Format(p.AutoDepthStencilFormat) ||
             !D3D8_Has_Format(description->depth_formats, p.AutoDepthStencilFormat) ||

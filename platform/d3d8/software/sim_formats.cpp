@@ -2,6 +2,8 @@
 
 #include "d3d8/software/sim_formats.h"
 
+#include "d3d8/d3d8_vertex_size.h"
+
 namespace d3d8sim {
 
 bool Is_Block_Format(D3DFORMAT format) {
@@ -90,6 +92,14 @@ UINT Format_Pitch(D3DFORMAT format, UINT width) {
 
 UINT Format_Rows(D3DFORMAT format, UINT height) {
     return Is_Block_Format(format) ? (height + 3) / 4 : height;
+}
+
+unsigned long long Surface_Bytes(D3DFORMAT format, UINT width, UINT height) {
+    if (width == 0 || height == 0 || width > MAX_SURFACE_SIDE || height > MAX_SURFACE_SIDE)
+        return 0;
+    const unsigned long long bytes =
+        static_cast<unsigned long long>(Format_Pitch(format, width)) * Format_Rows(format, height);
+    return bytes <= MAX_RESOURCE_BYTES ? bytes : 0;
 }
 
 const char* Format_Name(D3DFORMAT format) {
@@ -185,77 +195,24 @@ const char* Pool_Name(D3DPOOL pool) {
 UINT Fvf_Size(DWORD fvf) {
     if (fvf & (D3DFVF_RESERVED0 | D3DFVF_RESERVED2))
         return 0;
-    UINT size = 0;
-    switch (fvf & D3DFVF_POSITION_MASK) {
-    case 0:
-        break;
-    case D3DFVF_XYZ:
-        size += 12;
-        break;
-    case D3DFVF_XYZRHW:
-        size += 16;
-        break;
-    case D3DFVF_XYZB1:
-        size += 16;
-        break;
-    case D3DFVF_XYZB2:
-        size += 20;
-        break;
-    case D3DFVF_XYZB3:
-        size += 24;
-        break;
-    case D3DFVF_XYZB4:
-        size += 28;
-        break;
-    case D3DFVF_XYZB5:
-        size += 32;
-        break;
-    }
-    if (fvf & D3DFVF_NORMAL)
-        size += 12;
-    if (fvf & D3DFVF_PSIZE)
-        size += 4;
-    if (fvf & D3DFVF_DIFFUSE)
-        size += 4;
-    if (fvf & D3DFVF_SPECULAR)
-        size += 4;
-    UINT sets = (fvf & D3DFVF_TEXCOUNT_MASK) >> D3DFVF_TEXCOUNT_SHIFT;
-    if (sets > 8)
-        return 0;
-    for (UINT set = 0; set < sets; ++set) {
-        switch ((fvf >> (16 + set * 2)) & 3) {
-        case D3DFVF_TEXTUREFORMAT1:
-            size += 4;
-            break;
-        case D3DFVF_TEXTUREFORMAT2:
-            size += 8;
-            break;
-        case D3DFVF_TEXTUREFORMAT3:
-            size += 12;
-            break;
-        case D3DFVF_TEXTUREFORMAT4:
-            size += 16;
-            break;
-        }
-    }
-    return size;
+    return D3D8_Fvf_Vertex_Size(fvf);
 }
 
-UINT Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count) {
+uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count) {
     if (primitive_count == 0)
         return 0;
     switch (type) {
     case D3DPT_POINTLIST:
         return primitive_count;
     case D3DPT_LINELIST:
-        return primitive_count * 2;
+        return uint64_t(primitive_count) * 2;
     case D3DPT_LINESTRIP:
-        return primitive_count + 1;
+        return uint64_t(primitive_count) + 1;
     case D3DPT_TRIANGLELIST:
-        return primitive_count * 3;
+        return uint64_t(primitive_count) * 3;
     case D3DPT_TRIANGLESTRIP:
     case D3DPT_TRIANGLEFAN:
-        return primitive_count + 2;
+        return uint64_t(primitive_count) + 2;
     default:
         return 0;
     }

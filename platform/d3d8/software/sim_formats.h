@@ -3,6 +3,8 @@
 
 #include "d3d8/d3d8.h"
 
+#include <cstdint>
+
 namespace d3d8sim {
 
 bool Is_Block_Format(D3DFORMAT format);
@@ -13,6 +15,12 @@ UINT Format_Bytes(D3DFORMAT format);
 // Row pitch and row count of a width x height image (block rows for DXT).
 UINT Format_Pitch(D3DFORMAT format, UINT width);
 UINT Format_Rows(D3DFORMAT format, UINT height);
+// The largest side and the largest memory of one resource the software device keeps; larger
+// requests fail as out of memory instead of overflowing a pitch or exhausting the machine.
+constexpr UINT MAX_SURFACE_SIDE = 16384;
+constexpr unsigned long long MAX_RESOURCE_BYTES = 1ull << 30;
+// Bytes of a width x height image of the format; 0 when it cannot be stored or passes the limits.
+unsigned long long Surface_Bytes(D3DFORMAT format, UINT width, UINT height);
 const char* Format_Name(D3DFORMAT format);
 const char* Pool_Name(D3DPOOL pool);
 
@@ -20,7 +28,8 @@ const char* Pool_Name(D3DPOOL pool);
 UINT Fvf_Size(DWORD fvf);
 
 // Number of indices or vertices a primitive count uses.
-UINT Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count);
+// Counted in 64 bits: three times a 32-bit count does not fit 32 bits.
+uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count);
 
 // A8R8G8B8 value of a pixel of a colour format (opaque for formats without alpha).
 bool Read_Argb(D3DFORMAT format, const BYTE* pixel, uint32_t* argb);

@@ -179,13 +179,15 @@ private:
     Surface* surface_;
 };
 
-// The texture kinds share the level bookkeeping.
-template <class Interface> class TextureBase : public Interface, public ResourceCore {
+// What every resource interface forwards to its core: interface queries, references (a resource
+// released while locked is reported), device, private data and priority.
+template <class Interface> class ResourceObject : public Interface, public ResourceCore {
 public:
-    TextureBase(Device* device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage, D3DFORMAT format,
-                unsigned long long bytes)
+    ResourceObject(Device* device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage,
+                   D3DFORMAT format, unsigned long long bytes)
         : ResourceCore(device, type, pool, usage, format, bytes) {}
 
+    HRESULT QueryInterface(REFIID riid, void** object) override;
     ULONG AddRef() override { return ++count_; }
     ULONG Release() override;
     HRESULT GetDevice(IDirect3DDevice8** device) override { return Get_Device(device); }
@@ -200,18 +202,30 @@ public:
     DWORD GetPriority() override { return Get_Priority(); }
     void PreLoad() override {}
     D3DRESOURCETYPE GetType() override { return type_; }
+    IUnknown* As_Unknown() override { return this; }
+
+protected:
+    std::atomic<ULONG> count_{1};
+};
+
+// The texture kinds share the level bookkeeping.
+template <class Interface> class TextureBase : public ResourceObject<Interface> {
+public:
+    TextureBase(Device* device, D3DRESOURCETYPE type, D3DPOOL pool, DWORD usage, D3DFORMAT format,
+                unsigned long long bytes)
+        : ResourceObject<Interface>(device, type, pool, usage, format, bytes) {}
+
+    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     DWORD SetLOD(DWORD lod) override;
     DWORD GetLOD() override { return lod_; }
     DWORD GetLevelCount() override { return level_count_; }
 
     bool Any_Locked() const override;
-    IUnknown* As_Unknown() override { return this; }
     // Level surface of a face (face 0 for 2D textures).
     Surface* Level(UINT face, UINT level) const;
     UINT Faces() const { return static_cast<UINT>(levels_.size()); }
 
 protected:
-    std::atomic<ULONG> count_{1};
     DWORD lod_ = 0;
     DWORD level_count_ = 0;
     std::vector<std::vector<std::unique_ptr<Surface>>> levels_; // [face][level]
@@ -221,8 +235,6 @@ class Texture final : public TextureBase<IDirect3DTexture8> {
 public:
     Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usage, D3DFORMAT format,
             D3DPOOL pool, unsigned long long bytes);
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetSurfaceLevel(UINT level, IDirect3DSurface8** surface_level) override;
     HRESULT LockRect(UINT level, D3DLOCKED_RECT* locked_rect, const RECT* rect,
                      DWORD flags) override;
@@ -235,8 +247,6 @@ class CubeTexture final : public TextureBase<IDirect3DCubeTexture8> {
 public:
     CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3DFORMAT format, D3DPOOL pool,
                 unsigned long long bytes);
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    HRESULT GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) override;
     HRESULT GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,
                               IDirect3DSurface8** surface) override;
     HRESULT LockRect(D3DCUBEMAP_FACES face, UINT level, D3DLOCKED_RECT* locked_rect,
@@ -247,39 +257,29 @@ public:
 };
 
 // Vertex and index buffers.
-template <class Interface, class Desc> class Buffer final : public Interface, public ResourceCore {
+template <class Interface, class Desc> class Buffer final : public ResourceObject<Interface> {
 public:
     Buffer(Device* device, D3DRESOURCETYPE type, UINT length, DWORD usage, DWORD fvf,
            D3DFORMAT format, D3DPOOL pool, unsigned long long bytes);
 
-    HRESULT QueryInterface(REFIID riid, void** object) override;
-    ULONG AddRef() override { return ++count_; }
-    ULONG Release() override;
-    HRESULT GetDevice(IDirect3DDevice8** device) override { return Get_Device(device); }
-    HRESULT SetPrivateData(REFGUID guid, const void* data, DWORD size, DWORD flags) override {
-        return Set_Private(guid, data, size, flags);
-    }
-    HRESULT GetPrivateData(REFGUID guid, void* data, DWORD* size) override {
-        return Get_Private(guid, data, size);
-    }
-    HRESULT FreePrivateData(REFGUID guid) override { return Free_Private(guid); }
-    DWORD SetPriority(DWORD priority) override { return Set_Priority(priority); }
-    DWORD GetPriority() override { return Get_Priority(); }
-    void PreLoad() override {}
-    D3DRESOURCETYPE GetType() override { return type_; }
     HRESULT Lock(UINT offset, UINT size, BYTE** data, DWORD flags) override;
     HRESULT Unlock() override;
     HRESULT GetDesc(Desc* desc) override;
 
     std::string Describe() const override;
     bool Any_Locked() const override { return locked_; }
-    IUnknown* As_Unknown() override { return this; }
     UINT Length() const { return length_; }
     DWORD Fvf() const { return fvf_; }
     const BYTE* Data() const { return memory_.data(); }
 
 private:
-    std::atomic<ULONG> count_{1};
+    using Base = ResourceObject<Interface>;
+    using Base::format_;
+    using Base::pool_;
+    using Base::sequence_;
+    using Base::type_;
+    using Base::usage_;
+
     UINT length_;
     DWORD fvf_;
     std::vector<BYTE> memory_;

@@ -85,6 +85,59 @@ uint64_t Checksum(const BYTE* data, size_t size) {
     return hash;
 }
 
+namespace {
+
+// The interfaces a resource answers to besides IUnknown and IDirect3DResource8.
+bool Answers_To(D3DRESOURCETYPE type, REFIID riid) {
+    switch (type) {
+    case D3DRTYPE_TEXTURE:
+        return riid == IID_IDirect3DBaseTexture8 || riid == IID_IDirect3DTexture8;
+    case D3DRTYPE_CUBETEXTURE:
+        return riid == IID_IDirect3DBaseTexture8 || riid == IID_IDirect3DCubeTexture8;
+    case D3DRTYPE_VERTEXBUFFER:
+        return riid == IID_IDirect3DVertexBuffer8;
+    case D3DRTYPE_INDEXBUFFER:
+        return riid == IID_IDirect3DIndexBuffer8;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+template <class Interface>
+HRESULT ResourceObject<Interface>::QueryInterface(REFIID riid, void** object) {
+    Note_Call("QueryInterface");
+    if (!object)
+        return E_POINTER;
+    if (riid == IID_IUnknown || riid == IID_IDirect3DResource8 || Answers_To(type_, riid)) {
+        *object = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+}
+
+template <class Interface> ULONG ResourceObject<Interface>::Release() {
+    if (count_ == 0) {
+        Violation(Describe() + " released without references");
+        return 0;
+    }
+    ULONG count = --count_;
+    if (count == 0) {
+        if (Any_Locked())
+            Violation(Describe() + " released while locked");
+        delete this;
+    }
+    return count;
+}
+
+template class ResourceObject<IDirect3DTexture8>;
+template class ResourceObject<IDirect3DCubeTexture8>;
+template class ResourceObject<IDirect3DVertexBuffer8>;
+template class ResourceObject<IDirect3DIndexBuffer8>;
+
 ResourceCore* As_Core(IUnknown* object) {
     if (!object)
         return nullptr;

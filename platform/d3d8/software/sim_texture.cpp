@@ -19,24 +19,21 @@ bool Levels_Lockable(D3DPOOL pool, DWORD usage, D3DFORMAT format) {
 
 } // namespace
 
-template <class Interface> ULONG TextureBase<Interface>::Release() {
-    if (count_ == 0) {
-        Violation("texture Release without references");
-        return 0;
-    }
-    ULONG count = --count_;
-    if (count == 0) {
-        if (Any_Locked())
-            Violation(Describe() + " released while a level is locked");
-        delete this;
-    }
-    return count;
+template <class Interface>
+HRESULT TextureBase<Interface>::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
+    Note_Call("GetLevelDesc", {level});
+    Surface* surface = Level(0, level);
+    if (!surface || !desc)
+        return Violation("GetLevelDesc of level " + std::to_string(level) + " of " +
+                         this->Describe());
+    surface->Fill_Desc(desc);
+    return D3D_OK;
 }
 
 template <class Interface> DWORD TextureBase<Interface>::SetLOD(DWORD lod) {
     Note_Call("SetLOD", {lod});
     DWORD old = lod_;
-    if (pool_ == D3DPOOL_MANAGED)
+    if (this->pool_ == D3DPOOL_MANAGED)
         lod_ = std::min<DWORD>(lod, level_count_ - 1);
     return old;
 }
@@ -70,29 +67,6 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
                                                        static_cast<IDirect3DTexture8*>(this), w, h,
                                                        format, pool, usage, lockable));
     }
-}
-
-HRESULT Texture::QueryInterface(REFIID riid, void** object) {
-    Note_Call("QueryInterface");
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource8 ||
-        riid == IID_IDirect3DBaseTexture8 || riid == IID_IDirect3DTexture8) {
-        *object = static_cast<IDirect3DTexture8*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT Texture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-    Note_Call("GetLevelDesc", {level});
-    Surface* surface = Level(0, level);
-    if (!surface || !desc)
-        return Violation("GetLevelDesc of level " + std::to_string(level) + " of " + Describe());
-    surface->Fill_Desc(desc);
-    return D3D_OK;
 }
 
 HRESULT Texture::GetSurfaceLevel(UINT level, IDirect3DSurface8** surface_level) {
@@ -143,29 +117,6 @@ CubeTexture::CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3
                 device, Surface::Role::Level, static_cast<IDirect3DCubeTexture8*>(this), e, e,
                 format, pool, usage, lockable));
         }
-}
-
-HRESULT CubeTexture::QueryInterface(REFIID riid, void** object) {
-    Note_Call("QueryInterface");
-    if (!object)
-        return E_POINTER;
-    if (riid == IID_IUnknown || riid == IID_IDirect3DResource8 ||
-        riid == IID_IDirect3DBaseTexture8 || riid == IID_IDirect3DCubeTexture8) {
-        *object = static_cast<IDirect3DCubeTexture8*>(this);
-        AddRef();
-        return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-}
-
-HRESULT CubeTexture::GetLevelDesc(UINT level, D3DSURFACE_DESC* desc) {
-    Note_Call("GetLevelDesc", {level});
-    Surface* surface = Level(0, level);
-    if (!surface || !desc)
-        return Violation("GetLevelDesc of level " + std::to_string(level) + " of " + Describe());
-    surface->Fill_Desc(desc);
-    return D3D_OK;
 }
 
 HRESULT CubeTexture::GetCubeMapSurface(D3DCUBEMAP_FACES face, UINT level,

@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         ManagerFixture::SetUp();
         ASSERT_NE(Scene(), nullptr);
-        tone_ = scene_test::Make_Tone_Wav(22050, 1000);
+        tone_ = scene_test::Make_Tone_Wav(1, 22050, 1000);
     }
     void TearDown() override {
         for (PlayableSoundClass* s : sounds_) {
@@ -500,6 +500,26 @@ TEST_F(LogicalTest, DefinitionSoundBringsItsLogicalSound) {
     EXPECT_FALSE(sound->Is_Culled());
     EXPECT_EQ(sound->As_Playable_Sound(), nullptr);
     sound->Release_Ref();
+}
+
+TEST(LogicalNotify, OncePerDelayAcrossTheClocksWrap) {
+    LogicalSoundClass sound;
+    sound.Set_Notify_Delay(2.0f);
+    struct Step {
+        uint32_t now;
+        bool heard;
+    };
+    const Step steps[] = {
+        {0xFFFFF000u, true},                           // 4096 ms before the wrap
+        {0xFFFFF000u + 2000u, false},                  // within the delay
+        {0xFFFFF000u + 2001u, true},  {0x1000u, true}, // 6 s on, after the wrap
+        {0x1000u + 1500u, false},     {0x1000u + 2001u, true},
+    };
+    for (const Step& s : steps) {
+        EXPECT_EQ(sound.Allow_Notify(s.now), s.heard) << std::hex << s.now;
+    }
+    sound.Set_Single_Shot(true);
+    EXPECT_TRUE(sound.Allow_Notify(0x1000u + 2002u));
 }
 
 } // namespace

@@ -92,7 +92,7 @@ class DefinitionSounds : public scene_test::ManagerFixture {
 protected:
     void SetUp() override {
         ManagerFixture::SetUp();
-        dir_.Write("click.wav", scene_test::Make_Tone_Wav(22050, 200));
+        dir_.Write("click.wav", scene_test::Make_Tone_Wav(1, 22050, 200));
         provider_.Set_Search_Path((dir_.Path() + "/").c_str());
         audio_->Set_File_Provider(&provider_);
         definition_.Set_File_Name("Sounds\\Ui\\click.wav");

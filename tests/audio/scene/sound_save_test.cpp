@@ -6,6 +6,7 @@
 #include "audio/definitions/sound_persist.h"
 #include "audio/logical/logical_listener.h"
 #include "audio/logical/logical_sound.h"
+#include "audio/scene/culled_sound.h"
 #include "audio/sounds/emulated_sound.h"
 #include "audio/sounds/listener.h"
 #include "audio/sounds/positional_sound.h"
@@ -13,6 +14,8 @@
 #include "engine/render_object_base.h"
 #include "foundation/files/memory_file.h"
 #include "foundation/saveload/save_load_mgr.h"
+#include "foundation/saveload/save_load_section.h"
+#include "foundation/threads/millisecond_clock.h"
 #include "scene_test_support.h"
 
 #include <gtest/gtest.h>
@@ -22,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -218,7 +222,7 @@ void Setup_Playable(PlayableSoundClass& sound, uint32_t id) {
 }
 
 TEST_F(SoundSave, PlayableLayoutWithItsBuffer) {
-    const std::string wav = scene_test::Make_Tone_Wav(22050, 100);
+    const std::string wav = scene_test::Make_Tone_Wav(1, 22050, 100);
     PlayableSoundClass* sound = audio_->Create_Sound_Effect(
         "Click.wav", reinterpret_cast<const uint8_t*>(wav.data()), uint32_t(wav.size()));
     ASSERT_NE(sound, nullptr);
@@ -591,6 +595,81 @@ TEST_F(SoundSave, ObjectsAreNamedBySaveIdsNotAddresses) {
         o->Release_Ref();
     }
     parent->Release_Ref();
+}
+
+// A playable's chunks with only the given variables (no base fields but the defaults).
+Bytes Playable_With(const Bytes& variables) {
+    return Factory(0x30001, 1,
+                   Cat({Parent(0x101, Base_Part(0, -1, 0, 0, 0)), Chunk(0x100, variables)}));
+}
+
+TEST_F(SoundSave, LevelsFromASaveAreBroughtIntoRange) {
+    struct Case {
+        float volume;
+        float pan;
+        float want_volume;
+        float want_pan;
+    };
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Case cases[] = {
+        {1e30f, nan, 1.0f, 0.0f},
+        {-4.0f, 7.0f, 0.0f, 1.0f},
+        {0.25f, 0.75f, 0.25f, 0.75f},
+    };
+    for (const Case& c : cases) {
+        auto* copy = dynamic_cast<PlayableSoundClass*>(
+            Load(Playable_With(Cat({Micro(4, F32(c.volume)), Micro(5, F32(c.pan))}))));
+        ASSERT_NE(copy, nullptr);
+        EXPECT_FLOAT_EQ(copy->Get_Current_Volume(), c.want_volume) << c.volume;
+        EXPECT_FLOAT_EQ(copy->Get_Pan(), c.want_pan) << c.pan;
+        copy->Release_Ref();
+    }
+}
+
+TEST_F(SoundSave, LoopCountNearTheBottomOfItsRangeSaturates) {
+    // Playing, five loops, INT32_MIN + 1 loops left and passes of 100 ms: a frame 100 s on takes
+    // about a thousand passes off.
+    auto* copy = dynamic_cast<PlayableSoundClass*>(Load(Playable_With(Cat(
+        {Micro(1, U32(1)), Micro(6, U32(5)), Micro(7, U32(0x80000001u)), Micro(8, U32(100))}))));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_EQ(copy->Get_Loops_Left(), INT32_MIN + 1);
+    MillisecondClockClass::Get_Milliseconds(); // the clock starts at its first reading
+    scene_test::FakeClock::Advance(100000);
+    copy->On_Frame_Update(0);
+    EXPECT_EQ(copy->Get_Loops_Left(), INT32_MIN);
+    EXPECT_FALSE(copy->Is_Playing());
+    copy->Release_Ref();
+}
+
+// The audio scene as a section of a whole save, so that the save's fix-ups run.
+class SceneSectionClass : public SaveLoadSectionClass {
+public:
+    explicit SceneSectionClass(AudioSceneClass* scene) : Scene(scene) {}
+    uint32_t Get_Chunk_Id() const override { return 0x7E57A0; }
+    bool Save(ChunkWriterClass& writer) override { return Scene->Save(writer); }
+    bool Load(ChunkReaderClass& reader) override { return Scene->Load(reader); }
+    const char* Get_Name() const override { return "Audio scene"; }
+    AudioSceneClass* Scene;
+};
+
+TEST_F(SoundSave, StaticSoundsChunkLoadsOnlySounds) {
+    // A definition (save id 5) among the static sounds, and a sound whose user object is 5: the
+    // definition is not made, so the repair finds nothing to point at.
+    SceneSectionClass section(Scene());
+    const Bytes sound = Cat({Parent(0x11090956, Cat({Parent(0x101, Base_Part(0, -1, 0, 5, 0)),
+                                                     Chunk(0x100, Micro(14, F32(1e6f)))})),
+                             Chunk(0x11090955, Micro(6, {1}))});
+    const Bytes data = Parent(0x7E57A0, Parent(257, Cat({Factory(0x30000, 5, Chunk(0x100, {})),
+                                                         Factory(0x30003, 6, sound)})));
+    MemoryFileClass in(data);
+    ChunkReaderClass reader(&in);
+    EXPECT_TRUE(SaveLoadMgrClass::Load(reader, false));
+    ASSERT_EQ(Scene()->Peek_Static_List().Count(), 1);
+    SoundObjectBaseClass* loaded =
+        static_cast<CulledSoundClass*>(Scene()->Peek_Static_List().Peek_Head())->Peek_Sound();
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(loaded->Peek_User_Object(), nullptr);
+    Scene()->Flush();
 }
 
 } // namespace

@@ -33,7 +33,7 @@ class TestSoundRoad : public scene_test::ManagerFixture,
 protected:
     void SetUp() override {
         ManagerFixture::SetUp();
-        dir_.Write(TEST_SOUND, scene_test::Make_Tone_Wav(22050, 3000, 500.0f));
+        dir_.Write(TEST_SOUND, scene_test::Make_Tone_Wav(1, 22050, 3000, 500.0f));
         provider_.Set_Search_Path((dir_.Path() + "/").c_str());
         audio_->Set_File_Provider(&provider_);
     }

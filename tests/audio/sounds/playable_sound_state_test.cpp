@@ -414,3 +414,16 @@ TEST_F(PlayableSound, CopyTakesSettingsAndAttachmentWithANewId) {
 }
 
 } // namespace
+
+TEST(PlayableLevels, MilesLevelStaysInItsRange) {
+    struct Case {
+        float value;
+        int32_t level;
+    };
+    const Case cases[] = {
+        {0.0f, 0},    {0.5f, 63}, {1.0f, 127}, {1.5f, 127},
+        {1e30f, 127}, {-1.0f, 0}, {-1e30f, 0}, {std::numeric_limits<float>::quiet_NaN(), 0}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlayableSoundClass::To_Miles_Level(c.value), c.level) << c.value;
+    }
+}

@@ -63,7 +63,7 @@ TEST_F(PositionalSound, BalanceFollowsTheSideOfTheListener) {
     for (const Case& c : cases) {
         PlayableSoundClass* sound = Start_At(At(c.position.x, c.position.y, c.position.z));
         ASSERT_NE(sound->Peek_Handle(), nullptr) << c.where;
-        const Balance b = Measure();
+        const Balance b = Measure(4096);
         EXPECT_GT(b.left + b.right, 0.01) << c.where;
         if (c.side > 0) {
             EXPECT_GT(b.right, 4 * b.left) << c.where;
@@ -82,7 +82,7 @@ TEST_F(PositionalSound, MovingAcrossSwingsTheBalance) {
     int steps = 0;
     for (float y = 10.0f; y >= -10.0f; y -= 5.0f) {
         Move(sound, At(5, y, 0));
-        const Balance b = Measure();
+        const Balance b = Measure(4096);
         const double swing = (b.right - b.left) / (b.right + b.left);
         EXPECT_GT(swing, previous) << y;
         previous = swing;
@@ -98,20 +98,20 @@ TEST_F(PositionalSound, BeyondTheMaximumDistanceItIsCulledAndSilent) {
     EXPECT_TRUE(sound->Is_Culled());
     EXPECT_EQ(sound->Peek_Handle(), nullptr);
     EXPECT_EQ(sound->Get_Effective_Priority(), 0.0f);
-    Balance b = Measure();
+    Balance b = Measure(4096);
     EXPECT_EQ(b.left + b.right, 0.0);
 
     Move(sound, At(20, 0, 0));
     EXPECT_FALSE(sound->Is_Culled());
     EXPECT_NE(sound->Peek_Handle(), nullptr);
-    b = Measure();
+    b = Measure(4096);
     EXPECT_GT(b.left + b.right, 0.01);
 
     Move(sound, At(0, 130, 0));
     EXPECT_TRUE(sound->Is_Culled());
     EXPECT_EQ(sound->Peek_Handle(), nullptr);
     EXPECT_EQ(sound->Get_State(), PlayableSoundClass::STATE_PLAYING); // plays on by the clock
-    b = Measure();
+    b = Measure(4096);
     EXPECT_EQ(b.left + b.right, 0.0);
     Finish(sound);
 }
@@ -300,7 +300,7 @@ TEST_F(PositionalSound, EmulatedSoundPansByTheSineTable) {
         HSAMPLE sample = sound->Peek_Handle()->Get_Sample();
         EXPECT_EQ(AIL_sample_pan(sample), c.pan) << c.where;
         EXPECT_EQ(sound->Get_Pan(), float(c.pan) / 127.0f);
-        const Balance b = Measure();
+        const Balance b = Measure(4096);
         if (c.pan == 127) {
             EXPECT_EQ(b.left, 0.0) << c.where;
             EXPECT_GT(b.right, 0.01) << c.where;
