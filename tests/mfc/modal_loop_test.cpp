@@ -279,6 +279,8 @@ TEST_F(ModalLoopTest, EnterAndEscapeInsideAPageGoToTheTopLevelDialog) {
         EXPECT_EQ(dialog.DoModal(), test_case.expected);
         for (const auto& entry : dialog.log)
             EXPECT_NE(entry.id, ID_PAGE_BUTTON);
+        // The second page's window went with the dialog; its object is the test's.
+        delete dialog.second;
     }
 }
 
