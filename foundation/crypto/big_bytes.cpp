@@ -1,4 +1,5 @@
 #include "foundation/crypto/big_bytes.h"
+#include "win32/crt.h"
 
 #include "foundation/crypto/big_multiply.h"
 #include "foundation/crypto/big_primitives.h"
@@ -25,19 +26,6 @@ void From_Bytes(uint32_t* number, const uint8_t* bytes, int length, int n, uint8
     for (int i = 0; i < size; ++i) {
         Set_Byte(number, i, i < length ? bytes[length - 1 - i] : fill);
     }
-}
-
-int Digit_Value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 } // namespace
@@ -181,7 +169,7 @@ void Parse_Big_Number(const char* text, uint32_t* number, int n) {
         if (*cursor == ',') {
             continue;
         }
-        int digit = Digit_Value(*cursor);
+        int digit = crt::Hex_Digit_Value(*cursor);
         if (digit < 0 || digit >= base) {
             break;
         }

@@ -1,4 +1,5 @@
 #include "foundation/ini/ini_scan.h"
+#include "win32/crt.h"
 
 #include <charconv>
 #include <cstring>
@@ -16,19 +17,6 @@ const char* Skip_Space(const char* text) {
         ++text;
     }
     return text;
-}
-
-int Hex_Digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 template <typename Real> const char* Scan_Real(const char* text, Real* value) {
@@ -78,14 +66,15 @@ const char* Scan_Hex(const char* text, int32_t* value) {
         negative = *text == '-';
         ++text;
     }
-    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') && Hex_Digit(text[2]) >= 0) {
+    if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X') &&
+        crt::Hex_Digit_Value(text[2]) >= 0) {
         text += 2;
     }
-    if (Hex_Digit(*text) < 0) {
+    if (crt::Hex_Digit_Value(*text) < 0) {
         return nullptr;
     }
     uint32_t result = 0;
-    for (int digit; (digit = Hex_Digit(*text)) >= 0; ++text) {
+    for (int digit; (digit = crt::Hex_Digit_Value(*text)) >= 0; ++text) {
         result = (result << 4) | static_cast<uint32_t>(digit);
     }
     *value = static_cast<int32_t>(negative ? 0u - result : result);

@@ -48,6 +48,17 @@ int Snwprintf(char16_t* buffer, size_t count, const char16_t* format, ...);
 
 size_t Wcslen(const char16_t* text);
 
+// The value of a hexadecimal digit (either case), or -1.
+inline int Hex_Digit_Value(char c) {
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
 // ASCII-only case mapping and comparison (only a-z / A-Z change).
 inline char To_Upper(char c) {
     return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c;

@@ -1,4 +1,5 @@
 #include "win32/registry_file.h"
+#include "win32/crt.h"
 
 #include "win32/registry.h"
 #include "win32/registry_text.h"
@@ -50,19 +51,6 @@ bool Starts_With_Ascii_Nocase(std::string_view text, std::string_view prefix) {
         }
     }
     return true;
-}
-
-int Hex_Digit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
 }
 
 // Nothing but blanks or a comment may follow a value.
@@ -224,8 +212,8 @@ private:
             rest.remove_prefix(6);
             DWORD number = 0;
             size_t digits = 0;
-            while (digits < rest.size() && Hex_Digit(rest[digits]) >= 0) {
-                number = (number << 4) | static_cast<DWORD>(Hex_Digit(rest[digits]));
+            while (digits < rest.size() && crt::Hex_Digit_Value(rest[digits]) >= 0) {
+                number = (number << 4) | static_cast<DWORD>(crt::Hex_Digit_Value(rest[digits]));
                 ++digits;
             }
             if (digits == 0 || digits > 8 || !Only_Comment_Left(rest.substr(digits))) {
@@ -260,8 +248,8 @@ private:
         if (!rest.empty() && rest.front() == '(') {
             size_t digits = 1;
             DWORD number = 0;
-            while (digits < rest.size() && Hex_Digit(rest[digits]) >= 0) {
-                number = (number << 4) | static_cast<DWORD>(Hex_Digit(rest[digits]));
+            while (digits < rest.size() && crt::Hex_Digit_Value(rest[digits]) >= 0) {
+                number = (number << 4) | static_cast<DWORD>(crt::Hex_Digit_Value(rest[digits]));
                 ++digits;
             }
             if (digits == 1 || digits > 9 || digits >= rest.size() || rest[digits] != ')') {
@@ -295,8 +283,9 @@ private:
             }
             int value = 0;
             size_t digits = 0;
-            while (digits < bytes.size() && digits < 3 && Hex_Digit(bytes[digits]) >= 0) {
-                value = value * 16 + Hex_Digit(bytes[digits]);
+            while (digits < bytes.size() && digits < 3 &&
+                   crt::Hex_Digit_Value(bytes[digits]) >= 0) {
+                value = value * 16 + crt::Hex_Digit_Value(bytes[digits]);
                 ++digits;
             }
             if (digits == 0 || digits > 2) {

@@ -29,19 +29,6 @@ std::string Quote(const std::string& text) {
 
 } // namespace
 
-int Hex_Digit_Value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 bool Parse_Hex_Digits(const std::string& text, size_t pos, size_t digits,
                       unsigned long long* value) {
     if (digits == 0 || digits > 16 || pos > text.size() || digits > text.size() - pos) {
@@ -49,7 +36,7 @@ bool Parse_Hex_Digits(const std::string& text, size_t pos, size_t digits,
     }
     unsigned long long result = 0;
     for (size_t i = pos; i < pos + digits; ++i) {
-        const int digit = Hex_Digit_Value(text[i]);
+        const int digit = crt::Hex_Digit_Value(text[i]);
         if (digit < 0) {
             return false;
         }
@@ -90,7 +77,7 @@ bool Parse_Number(const std::string& text, unsigned long long max, unsigned long
     }
     unsigned long long result = 0;
     for (size_t i = pos; i < text.size(); ++i) {
-        const int digit = Hex_Digit_Value(text[i]);
+        const int digit = crt::Hex_Digit_Value(text[i]);
         if (digit < 0 || static_cast<unsigned>(digit) >= base) {
             return Fail(error, "expected a number, found " + Quote(text));
         }

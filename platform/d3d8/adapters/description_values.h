@@ -9,8 +9,6 @@
 
 namespace d3d8_adapters {
 
-// Value of one hexadecimal digit; -1 for any other character.
-int Hex_Digit_Value(char c);
 // Exactly digits hexadecimal digits (at most 16) at text[pos]; also serves sysfs and pci.ids.
 bool Parse_Hex_Digits(const std::string& text, size_t pos, size_t digits,
                       unsigned long long* value);
