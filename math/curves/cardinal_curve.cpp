@@ -31,6 +31,35 @@ void Load_Tightness(ChunkReaderClass& reader, GrowArrayClass<float>& values, int
                               [](const CurveChunks::RecordStruct& r) { return r.Float_At(0); });
 }
 
+// A cardinal curve is its Hermite curve wrapped in a chunk of its own, then the tightness chunk.
+template <typename SaveBase>
+bool Save_Cardinal(ChunkWriterClass& writer, uint32_t curve_id, uint32_t tightness_id,
+                   SaveBase save_base, const GrowArrayClass<float>& tightness) {
+    if (!writer.Start_Chunk(curve_id)) {
+        return false;
+    }
+    bool ok = save_base();
+    ok = writer.Finish_Chunk() && ok;
+    return ok && Save_Tightness(writer, tightness_id, tightness);
+}
+
+template <typename LoadBase, typename KeyCount>
+void Load_Cardinal(ChunkReaderClass& reader, uint32_t curve_id, uint32_t tightness_id,
+                   LoadBase load_base, KeyCount key_count, GrowArrayClass<float>& tightness,
+                   float default_tightness) {
+    tightness.Set_Count(0);
+    while (reader.Enter_Chunk()) {
+        const uint32_t id = reader.Get_Chunk_Id();
+        if (id == curve_id) {
+            load_base();
+        } else if (id == tightness_id) {
+            Load_Tightness(reader, tightness, key_count());
+        }
+        reader.Leave_Chunk();
+    }
+    CurveArrays::Match_Count(tightness, key_count(), default_tightness);
+}
+
 } // namespace
 
 void Cardinal_Curves_Link() {}
@@ -101,30 +130,16 @@ float CardinalVectorCurveClass::Get_Tightness(int index) {
 }
 
 bool CardinalVectorCurveClass::Save(ChunkWriterClass& writer) {
-    if (!writer.Start_Chunk(CurveChunks::CARDINAL_VECTOR)) {
-        return false;
-    }
-    bool ok = HermiteVectorCurveClass::Save(writer);
-    ok = writer.Finish_Chunk() && ok;
-    return ok && Save_Tightness(writer, CurveChunks::VECTOR_TIGHTNESS, Tightness);
+    return Save_Cardinal(
+        writer, CurveChunks::CARDINAL_VECTOR, CurveChunks::VECTOR_TIGHTNESS,
+        [&] { return HermiteVectorCurveClass::Save(writer); }, Tightness);
 }
 
 bool CardinalVectorCurveClass::Load(ChunkReaderClass& reader) {
-    Tightness.Set_Count(0);
-    while (reader.Enter_Chunk()) {
-        switch (reader.Get_Chunk_Id()) {
-        case CurveChunks::CARDINAL_VECTOR:
-            HermiteVectorCurveClass::Load(reader);
-            break;
-        case CurveChunks::VECTOR_TIGHTNESS:
-            Load_Tightness(reader, Tightness, Keys.Get_Count());
-            break;
-        default:
-            break;
-        }
-        reader.Leave_Chunk();
-    }
-    CurveArrays::Match_Count(Tightness, Keys.Get_Count(), DEFAULT_TIGHTNESS);
+    Load_Cardinal(
+        reader, CurveChunks::CARDINAL_VECTOR, CurveChunks::VECTOR_TIGHTNESS,
+        [&] { HermiteVectorCurveClass::Load(reader); }, [this] { return Keys.Get_Count(); },
+        Tightness, DEFAULT_TIGHTNESS);
     return true;
 }
 
@@ -198,29 +213,15 @@ float CardinalScalarCurveClass::Get_Tightness(int index) {
 }
 
 bool CardinalScalarCurveClass::Save(ChunkWriterClass& writer) {
-    if (!writer.Start_Chunk(CurveChunks::CARDINAL_SCALAR)) {
-        return false;
-    }
-    bool ok = HermiteScalarCurveClass::Save(writer);
-    ok = writer.Finish_Chunk() && ok;
-    return ok && Save_Tightness(writer, CurveChunks::SCALAR_TIGHTNESS, Tightness);
+    return Save_Cardinal(
+        writer, CurveChunks::CARDINAL_SCALAR, CurveChunks::SCALAR_TIGHTNESS,
+        [&] { return HermiteScalarCurveClass::Save(writer); }, Tightness);
 }
 
 bool CardinalScalarCurveClass::Load(ChunkReaderClass& reader) {
-    Tightness.Set_Count(0);
-    while (reader.Enter_Chunk()) {
-        switch (reader.Get_Chunk_Id()) {
-        case CurveChunks::CARDINAL_SCALAR:
-            HermiteScalarCurveClass::Load(reader);
-            break;
-        case CurveChunks::SCALAR_TIGHTNESS:
-            Load_Tightness(reader, Tightness, Keys.Get_Count());
-            break;
-        default:
-            break;
-        }
-        reader.Leave_Chunk();
-    }
-    CurveArrays::Match_Count(Tightness, Keys.Get_Count(), DEFAULT_TIGHTNESS);
+    Load_Cardinal(
+        reader, CurveChunks::CARDINAL_SCALAR, CurveChunks::SCALAR_TIGHTNESS,
+        [&] { HermiteScalarCurveClass::Load(reader); }, [this] { return Keys.Get_Count(); },
+        Tightness, DEFAULT_TIGHTNESS);
     return true;
 }
