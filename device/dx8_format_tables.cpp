@@ -1,19 +1,38 @@
 #include "device/dx8_wrapper.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
-constexpr D3DFORMAT TEXTURE_FORMATS[TF_COUNT] = {
-    D3DFMT_UNKNOWN,  D3DFMT_R8G8B8,   D3DFMT_A8R8G8B8, D3DFMT_X8R8G8B8, D3DFMT_R5G6B5,
-    D3DFMT_X1R5G5B5, D3DFMT_A1R5G5B5, D3DFMT_A4R4G4B4, D3DFMT_R3G3B2,   D3DFMT_A8,
-    D3DFMT_A8R3G3B2, D3DFMT_X4R4G4B4, D3DFMT_A8P8,     D3DFMT_P8,       D3DFMT_L8,
-    D3DFMT_A8L8,     D3DFMT_A4L4,     D3DFMT_V8U8,     D3DFMT_L6V5U5,   D3DFMT_X8L8V8U8,
-    D3DFMT_DXT1,     D3DFMT_DXT2,     D3DFMT_DXT3,     D3DFMT_DXT4,     D3DFMT_DXT5,
-};
+// Points each numbered Direct3D format of the rows back at its code; the rest read as row 0,
+// the unknown code.
+template <typename Row, typename Code, std::size_t COUNT, std::size_t LENGTH>
+void Fill_Reverse_Table(const Row (&rows)[COUNT], Code (&reverse)[LENGTH]) {
+    std::fill(std::begin(reverse), std::end(reverse), rows[0].Code);
+    for (const Row& row : rows) {
+        const DWORD format = row.D3DFormat;
+        if (format < LENGTH) {
+            reverse[format] = row.Code;
+        }
+    }
+}
 
-constexpr D3DFORMAT DEPTH_FORMATS[DF_COUNT] = {
-    D3DFMT_UNKNOWN, D3DFMT_D16_LOCKABLE, D3DFMT_D32,   D3DFMT_D15S1,
-    D3DFMT_D24S8,   D3DFMT_D16,          D3DFMT_D24X8, D3DFMT_D24X4S4,
-};
+// Numbered formats go through the reverse table; the four-character codes past it are looked
+// up in the rows.
+template <typename Row, typename Code, std::size_t COUNT, std::size_t LENGTH>
+Code Code_Of(const Row (&rows)[COUNT], const Code (&reverse)[LENGTH], D3DFORMAT format) {
+    const DWORD value = format;
+    if (value < LENGTH) {
+        return reverse[value];
+    }
+    for (const Row& row : rows) {
+        if (row.D3DFormat == format) {
+            return row.Code;
+        }
+    }
+    return rows[0].Code;
+}
 
 } // namespace
 
@@ -21,58 +40,22 @@ TextureFormatType DX8Wrapper::ReverseTextureFormats[REVERSE_TEXTURE_FORMATS] = {
 DepthFormatType DX8Wrapper::ReverseDepthFormats[REVERSE_DEPTH_FORMATS] = {};
 
 void DX8Wrapper::Init_Format_Tables() {
-    for (TextureFormatType& code : ReverseTextureFormats) {
-        code = TF_UNKNOWN;
-    }
-    for (DepthFormatType& code : ReverseDepthFormats) {
-        code = DF_UNKNOWN;
-    }
-    for (int code = 0; code < TF_COUNT; ++code) {
-        const DWORD format = TEXTURE_FORMATS[code];
-        if (format < static_cast<DWORD>(REVERSE_TEXTURE_FORMATS)) {
-            ReverseTextureFormats[format] = static_cast<TextureFormatType>(code);
-        }
-    }
-    for (int code = 0; code < DF_COUNT; ++code) {
-        const DWORD format = DEPTH_FORMATS[code];
-        if (format < static_cast<DWORD>(REVERSE_DEPTH_FORMATS)) {
-            ReverseDepthFormats[format] = static_cast<DepthFormatType>(code);
-        }
-    }
+    Fill_Reverse_Table(TEXTURE_FORMAT_ROWS, ReverseTextureFormats);
+    Fill_Reverse_Table(DEPTH_FORMAT_ROWS, ReverseDepthFormats);
 }
 
 D3DFORMAT DX8Wrapper::To_D3D_Format(TextureFormatType format) {
-    const int code = static_cast<int>(format);
-    return (code >= 0 && code < TF_COUNT) ? TEXTURE_FORMATS[code] : D3DFMT_UNKNOWN;
+    return Texture_Format_Row(format).D3DFormat;
 }
 
 TextureFormatType DX8Wrapper::From_D3D_Format(D3DFORMAT format) {
-    switch (format) {
-    case D3DFMT_DXT1:
-        return TF_DXT1;
-    case D3DFMT_DXT2:
-        return TF_DXT2;
-    case D3DFMT_DXT3:
-        return TF_DXT3;
-    case D3DFMT_DXT4:
-        return TF_DXT4;
-    case D3DFMT_DXT5:
-        return TF_DXT5;
-    default:
-        break;
-    }
-    const DWORD value = format;
-    return value < static_cast<DWORD>(REVERSE_TEXTURE_FORMATS) ? ReverseTextureFormats[value]
-                                                               : TF_UNKNOWN;
+    return Code_Of(TEXTURE_FORMAT_ROWS, ReverseTextureFormats, format);
 }
 
 D3DFORMAT DX8Wrapper::To_D3D_Depth_Format(DepthFormatType format) {
-    const int code = static_cast<int>(format);
-    return (code >= 0 && code < DF_COUNT) ? DEPTH_FORMATS[code] : D3DFMT_UNKNOWN;
+    return Depth_Format_Row(format).D3DFormat;
 }
 
 DepthFormatType DX8Wrapper::From_D3D_Depth_Format(D3DFORMAT format) {
-    const DWORD value = format;
-    return value < static_cast<DWORD>(REVERSE_DEPTH_FORMATS) ? ReverseDepthFormats[value]
-                                                             : DF_UNKNOWN;
+    return Code_Of(DEPTH_FORMAT_ROWS, ReverseDepthFormats, format);
 }

@@ -22,8 +22,8 @@ public:
     static constexpr int TRANSFORM_COUNT = 257;
     static constexpr int VERTEX_SHADER_CONSTANTS = 96;
     static constexpr int PIXEL_SHADER_CONSTANTS = 8;
-    static constexpr int REVERSE_TEXTURE_FORMATS = 63;
-    static constexpr int REVERSE_DEPTH_FORMATS = 81;
+    static constexpr int REVERSE_TEXTURE_FORMATS = TEXTURE_REVERSE_TABLE_LENGTH;
+    static constexpr int REVERSE_DEPTH_FORMATS = DEPTH_REVERSE_TABLE_LENGTH;
 
     // ---- Start-up and shut-down ----
     static void Init_Format_Tables();

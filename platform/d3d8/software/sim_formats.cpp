@@ -2,91 +2,31 @@
 
 #include "d3d8/software/sim_formats.h"
 
+#include "d3d8/d3d8_format_facts.h"
 #include "d3d8/d3d8_vertex_size.h"
 
 namespace d3d8sim {
 
 bool Is_Block_Format(D3DFORMAT format) {
-    return format == D3DFMT_DXT1 || format == D3DFMT_DXT2 || format == D3DFMT_DXT3 ||
-           format == D3DFMT_DXT4 || format == D3DFMT_DXT5;
+    return D3D8_Format_Facts(format).kind == D3D8FormatKind::BLOCK;
 }
 
 bool Is_Depth_Format(D3DFORMAT format) {
-    switch (format) {
-    case D3DFMT_D16_LOCKABLE:
-    case D3DFMT_D32:
-    case D3DFMT_D15S1:
-    case D3DFMT_D24S8:
-    case D3DFMT_D24X8:
-    case D3DFMT_D24X4S4:
-    case D3DFMT_D16:
-        return true;
-    default:
-        return false;
-    }
+    return D3D8_Format_Facts(format).kind == D3D8FormatKind::DEPTH;
 }
 
 bool Has_Stencil(D3DFORMAT format) {
-    return format == D3DFMT_D15S1 || format == D3DFMT_D24S8 || format == D3DFMT_D24X4S4;
+    return D3D8_Format_Facts(format).stencil_bits != 0;
 }
 
 UINT Format_Bytes(D3DFORMAT format) {
-    switch (format) {
-    case D3DFMT_R3G3B2:
-    case D3DFMT_A8:
-    case D3DFMT_P8:
-    case D3DFMT_L8:
-    case D3DFMT_A4L4:
-        return 1;
-    case D3DFMT_R5G6B5:
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_A8R3G3B2:
-    case D3DFMT_X4R4G4B4:
-    case D3DFMT_A8P8:
-    case D3DFMT_A8L8:
-    case D3DFMT_V8U8:
-    case D3DFMT_L6V5U5:
-    case D3DFMT_D16_LOCKABLE:
-    case D3DFMT_D15S1:
-    case D3DFMT_D16:
-    case D3DFMT_UYVY:
-    case D3DFMT_YUY2:
-    case D3DFMT_INDEX16:
-        return 2;
-    case D3DFMT_R8G8B8:
-        return 3;
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-    case D3DFMT_A2B10G10R10:
-    case D3DFMT_G16R16:
-    case D3DFMT_X8L8V8U8:
-    case D3DFMT_Q8W8V8U8:
-    case D3DFMT_V16U16:
-    case D3DFMT_W11V11U10:
-    case D3DFMT_A2W10V10U10:
-    case D3DFMT_D32:
-    case D3DFMT_D24S8:
-    case D3DFMT_D24X8:
-    case D3DFMT_D24X4S4:
-    case D3DFMT_INDEX32:
-        return 4;
-    case D3DFMT_DXT1:
-        return 8;
-    case D3DFMT_DXT2:
-    case D3DFMT_DXT3:
-    case D3DFMT_DXT4:
-    case D3DFMT_DXT5:
-        return 16;
-    default:
-        return 0;
-    }
+    return D3D8_Format_Facts(format).bytes;
 }
 
 UINT Format_Pitch(D3DFORMAT format, UINT width) {
-    if (Is_Block_Format(format))
+    if (Is_Block_Format(format)) {
         return ((width + 3) / 4) * Format_Bytes(format);
+    }
     return width * Format_Bytes(format);
 }
 
@@ -95,86 +35,17 @@ UINT Format_Rows(D3DFORMAT format, UINT height) {
 }
 
 unsigned long long Surface_Bytes(D3DFORMAT format, UINT width, UINT height) {
-    if (width == 0 || height == 0 || width > MAX_SURFACE_SIDE || height > MAX_SURFACE_SIDE)
+    if (width == 0 || height == 0 || width > MAX_SURFACE_SIDE || height > MAX_SURFACE_SIDE) {
         return 0;
+    }
     const unsigned long long bytes =
         static_cast<unsigned long long>(Format_Pitch(format, width)) * Format_Rows(format, height);
     return bytes <= MAX_RESOURCE_BYTES ? bytes : 0;
 }
 
 const char* Format_Name(D3DFORMAT format) {
-    switch (format) {
-    case D3DFMT_UNKNOWN:
-        return "UNKNOWN";
-    case D3DFMT_R8G8B8:
-        return "R8G8B8";
-    case D3DFMT_A8R8G8B8:
-        return "A8R8G8B8";
-    case D3DFMT_X8R8G8B8:
-        return "X8R8G8B8";
-    case D3DFMT_R5G6B5:
-        return "R5G6B5";
-    case D3DFMT_X1R5G5B5:
-        return "X1R5G5B5";
-    case D3DFMT_A1R5G5B5:
-        return "A1R5G5B5";
-    case D3DFMT_A4R4G4B4:
-        return "A4R4G4B4";
-    case D3DFMT_R3G3B2:
-        return "R3G3B2";
-    case D3DFMT_A8:
-        return "A8";
-    case D3DFMT_A8R3G3B2:
-        return "A8R3G3B2";
-    case D3DFMT_X4R4G4B4:
-        return "X4R4G4B4";
-    case D3DFMT_A8P8:
-        return "A8P8";
-    case D3DFMT_P8:
-        return "P8";
-    case D3DFMT_L8:
-        return "L8";
-    case D3DFMT_A8L8:
-        return "A8L8";
-    case D3DFMT_A4L4:
-        return "A4L4";
-    case D3DFMT_V8U8:
-        return "V8U8";
-    case D3DFMT_L6V5U5:
-        return "L6V5U5";
-    case D3DFMT_X8L8V8U8:
-        return "X8L8V8U8";
-    case D3DFMT_DXT1:
-        return "DXT1";
-    case D3DFMT_DXT2:
-        return "DXT2";
-    case D3DFMT_DXT3:
-        return "DXT3";
-    case D3DFMT_DXT4:
-        return "DXT4";
-    case D3DFMT_DXT5:
-        return "DXT5";
-    case D3DFMT_D16_LOCKABLE:
-        return "D16_LOCKABLE";
-    case D3DFMT_D32:
-        return "D32";
-    case D3DFMT_D15S1:
-        return "D15S1";
-    case D3DFMT_D24S8:
-        return "D24S8";
-    case D3DFMT_D24X8:
-        return "D24X8";
-    case D3DFMT_D24X4S4:
-        return "D24X4S4";
-    case D3DFMT_D16:
-        return "D16";
-    case D3DFMT_INDEX16:
-        return "INDEX16";
-    case D3DFMT_INDEX32:
-        return "INDEX32";
-    default:
-        return "format";
-    }
+    const char* name = D3D8_Format_Facts(format).name;
+    return name != nullptr ? name : "format";
 }
 
 const char* Pool_Name(D3DPOOL pool) {
@@ -193,14 +64,16 @@ const char* Pool_Name(D3DPOOL pool) {
 }
 
 UINT Fvf_Size(DWORD fvf) {
-    if (fvf & (D3DFVF_RESERVED0 | D3DFVF_RESERVED2))
+    if (fvf & (D3DFVF_RESERVED0 | D3DFVF_RESERVED2)) {
         return 0;
+    }
     return D3D8_Fvf_Vertex_Size(fvf);
 }
 
 uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count) {
-    if (primitive_count == 0)
+    if (primitive_count == 0) {
         return 0;
+    }
     switch (type) {
     case D3DPT_POINTLIST:
         return primitive_count;
@@ -221,8 +94,9 @@ uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count) {
 namespace {
 
 uint32_t Expand(uint32_t value, int bits) {
-    if (bits == 0)
+    if (bits == 0) {
         return 0;
+    }
     uint32_t max = (1u << bits) - 1;
     return (value * 255 + max / 2) / max;
 }
