@@ -1,7 +1,11 @@
 #include "app/config_app.h"
 
 #include "app/config_dialog.h"
+#include "engine/engine_device_hooks.h"
 #include "math/mathlib/math_lib.h"
+#include "meshes/mesh_hooks.h"
+#include "resources/program_resources.h"
+#include "shaderlib/shader_lib_hooks.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -45,13 +49,20 @@ namespace vnconfig {
 int Run_Program(int argc, char** argv) {
     if (!Has_Display()) {
         std::fprintf(stderr,
-                     "VNConfig: no display to show the configuration dialog on (neither DISPLAY "
-                     "nor WAYLAND_DISPLAY is set).\nStart it from a desktop session, or set "
-                     "QT_QPA_PLATFORM to choose another window platform.\n");
+                     "%s: no display to show the configuration dialog on (neither DISPLAY nor "
+                     "WAYLAND_DISPLAY is set).\nStart it from a desktop session, or set "
+                     "QT_QPA_PLATFORM to choose another window platform.\n",
+                     resources::PROGRAM_NAME);
         std::fflush(stderr);
         return 1;
     }
     MathLibClass::Init();
+    // The libraries above the device layer and the engine hand them their entries, and the
+    // program its name, dialogs and icons to the dialog layer.
+    Install_Engine_Device_Hooks();
+    Install_Mesh_Hooks();
+    Install_Shader_Library_Hooks();
+    resources::Register_Program_Resources();
     int result = AfxWinMain(argc, argv);
     MathLibClass::Shutdown();
     return result;

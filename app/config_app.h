@@ -13,8 +13,9 @@ public:
 
 namespace vnconfig {
 
-// The whole program: math tables, the application object's run, and their shutdown. Without a
-// display (and no offscreen platform chosen) it says so on standard error and returns 1.
+// The whole program: math tables, the libraries' hooks and the program's resources, the
+// application object's run, and the shutdown. Without a display (and no offscreen platform
+// chosen) it says so on standard error and returns 1.
 int Run_Program(int argc, char** argv);
 
 } // namespace vnconfig

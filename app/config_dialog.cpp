@@ -2,6 +2,7 @@
 
 #include "app/command_line.h"
 #include "app/config_keys.h"
+#include "app/settings_save.h"
 #include "app/sound/sound_page.h"
 #include "app/video/video_page.h"
 #include "foundation/registry/registry_key.h"
@@ -47,7 +48,7 @@ BOOL CConfigDialog::OnInitDialog() {
     SetWindowText(caption);
 
     RegistryKeyClass key(vnconfig::RENDER_KEY, true);
-    key.Write_Dword("VNConfigVersion", vnconfig::CONFIG_VERSION);
+    key.Write_Dword(vnconfig::CONFIG_VERSION_VALUE, vnconfig::CONFIG_VERSION);
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
@@ -76,10 +77,23 @@ BOOL CConfigDialog::OnInitDialog() {
 }
 
 void CConfigDialog::OnOK() {
+    // Each page answers WM_SAVE_SETTINGS with the code of its first failed write.
+    vnconfig::SaveResultStruct saved;
     for (int i = 0; i < Pages.Get_Count(); ++i) {
-        Pages[i]->SendMessage(WM_SAVE_SETTINGS, 0, 0);
+        saved.Add({static_cast<LONG>(Pages[i]->SendMessage(WM_SAVE_SETTINGS, 0, 0))});
     }
-    CDialog::OnOK();
+    if (!Report_Save_Failure(saved)) {
+        CDialog::OnOK();
+    }
+}
+
+bool CConfigDialog::Report_Save_Failure(const vnconfig::SaveResultStruct& saved) {
+    if (saved.Saved()) {
+        return false;
+    }
+    // The dialog stays open with the player's choices, to try again or cancel.
+    MessageBox(vnconfig::Save_Failure_Text(saved).c_str(), nullptr, MB_OK | MB_ICONERROR);
+    return true;
 }
 
 void CConfigDialog::OnPaint() {
@@ -136,8 +150,9 @@ LRESULT CConfigDialog::On_Auto_Run(WPARAM, LPARAM) {
         TabControl.SetCurSel(0);
         Show_Page(0);
     }
-    if (Pages.Get_Count() > 0) {
-        static_cast<CVideoPage*>(Pages[0])->Run_Test_And_Save();
+    if (Pages.Get_Count() > 0 &&
+        Report_Save_Failure(static_cast<CVideoPage*>(Pages[0])->Run_Test_And_Save())) {
+        return 0;
     }
     if (MessageBox("Do you wish to pick the resolution your game runs at?", "Resolution",
                    MB_YESNO) == IDNO) {

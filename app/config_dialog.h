@@ -2,6 +2,7 @@
 // The main dialog: a tab control with the Video and Sound pages, OK (both pages save) and Cancel,
 // and the auto-run that runs the performance test at once.
 
+#include "app/settings_save.h"
 #include "foundation/containers/array.h"
 #include "mfc/afxwin.h"
 
@@ -33,6 +34,8 @@ protected:
 
 private:
     void Show_Page(int index);
+    // Tells the player when a save failed and why; true then.
+    bool Report_Save_Failure(const vnconfig::SaveResultStruct& saved);
 
     CTabCtrl TabControl;
     HICON Icon = nullptr;

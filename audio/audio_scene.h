@@ -18,8 +18,8 @@ class CulledSoundClass;
 class LogicalListenerClass;
 class LogicalSoundClass;
 class PositionalListenerClass;
-class RenderObjectClass;
 class SoundObjectBaseClass;
+class SoundParentClass;
 
 class AudioSceneClass {
 public:
@@ -46,7 +46,7 @@ public:
 
     virtual void Re_Partition(const Float3Class& min, const Float3Class& max);
     virtual void Collect_Logical_Sounds(int listener_count);
-    virtual void Attach_Listener_To_Object(RenderObjectClass* object, int bone_index);
+    virtual void Attach_Listener_To_Object(SoundParentClass* object, int bone_index);
     virtual void Set_Listener_Position(const Float3Class& position);
     virtual void Get_Listener_Position(Float3Class& position) const;
     virtual void Set_Listener_Transform(const Mat34Class& transform);

@@ -9,6 +9,7 @@
 #include "foundation/containers/pod_array.h"
 #include "foundation/strings/pooled_string.h"
 #include "mss/mss.h"
+#include "mss/mss_providers.h"
 #include "win32/types.h"
 
 #include <cstdint>
@@ -143,7 +144,9 @@ public:
     bool Select_3D_Provider(const char* name);
     bool Select_3D_Provider(int index);
     bool Select_3D_Provider_By_Type(int type);
+    bool Select_3D_Provider_By_Type(MssProviderType type);
     int Find_3D_Provider_By_Type(int type) const;
+    int Find_3D_Provider_By_Type(MssProviderType type) const;
     int Get_3D_Provider_Count() const { return Providers.Get_Count(); }
     // Name and handle of the record at the index (null / 0 outside the list).
     const char* Get_3D_Provider_Name(int index) const;

@@ -7,23 +7,6 @@
 
 namespace {
 
-const char* Provider_Keyword(int type) {
-    switch (type) {
-    case 1:
-        return "DirectSound";
-    case 2:
-        return "EAX";
-    case 3:
-        return "A3D";
-    case 5:
-        return "Fast";
-    case 6:
-        return "Dolby";
-    default:
-        return "RSX";
-    }
-}
-
 bool Contains_No_Case(const char* text, const char* word) {
     const size_t length = std::strlen(word);
     for (const char* p = text; *p != '\0'; ++p) {
@@ -61,9 +44,11 @@ void OVAudioClass::Build_3D_Provider_List() {
         AIL_close_3D_provider(provider);
     }
 
-    static constexpr int kTypeOrder[] = {1, 2, 5, 3, 6};
+    static constexpr MssProviderType DEFAULT_ORDER[] = {
+        MssProviderType::DirectSound, MssProviderType::Eax, MssProviderType::Fast,
+        MssProviderType::A3D, MssProviderType::Dolby};
     int chosen = -1;
-    for (int type : kTypeOrder) {
+    for (MssProviderType type : DEFAULT_ORDER) {
         chosen = Find_3D_Provider_By_Type(type);
         if (chosen != -1) {
             break;
@@ -95,7 +80,11 @@ void OVAudioClass::Free_3D_Provider_List() {
 }
 
 int OVAudioClass::Find_3D_Provider_By_Type(int type) const {
-    const char* keyword = Provider_Keyword(type);
+    return Find_3D_Provider_By_Type(static_cast<MssProviderType>(type));
+}
+
+int OVAudioClass::Find_3D_Provider_By_Type(MssProviderType type) const {
+    const char* keyword = MSS_Provider_Keyword(type);
     for (int i = 0; i < Providers.Get_Count(); ++i) {
         if (std::strstr(Providers[i]->Name, keyword) != nullptr) {
             return i;
@@ -171,6 +160,10 @@ bool OVAudioClass::Select_3D_Provider(int index) {
 }
 
 bool OVAudioClass::Select_3D_Provider_By_Type(int type) {
+    return Select_3D_Provider_By_Type(static_cast<MssProviderType>(type));
+}
+
+bool OVAudioClass::Select_3D_Provider_By_Type(MssProviderType type) {
     return Select_3D_Provider(Find_3D_Provider_By_Type(type));
 }
 

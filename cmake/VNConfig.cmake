@@ -1,7 +1,23 @@
 # Helpers that keep each folder's CMakeLists.txt to one call.
 
+# vn_folder_include(<variable> <folder>)
+# Sets <variable> to a directory of the build tree that holds one link, named like the folder, to
+# the folder. As an include directory it makes "<folder name>/..." reach that folder and nothing
+# else of the tree: a library that includes a library it does not link fails to compile.
+function(vn_folder_include variable folder)
+  get_filename_component(name ${folder} NAME)
+  file(RELATIVE_PATH key ${PROJECT_SOURCE_DIR} ${folder})
+  string(REPLACE "/" "_" key ${key})
+  set(directory ${PROJECT_BINARY_DIR}/include/${key})
+  file(MAKE_DIRECTORY ${directory})
+  file(CREATE_LINK ${folder} ${directory}/${name} SYMBOLIC)
+  set(${variable} ${directory} PARENT_SCOPE)
+endfunction()
+
 # vn_library(<name> [DEPS <targets>...] [EXCLUDE <subdirs>...])
-# A static library from every .cpp below the calling folder.
+# A static library from every .cpp below the calling folder. Its sources and users include its
+# headers as "<folder name>/..."; the DEPS pass on their own folders, and nothing else is
+# visible. Which library may use which is stated once, in scripts/check_layers.
 function(vn_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
@@ -12,7 +28,8 @@ function(vn_library name)
     set(sources ${PROJECT_SOURCE_DIR}/cmake/empty.cpp)
   endif()
   add_library(${name} STATIC ${sources})
-  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/platform)
+  vn_folder_include(include_directory ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name} PUBLIC ${include_directory})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
 endfunction()
 

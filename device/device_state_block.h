@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-class LightingMaterialClass;
+class RefCountedClass;
 
 class DeviceStateBlock {
 public:
@@ -54,7 +54,8 @@ public:
         Dirty = 0;
     }
 
-    LightingMaterialClass* Material;
+    // The vertex material, holding a reference (kept and released here, made above).
+    RefCountedClass* Material;
     D3DLIGHT8 Lights[LIGHT_COUNT];
     uint8_t Light_Enabled[LIGHT_COUNT];
     D3DMATRIX World;

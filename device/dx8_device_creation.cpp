@@ -1,21 +1,11 @@
+#include "bytes/byte_order.h"
 #include "device/device_caps.h"
 #include "device/dx8_wrapper.h"
 #include "device/dynamic_buffers.h"
 #include "device/missing_texture.h"
-#include "device/resource_hook_log.h"
 #include "device/texture_filter.h"
 #include "device/texture_loader.h"
 #include "device/texture_recreate_list.h"
-#include "engine/box_render_obj.h"
-#include "engine/ov3d.h"
-#include "engine/sorting_renderer.h"
-#include "meshes/lighting_material.h"
-#include "meshes/mesh_renderer.h"
-#include "meshes/point_group.h"
-#include "meshes/shatter_system.h"
-#include "shaderlib/shader_lib.h"
-
-#include <cstring>
 
 namespace {
 
@@ -25,18 +15,6 @@ bool Is_16_Bit_Format(D3DFORMAT format) {
 
 bool Is_Wide_Depth_Format(D3DFORMAT format) {
     return format == D3DFMT_D32 || format == D3DFMT_D24S8 || format == D3DFMT_D24X8;
-}
-
-DWORD Float_Bits(float value) {
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof(bits));
-    return bits;
-}
-
-// The asset manager's textures hold device copies that must go before a reset.
-void Invalidate_Asset_Textures() {
-    ResourceHookLog::Note("OV3D::Invalidate_Textures");
-    OV3D::Invalidate_Textures();
 }
 
 } // namespace
@@ -108,13 +86,15 @@ void DX8Wrapper::Init_Device_Resources() {
     Zero_Shader_Constant_Caches();
 
     MissingTexture::Init();
-    Init_Texture_Filters(OV3D::Get_Texture_Filter_Mode());
-    DX8MeshRenderer::Init();
-    ShdLibraryClass::Init();
-    Init_Box_Material();
-    LightingMaterialClass::Init_Presets();
-    PointSpriteGroupClass::Init();
-    MeshShatterClass::Init();
+    Init_Texture_Filters(ResourceHooks.Get_Texture_Filter_Mode != nullptr
+                             ? ResourceHooks.Get_Texture_Filter_Mode()
+                             : 0);
+    Run_Hook(ResourceHooks.Mesh_Renderer_Init);
+    Run_Hook(ResourceHooks.Shader_Library_Init);
+    Run_Hook(ResourceHooks.Box_Material_Init);
+    Run_Hook(ResourceHooks.Lighting_Presets_Init);
+    Run_Hook(ResourceHooks.Point_Sprites_Init);
+    Run_Hook(ResourceHooks.Shatter_Init);
     TextureLoader::Init();
     Set_Default_Device_States();
 }
@@ -128,12 +108,12 @@ void DX8Wrapper::Set_Default_Device_States() {
     Set_DX8_Render_State(D3DRS_SPECULARMATERIALSOURCE, D3DMCS_MATERIAL);
     Set_DX8_Render_State(D3DRS_COLORVERTEX, TRUE);
     Set_DX8_Render_State(D3DRS_ZBIAS, 0);
-    Set_DX8_Texture_Stage_State(1, D3DTSS_BUMPENVLSCALE, Float_Bits(1.0f));
-    Set_DX8_Texture_Stage_State(1, D3DTSS_BUMPENVLOFFSET, Float_Bits(0.0f));
-    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT00, Float_Bits(1.0f));
-    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT01, Float_Bits(0.0f));
-    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT10, Float_Bits(0.0f));
-    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT11, Float_Bits(1.0f));
+    Set_DX8_Texture_Stage_State(1, D3DTSS_BUMPENVLSCALE, ByteOrder::Bits_From_Float(1.0f));
+    Set_DX8_Texture_Stage_State(1, D3DTSS_BUMPENVLOFFSET, ByteOrder::Bits_From_Float(0.0f));
+    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT00, ByteOrder::Bits_From_Float(1.0f));
+    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT01, ByteOrder::Bits_From_Float(0.0f));
+    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT10, ByteOrder::Bits_From_Float(0.0f));
+    Set_DX8_Texture_Stage_State(0, D3DTSS_BUMPENVMAT11, ByteOrder::Bits_From_Float(1.0f));
 }
 
 void DX8Wrapper::Release_Device_Resources() {
@@ -141,15 +121,15 @@ void DX8Wrapper::Release_Device_Resources() {
     Release_Stage_Textures_And_Material();
 
     TextureLoader::Deinit();
-    SortingRenderer::Deinit();
+    Run_Hook(ResourceHooks.Sorting_Renderer_Deinit);
     Release_Dynamic_Vertex_Buffers();
     Release_Dynamic_Index_Buffers();
-    MeshShatterClass::Shutdown();
-    PointSpriteGroupClass::Shutdown();
-    LightingMaterialClass::Shutdown_Presets();
-    Shutdown_Box_Material();
-    ShdLibraryClass::Shutdown();
-    DX8MeshRenderer::Shutdown();
+    Run_Hook(ResourceHooks.Shatter_Shutdown);
+    Run_Hook(ResourceHooks.Point_Sprites_Shutdown);
+    Run_Hook(ResourceHooks.Lighting_Presets_Shutdown);
+    Run_Hook(ResourceHooks.Box_Material_Shutdown);
+    Run_Hook(ResourceHooks.Shader_Library_Shutdown);
+    Run_Hook(ResourceHooks.Mesh_Renderer_Shutdown);
     MissingTexture::Shutdown();
 
     delete CurrentCaps;
@@ -185,7 +165,7 @@ void DX8Wrapper::Run_Reset_Sequence() {
     if (!Initialized || D3DDevice == nullptr) {
         return;
     }
-    Invalidate_Asset_Textures();
+    Run_Hook(ResourceHooks.Invalidate_Textures);
     Unbind_Buffers();
     // Direct3D refuses a reset while anybody holds the back buffer or a default-pool surface,
     // and puts the back buffer back as the target anyway: give up the saved and current targets.
@@ -193,7 +173,7 @@ void DX8Wrapper::Run_Reset_Sequence() {
     Release_Dynamic_Vertex_Buffers();
     Release_Dynamic_Index_Buffers();
     TextureRecreateList::Release_Textures();
-    ShdLibraryClass::Shutdown_Shader_Classes();
+    Run_Hook(ResourceHooks.Shader_Classes_Shutdown);
 
     PresentsSinceReset = 0;
     const HRESULT result = D3DDevice->Reset(&PresentParameters);
@@ -202,7 +182,7 @@ void DX8Wrapper::Run_Reset_Sequence() {
         Log_DX8_Error(result);
     }
 
-    ShdLibraryClass::Init_Shader_Classes();
+    Run_Hook(ResourceHooks.Shader_Classes_Init);
     Zero_Shader_Constant_Caches();
     TextureRecreateList::Recreate_Textures();
 

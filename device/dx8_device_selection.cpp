@@ -1,6 +1,5 @@
 #include "device/dx8_window.h"
 #include "device/dx8_wrapper.h"
-#include "meshes/renderer_2d/renderer_2d.h"
 
 bool DX8Wrapper::Select_Device(int index, int width, int height, int bits, int windowed,
                                bool resize_window) {
@@ -18,8 +17,7 @@ bool DX8Wrapper::Select_Device(int index, int width, int height, int bits, int w
     if (bits != -1) {
         BitDepth = bits;
     }
-    Renderer2DClass::Set_Screen_Rect(RectClass(0.0f, 0.0f, static_cast<float>(ResolutionWidth),
-                                               static_cast<float>(ResolutionHeight)));
+    Set_Screen_Rect_To_Resolution();
     if (windowed != -1) {
         IsWindowed = windowed != 0;
     }

@@ -1,3 +1,4 @@
+#include "device/device_registry_values.h"
 #include "device/dx8_wrapper.h"
 #include "foundation/registry/registry_key.h"
 
@@ -5,12 +6,6 @@
 
 namespace {
 
-constexpr const char* VALUE_NAME = "RenderDeviceName";
-constexpr const char* VALUE_WIDTH = "RenderDeviceWidth";
-constexpr const char* VALUE_HEIGHT = "RenderDeviceHeight";
-constexpr const char* VALUE_DEPTH = "RenderDeviceDepth";
-constexpr const char* VALUE_WINDOWED = "RenderDeviceWindowed";
-constexpr const char* VALUE_TEXTURE_DEPTH = "RenderDeviceTextureDepth";
 constexpr DWORD MISSING = 0xFFFFFFFFu;
 
 int Read_Int(const RegistryKeyClass& key, const char* name) {
@@ -29,13 +24,14 @@ bool DX8Wrapper::Save_Device_Settings(const char* key_path, int index, int width
     if (!key.Is_Open()) {
         return false;
     }
-    key.Write_String(VALUE_NAME, Get_Device_Name(index));
-    key.Write_Dword(VALUE_WIDTH, static_cast<DWORD>(width));
-    key.Write_Dword(VALUE_HEIGHT, static_cast<DWORD>(height));
-    key.Write_Dword(VALUE_DEPTH, static_cast<DWORD>(bits));
-    key.Write_Dword(VALUE_WINDOWED, static_cast<DWORD>(windowed));
-    key.Write_Dword(VALUE_TEXTURE_DEPTH, static_cast<DWORD>(texture_bits));
-    return true;
+    key.Write_String(DeviceRegistryValues::NAME, Get_Device_Name(index));
+    key.Write_Dword(DeviceRegistryValues::WIDTH, static_cast<DWORD>(width));
+    key.Write_Dword(DeviceRegistryValues::HEIGHT, static_cast<DWORD>(height));
+    key.Write_Dword(DeviceRegistryValues::DEPTH, static_cast<DWORD>(bits));
+    key.Write_Dword(DeviceRegistryValues::WINDOWED, static_cast<DWORD>(windowed));
+    key.Write_Dword(DeviceRegistryValues::TEXTURE_DEPTH, static_cast<DWORD>(texture_bits));
+    // False when a value did not reach the registry file.
+    return key.Close();
 }
 
 bool DX8Wrapper::Save_Current_Device_Settings(const char* key_path) {
@@ -55,13 +51,14 @@ bool DX8Wrapper::Read_Device_Settings(const char* key_path, char* name_buffer, i
         return false;
     }
     if (name_buffer != nullptr && buffer_size > 0) {
-        key.Read_String(VALUE_NAME, name_buffer, static_cast<DWORD>(buffer_size), "");
+        key.Read_String(DeviceRegistryValues::NAME, name_buffer, static_cast<DWORD>(buffer_size),
+                        "");
     }
-    width = Read_Int(key, VALUE_WIDTH);
-    height = Read_Int(key, VALUE_HEIGHT);
-    bits = Read_Int(key, VALUE_DEPTH);
-    windowed = Read_Int(key, VALUE_WINDOWED);
-    texture_bits = Read_Int(key, VALUE_TEXTURE_DEPTH);
+    width = Read_Int(key, DeviceRegistryValues::WIDTH);
+    height = Read_Int(key, DeviceRegistryValues::HEIGHT);
+    bits = Read_Int(key, DeviceRegistryValues::DEPTH);
+    windowed = Read_Int(key, DeviceRegistryValues::WINDOWED);
+    texture_bits = Read_Int(key, DeviceRegistryValues::TEXTURE_DEPTH);
     return true;
 }
 

@@ -1,6 +1,5 @@
 #include "device/dx8_wrapper.h"
 #include "device/texture_recreate_list.h"
-#include "engine/ov3d.h"
 
 IDirect3DSurface8* DX8Wrapper::CurrentRenderTarget = nullptr;
 IDirect3DSurface8* DX8Wrapper::CurrentDepthBuffer = nullptr;
@@ -35,7 +34,9 @@ IDirect3DTexture8* Create_With_Retry(IDirect3DDevice8* device, UINT width, UINT 
         return nullptr;
     }
     Release_Idle_Textures(5000);
-    OV3D::Invalidate_Mesh_Cache();
+    if (void (*invalidate_meshes)() = DX8Wrapper::Get_Resource_Hooks().Invalidate_Mesh_Cache) {
+        invalidate_meshes();
+    }
     texture = nullptr;
     result = Create_Device_Texture(device, width, height, levels, usage, format, pool, &texture);
     if (FAILED(result)) {

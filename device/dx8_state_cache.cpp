@@ -1,6 +1,6 @@
 #include "device/device_caps.h"
 #include "device/dx8_wrapper.h"
-#include "meshes/lighting_material.h"
+#include "foundation/refcount/ref_counted.h"
 
 #include <cstring>
 

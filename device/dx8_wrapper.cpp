@@ -3,7 +3,6 @@
 #include "d3dx8/d3dx8.h"
 #include "device/d3d8_library.h"
 #include "device/device_caps.h"
-#include "meshes/renderer_2d/renderer_2d.h"
 #include "win32/threads.h"
 
 #include <cstring>
@@ -47,7 +46,7 @@ bool DX8Wrapper::Init(HWND window, bool lite) {
     CurrentDeviceIndex = -1;
     ResolutionWidth = 800;
     ResolutionHeight = 600;
-    Renderer2DClass::Set_Screen_Rect(RectClass(0.0f, 0.0f, 800.0f, 600.0f));
+    Set_Screen_Rect_To_Resolution();
     BitDepth = 32;
 
     Fill_State_Caches_With_Marker();
@@ -80,6 +79,19 @@ bool DX8Wrapper::Init(HWND window, bool lite) {
     Initialized = true;
     Enumerate_Devices();
     return true;
+}
+
+void DX8Wrapper::Run_Hook(void (*hook)()) {
+    if (hook != nullptr) {
+        hook();
+    }
+}
+
+void DX8Wrapper::Set_Screen_Rect_To_Resolution() {
+    if (ResourceHooks.Set_Screen_Rect != nullptr) {
+        ResourceHooks.Set_Screen_Rect(0.0f, 0.0f, static_cast<float>(ResolutionWidth),
+                                      static_cast<float>(ResolutionHeight));
+    }
 }
 
 void DX8Wrapper::Shutdown() {

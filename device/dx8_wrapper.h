@@ -5,6 +5,7 @@
 // conversions, and the cached device states.
 
 #include "d3d8/d3d8.h"
+#include "device/device_resource_hooks.h"
 #include "device/device_state_block.h"
 #include "device/display_device_info.h"
 #include "device/format_codes.h"
@@ -31,6 +32,12 @@ public:
     static bool Init(HWND window, bool lite = false);
     static void Shutdown();
     static void Enumerate_Devices();
+    // The entries of the libraries above: each fills its own fields of Get_Resource_Hooks() and
+    // sets the copy.
+    static void Set_Resource_Hooks(const DeviceResourceHooksStruct& hooks) {
+        ResourceHooks = hooks;
+    }
+    static const DeviceResourceHooksStruct& Get_Resource_Hooks() { return ResourceHooks; }
 
     // ---- Conversions (codes outside the tables give the unknown format) ----
     static D3DFORMAT To_D3D_Format(TextureFormatType format);
@@ -194,6 +201,11 @@ private:
     static bool Apply_Window_Mode(bool resize_window);
     static int Adapter_Of_Current_Device();
     static void Count_Present(HRESULT result);
+    static void Run_Hook(void (*hook)());
+    // The 2D screen rectangle becomes the current resolution.
+    static void Set_Screen_Rect_To_Resolution();
+
+    static inline DeviceResourceHooksStruct ResourceHooks{};
 
     // Device and mode.
     static void* D3DLibrary;

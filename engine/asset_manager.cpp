@@ -6,14 +6,13 @@
 #include "engine/hanim.h"
 #include "engine/htree.h"
 #include "engine/null_object.h"
+#include "engine/ov3d.h"
 #include "engine/prototype_loaders.h"
 #include "engine/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 #include "foundation/streams/crc32.h"
-#include "meshes/dazzle/dazzle_loader.h"
-#include "shaderlib/loader/shd_mesh_asset_loader.h"
 #include "win32/crt.h"
 
 #include <cstring>
@@ -123,8 +122,14 @@ OV3DAssetManager::OV3DAssetManager() : Loaders(LOADER_CAPACITY), Prototypes(PROT
     Register_Prototype_Loader(&Dist_Lod_Loader);
     Register_Prototype_Loader(&Attachment_Loader);
     Register_Prototype_Loader(&Null_Loader);
-    Register_Prototype_Loader(&Dazzle_Asset_Loader);
-    ShdMeshAssetLoaderClass::Register_Loader(this);
+    // The loaders of the libraries above the engine, in this order.
+    const EngineHooksStruct& hooks = OV3D::Get_Hooks();
+    if (hooks.Register_Dazzle_Loader != nullptr) {
+        hooks.Register_Dazzle_Loader(this);
+    }
+    if (hooks.Register_Shader_Mesh_Loader != nullptr) {
+        hooks.Register_Shader_Mesh_Loader(this);
+    }
 
     PrototypeHash = new AssetPrototypeClass*[PROTOTYPE_HASH_SIZE]();
 }

@@ -1,13 +1,14 @@
 #include "engine/box_render_obj.h"
 
 #include "device/resource_hook_log.h"
-#include "meshes/lighting_material.h"
+#include "engine/ov3d.h"
+#include "foundation/refcount/ref_counted.h"
 
 namespace {
 
 constexpr uint32_t BOX_SHADER_BITS = 0x884B3;
 
-LightingMaterialClass* Box_Material = nullptr;
+RefCountedClass* Box_Material = nullptr;
 uint32_t Box_Shader_Bits = 0;
 bool Box_Material_Ready = false;
 
@@ -18,13 +19,12 @@ void Init_Box_Material() {
     if (Box_Material != nullptr) {
         Box_Material->Release_Ref();
     }
-    Box_Material = new LightingMaterialClass();
-    Box_Material->Set_Ambient_Color(0.0f, 0.0f, 0.0f);
-    Box_Material->Set_Diffuse_Color(0.0f, 0.0f, 0.0f);
-    Box_Material->Set_Specular_Color(0.0f, 0.0f, 0.0f);
-    Box_Material->Set_Emissive_Color(1.0f, 1.0f, 1.0f);
-    Box_Material->Set_Diffuse_Alpha(1.0f);
-    Box_Material->Set_Power(0.0f);
+    // Ambient, diffuse and specular black, emissive white, diffuse alpha 1, power 0.
+    D3DMATERIAL8 colors{};
+    colors.Diffuse.a = 1.0f;
+    colors.Emissive = {1.0f, 1.0f, 1.0f, 0.0f};
+    RefCountedClass* (*create)(const D3DMATERIAL8&) = OV3D::Get_Hooks().Create_Lighting_Material;
+    Box_Material = create != nullptr ? create(colors) : nullptr;
     Box_Shader_Bits = BOX_SHADER_BITS;
     Box_Material_Ready = true;
 }
@@ -38,7 +38,7 @@ void Shutdown_Box_Material() {
     Box_Material_Ready = false;
 }
 
-LightingMaterialClass* Peek_Box_Material() {
+RefCountedClass* Peek_Box_Material() {
     return Box_Material;
 }
 

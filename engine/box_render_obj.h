@@ -4,12 +4,13 @@
 
 #include <cstdint>
 
-class LightingMaterialClass;
+class RefCountedClass;
 
 void Init_Box_Material();
 void Shutdown_Box_Material();
 
-// The boxes' lighting material and render-state word; null and false outside a device's life.
-LightingMaterialClass* Peek_Box_Material();
+// The boxes' lighting material (made through the engine hooks) and render-state word; null and
+// false outside a device's life.
+RefCountedClass* Peek_Box_Material();
 uint32_t Get_Box_Shader_Bits();
 bool Is_Box_Material_Ready();

@@ -3,13 +3,12 @@
 
 #include "audio/ov_audio.h"
 #include "device/dx8_wrapper.h"
+#include "device/resource_hook_log.h"
 #include "engine/anim_sound_table.h"
 #include "engine/asset_manager.h"
 #include "engine/static_sort_list.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
-#include "meshes/dazzle/dazzle.h"
-#include "meshes/mesh_renderer.h"
 #include "win32/time.h"
 
 #include <new>
@@ -23,7 +22,8 @@ uint32_t Sync_Step() {
 }
 
 void Read_Dazzle_Types() {
-    if (Current_File_Provider == nullptr) {
+    void (*init_types)(const INIClass*) = OV3D::Get_Hooks().Init_Dazzle_Types;
+    if (init_types == nullptr || Current_File_Provider == nullptr) {
         return;
     }
     FileClass* file = Current_File_Provider->Get_File(DAZZLE_INI_NAME);
@@ -32,9 +32,15 @@ void Read_Dazzle_Types() {
     }
     // A missing file gives an empty INI object, and so no types.
     INIClass* ini = new (std::nothrow) INIClass(file);
-    Dazzle::Init_From_INI(ini);
+    init_types(ini);
     Current_File_Provider->Return_File(file);
     delete ini;
+}
+
+void Invalidate_Mesh_Renderer() {
+    if (void (*invalidate)() = OV3D::Get_Hooks().Invalidate_Mesh_Renderer) {
+        invalidate();
+    }
 }
 
 } // namespace
@@ -72,8 +78,9 @@ int OV3D::Init(HWND window, void* /*reserved*/, bool lite) {
 
 int OV3D::Shutdown() {
     // The level-of-detail optimiser holds nothing until the level-of-detail models exist.
-    if (!Lite) {
-        Dazzle::Deinit();
+    void (*deinit_types)() = OV3D::Get_Hooks().Deinit_Dazzle_Types;
+    if (!Lite && deinit_types != nullptr) {
+        deinit_types();
     }
     if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
         manager->Free_Assets();
@@ -101,13 +108,13 @@ int OV3D::Shutdown() {
 
 void OV3D::Set_Sorting_Enabled(bool on) {
     Sorting_Enabled = on;
-    DX8MeshRenderer::Invalidate();
+    Invalidate_Mesh_Renderer();
 }
 
 void OV3D::Set_NPatches_Gap_Filling(int mode) {
     if (mode != NPatches_Gap_Filling) {
         NPatches_Gap_Filling = mode;
-        DX8MeshRenderer::Invalidate();
+        Invalidate_Mesh_Renderer();
     }
 }
 
@@ -118,7 +125,7 @@ void OV3D::Set_NPatches_Level(int level) {
         level = 8;
     }
     if ((NPatches_Level == 1) != (level == 1)) {
-        DX8MeshRenderer::Invalidate();
+        Invalidate_Mesh_Renderer();
     }
     NPatches_Level = level;
 }
@@ -150,18 +157,19 @@ void OV3D::Set_Large_Texture_Extra_Reduction(bool on) {
 }
 
 void OV3D::Invalidate_Textures() {
+    ResourceHookLog::Note("OV3D::Invalidate_Textures");
     if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
         manager->Invalidate_Textures();
     }
 }
 
 void OV3D::Invalidate_Mesh_Cache() {
-    DX8MeshRenderer::Invalidate();
+    Invalidate_Mesh_Renderer();
 }
 
 int OV3D::Invalidate_Textures_And_Meshes() {
     Invalidate_Textures();
-    DX8MeshRenderer::Invalidate();
+    Invalidate_Mesh_Renderer();
     return RESULT_OK;
 }
 

@@ -3,6 +3,7 @@
 // render-device registry values (forwarded to the device layer), the engine-wide switches, the
 // sync time and the static sort list.
 
+#include "engine/engine_hooks.h"
 #include "win32/types.h"
 
 #include <cstdint>
@@ -25,6 +26,10 @@ public:
     static int Shutdown();
     static bool Is_Initted() { return Initted; }
     static bool Is_Lite() { return Lite; }
+    // The entries of the libraries above: each fills its own fields of Get_Hooks() and sets the
+    // copy.
+    static void Set_Hooks(const EngineHooksStruct& hooks) { Hooks = hooks; }
+    static const EngineHooksStruct& Get_Hooks() { return Hooks; }
 
     // ---- Device layer forwarders ----
     static int Select_Device_By_Name(const char* name, int width, int height, int bits,
@@ -111,6 +116,7 @@ public:
     static int Get_Timer_Period_Count() { return Timer_Periods; }
 
 private:
+    static inline EngineHooksStruct Hooks{};
     static inline HWND Window = nullptr;
     static inline bool Lite = false;
     static inline bool Initted = false;

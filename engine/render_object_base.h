@@ -1,13 +1,14 @@
 #pragma once
-// The start of the engine's render object: what a sound attached to an object reads of it (the
-// reference count, the transform, bones and the camera class id). The full class builds on this.
+// The start of the engine's render object: the reference count, the transform, bones and the
+// class id, which is what a sound attached to the object reads of it (the audio library's
+// SoundParentClass). The full class builds on this.
 
-#include "foundation/refcount/ref_counted.h"
+#include "audio/sounds/sound_parent.h"
 #include "math/matrix/mat34.h"
 
 #include <cstdint>
 
-class RenderObjectClass : public RefCountedClass {
+class RenderObjectClass : public SoundParentClass {
 public:
     // Class ids read by the attachment code.
     static constexpr int CLASSID_UNKNOWN = -1;
@@ -20,15 +21,16 @@ public:
     virtual void Set_Transform(const Mat34Class& transform) { Transform = transform; }
     // Brings the transform up to date (nothing in the base).
     virtual void Validate_Transform() const {}
-    const Mat34Class& Get_Transform() const {
+    const Mat34Class& Get_Transform() const override {
         Validate_Transform();
         return Transform;
     }
-    virtual int Get_Bone_Index(const char* /*bone_name*/) const { return 0; }
-    virtual Mat34Class Get_Bone_Transform(int /*bone_index*/) const {
+    int Get_Bone_Index(const char* /*bone_name*/) const override { return 0; }
+    Mat34Class Get_Bone_Transform(int /*bone_index*/) const override {
         Validate_Transform();
         return Transform;
     }
+    bool Is_Camera() const override { return Get_Class_Id() == CLASSID_CAMERA; }
 
 protected:
     Mat34Class Transform;

@@ -2,6 +2,7 @@
 // and parses that again: the second reading must give the same adapters without an error. The
 // same bytes also go through the other outside files of the adapter sources: a pci.ids database
 // and a monitor's EDID block.
+#include "bytes/byte_order.h"
 #include "d3d8/adapters/description_file.h"
 #include "d3d8/adapters/description_writer.h"
 #include "d3d8/adapters/edid.h"
@@ -18,8 +19,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
 
     d3d8_adapters::PciNames names;
-    const unsigned vendor = size >= 2 ? (data[0] | (data[1] << 8)) : 0x10de;
-    const unsigned device = size >= 4 ? (data[2] | (data[3] << 8)) : 0x0020;
+    const unsigned vendor = size >= 2 ? ByteOrder::Get_U16(data) : 0x10de;
+    const unsigned device = size >= 4 ? ByteOrder::Get_U16(data + 2) : 0x0020;
     d3d8_adapters::Find_Pci_Names_In_Text(text, vendor, device, &names);
     for (const d3d8_adapters::EdidTiming& timing : d3d8_adapters::Read_Edid_Timings(data, size)) {
         if (timing.width == 0 || timing.height == 0 || timing.refresh == 0) {

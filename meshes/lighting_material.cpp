@@ -9,6 +9,8 @@ LightingMaterialClass::LightingMaterialClass() : Material{} {
     Material.Ambient = {1.0f, 1.0f, 1.0f, 0.0f};
 }
 
+LightingMaterialClass::LightingMaterialClass(const D3DMATERIAL8& colors) : Material(colors) {}
+
 namespace {
 
 void Set_Rgb(D3DCOLORVALUE& color, float red, float green, float blue) {

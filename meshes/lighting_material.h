@@ -17,6 +17,8 @@ public:
     static constexpr int PRESET_COUNT = 2;
 
     LightingMaterialClass();
+    // The given colours, lighting off, every colour from the material.
+    explicit LightingMaterialClass(const D3DMATERIAL8& colors);
 
     void Set_Ambient_Color(float red, float green, float blue);
     void Set_Diffuse_Color(float red, float green, float blue);

@@ -5,6 +5,7 @@
 #include "app/sound/sound_settings.h"
 #include "app/sound/sound_test_dialog.h"
 #include "audio/ov_audio.h"
+#include "mss/mss_providers.h"
 #include "resources/resource.h"
 #include "win32/crt.h"
 
@@ -15,10 +16,6 @@ ON_BN_CLICKED(IDC_SOUND_TEST_MUSIC, On_Test_Music)
 END_MESSAGE_MAP()
 
 namespace {
-
-constexpr const char* DIRECTSOUND_PROVIDER = "DirectSound3D Hardware Support";
-constexpr const char* EAX_PROVIDER = "Creative Labs EAX (TM)";
-constexpr const char* FAST_PROVIDER = "Miles Fast 2D Positional Audio";
 
 CComboBox* Combo(const CWnd* page, int id) {
     return static_cast<CComboBox*>(page->GetDlgItem(id));
@@ -66,9 +63,8 @@ BOOL CSoundPage::OnInitDialog() {
     }
 
     CheckDlgButton(IDC_SOUND_STEREO, settings.Stereo ? BST_CHECKED : BST_UNCHECKED);
-    int rate = settings.Hertz == 11025 ? 0 : settings.Hertz == 22050 ? 1 : 2;
-    Combo(this, IDC_SOUND_RATE)->SetCurSel(rate);
-    Combo(this, IDC_SOUND_QUALITY)->SetCurSel(settings.Bits == 8 ? 0 : 1);
+    Combo(this, IDC_SOUND_RATE)->SetCurSel(vnconfig::Rate_Entry(settings.Hertz));
+    Combo(this, IDC_SOUND_QUALITY)->SetCurSel(vnconfig::Quality_Entry(settings.Bits));
     Combo(this, IDC_SOUND_SPEAKERS)->SetCurSel(settings.SpeakerType);
 
     DriverList.SetExtendedStyle(DriverList.GetExtendedStyle() | LVS_EX_FULLROWSELECT);
@@ -78,12 +74,12 @@ BOOL CSoundPage::OnInitDialog() {
                             client.Width() - GetSystemMetrics(SM_CXVSCROLL));
 
     if (settings.DeviceName.Is_Empty()) {
-        if (audio->Find_3D_Provider_By_Type(1) >= 0) {
-            settings.DeviceName = DIRECTSOUND_PROVIDER;
-        } else if (audio->Find_3D_Provider_By_Type(2) >= 0) {
-            settings.DeviceName = EAX_PROVIDER;
-        } else if (audio->Find_3D_Provider_By_Type(5) >= 0) {
-            settings.DeviceName = FAST_PROVIDER;
+        for (MssProviderType type :
+             {MssProviderType::DirectSound, MssProviderType::Eax, MssProviderType::Fast}) {
+            if (audio->Find_3D_Provider_By_Type(type) >= 0) {
+                settings.DeviceName = MSS_Provider_Name(type);
+                break;
+            }
         }
     }
 
@@ -129,34 +125,37 @@ BOOL CSoundPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 
 LRESULT CSoundPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SAVE_SETTINGS) {
-        Save_Settings(vnconfig::SOUND_KEY);
+        // The main dialog learns from the result whether the values were written.
+        const vnconfig::SaveResultStruct saved = Save_Settings(vnconfig::SOUND_KEY);
+        CDialog::WindowProc(message, wParam, lParam);
+        return saved.Error;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
 
-void CSoundPage::Save_Settings(const char* key_path) {
-    std::string device_name;
+vnconfig::SaveResultStruct CSoundPage::Save_Settings(const char* key_path) {
+    vnconfig::SoundSettingsStruct settings;
     POSITION position = DriverList.GetFirstSelectedItemPosition();
     if (position != nullptr) {
-        device_name = DriverList.GetItemText(DriverList.GetNextSelectedItem(position), 0);
+        settings.DeviceName =
+            DriverList.GetItemText(DriverList.GetNextSelectedItem(position), 0).c_str();
     }
-    bool stereo = IsDlgButtonChecked(IDC_SOUND_STEREO) == BST_CHECKED;
-    int quality = Combo(this, IDC_SOUND_QUALITY)->GetCurSel();
-    int bits = quality == 0 ? 8 : 16;
-    int speaker_type = Combo(this, IDC_SOUND_SPEAKERS)->GetCurSel();
-    int rate = Combo(this, IDC_SOUND_RATE)->GetCurSel();
-    int hertz = rate == 0 ? 11025 : rate == 1 ? 22050 : 44100;
-    bool sound_enabled = IsDlgButtonChecked(IDC_SOUND_EFFECTS_CHECK) == BST_CHECKED;
-    bool music_enabled = IsDlgButtonChecked(IDC_SOUND_MUSIC_CHECK) == BST_CHECKED;
-    bool dialog_enabled = IsDlgButtonChecked(IDC_SOUND_DIALOG_CHECK) == BST_CHECKED;
+    settings.Stereo = IsDlgButtonChecked(IDC_SOUND_STEREO) == BST_CHECKED;
+    settings.Bits = vnconfig::Bits_Of_Quality_Entry(Combo(this, IDC_SOUND_QUALITY)->GetCurSel());
+    settings.Hertz = vnconfig::Hertz_Of_Rate_Entry(Combo(this, IDC_SOUND_RATE)->GetCurSel());
+    settings.SoundEnabled = IsDlgButtonChecked(IDC_SOUND_EFFECTS_CHECK) == BST_CHECKED;
+    settings.MusicEnabled = IsDlgButtonChecked(IDC_SOUND_MUSIC_CHECK) == BST_CHECKED;
+    settings.DialogEnabled = IsDlgButtonChecked(IDC_SOUND_DIALOG_CHECK) == BST_CHECKED;
+    settings.CinematicEnabled = true;
+    settings.CinematicVolume = vnconfig::SAVED_CINEMATIC_VOLUME;
+    settings.SpeakerType = Combo(this, IDC_SOUND_SPEAKERS)->GetCurSel();
 
     OVAudioClass* audio = OVAudioClass::Get_Instance();
     if (audio == nullptr) {
-        return;
+        return {};
     }
-    audio->Save_Registry_Settings(key_path, device_name.c_str(), stereo, bits, hertz, sound_enabled,
-                                  music_enabled, dialog_enabled, true, 1.0f, 1.0f, 1.0f, 40.0f,
-                                  speaker_type);
+    return vnconfig::Save_Through_Registry(
+        [&] { vnconfig::Save_Sound_Settings(*audio, key_path, settings); });
 }
 
 bool CSoundPage::Prepare_Test(bool music) {

@@ -2,6 +2,7 @@
 // The Sound page: owns the audio manager, shows the 3D providers and the stored audio settings,
 // saves them on WM_SAVE_SETTINGS and runs the sound and music tests.
 
+#include "app/settings_save.h"
 #include "mfc/afxwin.h"
 
 class CSoundPage : public CDialog {
@@ -10,7 +11,7 @@ public:
     explicit CSoundPage(CWnd* parent);
 
     // Writes the controls' values under the key.
-    void Save_Settings(const char* key_path);
+    vnconfig::SaveResultStruct Save_Settings(const char* key_path);
     void Update_Volume_Sliders();
     void On_Test_Sound();
     void On_Test_Music();

@@ -1,5 +1,7 @@
 #include "synth.h"
 
+#include "bytes/byte_order.h"
+
 #include <cmath>
 #include <cstdio>
 
@@ -76,13 +78,13 @@ bool Write_Wav(const std::string& path, const std::vector<int16_t>& samples, int
         return false;
     }
     auto u32 = [&](uint32_t v) {
-        unsigned char b[4] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8),
-                              static_cast<unsigned char>(v >> 16),
-                              static_cast<unsigned char>(v >> 24)};
+        uint8_t b[4];
+        ByteOrder::Put_U32(b, v);
         std::fwrite(b, 1, 4, file);
     };
     auto u16 = [&](uint32_t v) {
-        unsigned char b[2] = {static_cast<unsigned char>(v), static_cast<unsigned char>(v >> 8)};
+        uint8_t b[2];
+        ByteOrder::Put_U16(b, static_cast<uint16_t>(v));
         std::fwrite(b, 1, 2, file);
     };
     const uint32_t data_size = static_cast<uint32_t>(samples.size() * 2);

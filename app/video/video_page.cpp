@@ -52,12 +52,7 @@ BOOL CVideoPage::OnInitDialog() {
     CDialog::OnInitDialog();
 
     RegistryKeyClass key(vnconfig::RENDER_KEY, true);
-    Budgets.PolyBudget = static_cast<int>(key.Read_Dword("PolyBudget", 10000));
-    Budgets.LandPolyBudget = static_cast<int>(key.Read_Dword("LandPolyBudget", 10000));
-    Budgets.LandLOD = static_cast<int>(key.Read_Dword("LandLOD", 1));
-    Budgets.StarBudget = static_cast<int>(key.Read_Dword("StarBudget", 2000));
-    Budgets.TextureReduction = static_cast<int>(key.Read_Dword("TextureReduction", 0));
-    TextureFilter = static_cast<int>(key.Read_Dword("TextureFilter", 0));
+    vnconfig::Read_Video_Settings(key, Settings);
 
     AssetManager = new (std::nothrow) OV3DAssetManager();
     OV3D::Init(m_hWnd, nullptr, false);
@@ -117,12 +112,12 @@ BOOL CVideoPage::OnInitDialog() {
     filter->AddString("Bilinear");
     filter->AddString("Trilinear");
     filter->AddString("Anisotropic");
-    if (TextureFilter < 0) {
-        TextureFilter = 0;
-    } else if (TextureFilter > 2) {
-        TextureFilter = 2;
+    if (Settings.TextureFilter < 0) {
+        Settings.TextureFilter = 0;
+    } else if (Settings.TextureFilter > 2) {
+        Settings.TextureFilter = 2;
     }
-    filter->SetCurSel(TextureFilter);
+    filter->SetCurSel(Settings.TextureFilter);
 
     if (!found) {
         DeviceList.SetItemState(0, LVIS_SELECTED, LVIS_SELECTED);
@@ -139,7 +134,10 @@ BOOL CVideoPage::OnInitDialog() {
 
 LRESULT CVideoPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_SAVE_SETTINGS) {
-        Save_Settings();
+        // The main dialog learns from the result whether the values were written.
+        const vnconfig::SaveResultStruct saved = Save_Settings();
+        CDialog::WindowProc(message, wParam, lParam);
+        return saved.Error;
     }
     return CDialog::WindowProc(message, wParam, lParam);
 }
@@ -272,7 +270,7 @@ void CVideoPage::On_Windowed_Clicked() {
 }
 
 void CVideoPage::On_Filter_Changed() {
-    TextureFilter = Combo(this, IDC_VIDEO_FILTER)->GetCurSel();
+    Settings.TextureFilter = Combo(this, IDC_VIDEO_FILTER)->GetCurSel();
 }
 
 void CVideoPage::Set_Status(const std::string& text) {
@@ -285,17 +283,17 @@ void CVideoPage::Run_Performance_Test() {
         Set_Status(vnconfig::LAUNCH_FAILURE_STATUS);
         return;
     }
-    vnconfig::TestSettingsStruct settings;
+    vnconfig::TestSettingsStruct test;
     const char* name = OV3D::Get_Device_Name(DeviceIndex);
-    settings.DeviceName = name != nullptr ? name : "";
-    settings.Width = Width;
-    settings.Height = Height;
-    settings.Depth = ColorDepth;
-    settings.Windowed = Windowed;
-    settings.Filter = TextureFilter;
+    test.DeviceName = name != nullptr ? name : "";
+    test.Width = Width;
+    test.Height = Height;
+    test.Depth = ColorDepth;
+    test.Windowed = Windowed;
+    test.Filter = Settings.TextureFilter;
 
     vnconfig::TestRunResult run = vnconfig::Run_Test_Program(
-        vnconfig::FRAMEGAUGE_PROGRAM, vnconfig::Performance_Test_Arguments(settings), Sleep);
+        vnconfig::FRAMEGAUGE_PROGRAM, vnconfig::Performance_Test_Arguments(test), Sleep);
     switch (run.State) {
     case vnconfig::TestRunState::LaunchFailed:
         MessageBox(vnconfig::Launch_Failure_Text(vnconfig::FRAMEGAUGE_PROGRAM).c_str(), nullptr,
@@ -311,8 +309,8 @@ void CVideoPage::Run_Performance_Test() {
 
     vnconfig::TestResultsStruct results;
     if (run.ExitCode == 1 &&
-        vnconfig::Read_Test_Results(vnconfig::RESULTS_FILE, Budgets, results)) {
-        std::string status = vnconfig::Success_Status_Text(Budgets, results);
+        vnconfig::Read_Test_Results(vnconfig::RESULTS_FILE, Settings, results)) {
+        std::string status = vnconfig::Success_Status_Text(Settings, results);
         if (results.FillRate < vnconfig::MINIMUM_FILL_RATE) {
             MessageBox(vnconfig::Fill_Rate_Warning_Text().c_str(),
                        vnconfig::FILL_RATE_WARNING_CAPTION, MB_OK);
@@ -320,28 +318,25 @@ void CVideoPage::Run_Performance_Test() {
         Set_Status(status);
         return;
     }
-    Set_Status(vnconfig::Failure_Status_Text(run.ExitCode, Budgets));
+    Set_Status(vnconfig::Failure_Status_Text(run.ExitCode, Settings));
 }
 
-void CVideoPage::Save_Settings() {
-    // Without a device the stored device values stay as they are.
-    if (Has_Device()) {
-        OV3D::Save_Device_To_Registry(vnconfig::RENDER_KEY, DeviceIndex, Width, Height, ColorDepth,
-                                      Windowed ? 1 : 0, ColorDepth);
-    }
-    RegistryKeyClass key(vnconfig::RENDER_KEY, true);
-    key.Write_Dword("PolyBudget", static_cast<DWORD>(Budgets.PolyBudget));
-    key.Write_Dword("LandPolyBudget", static_cast<DWORD>(Budgets.LandPolyBudget));
-    key.Write_Dword("LandLOD", static_cast<DWORD>(Budgets.LandLOD));
-    key.Write_Dword("StarBudget", static_cast<DWORD>(Budgets.StarBudget));
-    key.Write_Dword("TextureReduction", static_cast<DWORD>(Budgets.TextureReduction));
-    key.Write_Dword("TextureFilter", static_cast<DWORD>(TextureFilter));
-    key.Close();
+vnconfig::SaveResultStruct CVideoPage::Save_Settings() {
+    return vnconfig::Save_Through_Registry([this] {
+        // Without a device the stored device values stay as they are.
+        if (Has_Device()) {
+            OV3D::Save_Device_To_Registry(vnconfig::RENDER_KEY, DeviceIndex, Width, Height,
+                                          ColorDepth, Windowed ? 1 : 0, ColorDepth);
+        }
+        RegistryKeyClass key(vnconfig::RENDER_KEY, true);
+        vnconfig::Write_Video_Settings(key, Settings);
+        key.Close();
+    });
 }
 
-void CVideoPage::Run_Test_And_Save() {
+vnconfig::SaveResultStruct CVideoPage::Run_Test_And_Save() {
     Run_Performance_Test();
-    Save_Settings();
+    return Save_Settings();
 }
 
 void CVideoPage::OnDestroy() {

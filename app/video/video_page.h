@@ -2,7 +2,9 @@
 // The Video page: owns the engine, lists the render devices and their modes, runs the
 // performance test through FRAMEGAUGE.EXE and saves the render settings on WM_SAVE_SETTINGS.
 
+#include "app/settings_save.h"
 #include "app/video/performance_test.h"
+#include "app/video/video_settings.h"
 #include "device/display_device_info.h"
 #include "foundation/containers/array.h"
 #include "mfc/afxwin.h"
@@ -20,8 +22,9 @@ public:
     void Select_Nearest_Resolution();
     void Update_Resolution_Label();
     void Run_Performance_Test();
-    void Save_Settings();
-    void Run_Test_And_Save();
+    // Writes the render device, the budgets and the texture filter under the Render key.
+    vnconfig::SaveResultStruct Save_Settings();
+    vnconfig::SaveResultStruct Run_Test_And_Save();
 
     // The asset manager the page made (one in the program), or null.
     static OV3DAssetManager* Peek_Asset_Manager() { return AssetManager; }
@@ -32,8 +35,8 @@ public:
     int Get_Color_Depth() const { return ColorDepth; }
     bool Is_Windowed() const { return Windowed; }
     int Get_Device_Index() const { return DeviceIndex; }
-    int Get_Texture_Filter() const { return TextureFilter; }
-    const vnconfig::BudgetStruct& Get_Budgets() const { return Budgets; }
+    int Get_Texture_Filter() const { return Settings.TextureFilter; }
+    const vnconfig::BudgetStruct& Get_Budgets() const { return Settings; }
     const GrowArrayClass<ResolutionEntryClass>& Get_Modes() const { return Modes; }
 
 protected:
@@ -64,8 +67,7 @@ private:
     int ColorDepth = 32;
     bool Windowed = false;
     int DeviceIndex = 0;
-    vnconfig::BudgetStruct Budgets;
-    int TextureFilter = 0;
+    vnconfig::VideoSettingsStruct Settings;
 
     static OV3DAssetManager* AssetManager;
 };

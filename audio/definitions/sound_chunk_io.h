@@ -7,12 +7,12 @@
 // rest and the terminating zero. A text shorter than 255 bytes is one micro chunk, as ever.
 // The reader joins the pieces of one id until a piece that holds a zero.
 
+#include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "math/matrix/mat34.h"
 #include "math/vector/float3.h"
 
-#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -32,14 +32,14 @@ public:
     }
     static bool Write_U32(ChunkWriterClass& writer, uint8_t id, uint32_t value) {
         uint8_t bytes[4];
-        Put_U32(bytes, value);
+        ByteOrder::Put_U32(bytes, value);
         return Write_Bytes(writer, id, bytes, 4);
     }
     static bool Write_Int(ChunkWriterClass& writer, uint8_t id, int32_t value) {
         return Write_U32(writer, id, static_cast<uint32_t>(value));
     }
     static bool Write_Float(ChunkWriterClass& writer, uint8_t id, float value) {
-        return Write_U32(writer, id, std::bit_cast<uint32_t>(value));
+        return Write_U32(writer, id, ByteOrder::Bits_From_Float(value));
     }
     static bool Write_Bool(ChunkWriterClass& writer, uint8_t id, bool value) {
         const uint8_t byte = value ? 1 : 0;
@@ -47,15 +47,15 @@ public:
     }
     static bool Write_Vector(ChunkWriterClass& writer, uint8_t id, const Float3Class& v) {
         uint8_t bytes[12];
-        Put_U32(bytes, std::bit_cast<uint32_t>(v.x));
-        Put_U32(bytes + 4, std::bit_cast<uint32_t>(v.y));
-        Put_U32(bytes + 8, std::bit_cast<uint32_t>(v.z));
+        ByteOrder::Put_Float(bytes, v.x);
+        ByteOrder::Put_Float(bytes + 4, v.y);
+        ByteOrder::Put_Float(bytes + 8, v.z);
         return Write_Bytes(writer, id, bytes, 12);
     }
     static bool Write_Floats(ChunkWriterClass& writer, uint8_t id, const float* values, int count) {
         uint8_t bytes[MAX_PIECE];
         for (int i = 0; i < count; ++i) {
-            Put_U32(bytes + 4 * i, std::bit_cast<uint32_t>(values[i]));
+            ByteOrder::Put_Float(bytes + 4 * i, values[i]);
         }
         return Write_Bytes(writer, id, bytes, uint32_t(4 * count));
     }
@@ -98,7 +98,7 @@ public:
         bool got = false;
         const bool intact = Read_Field(reader, bytes, 4, got);
         if (got) {
-            value = Get_U32(bytes);
+            value = ByteOrder::Get_U32(bytes);
         }
         return intact;
     }
@@ -109,9 +109,9 @@ public:
         return intact;
     }
     static bool Read_Float(ChunkReaderClass& reader, float& value) {
-        uint32_t raw = std::bit_cast<uint32_t>(value);
+        uint32_t raw = ByteOrder::Bits_From_Float(value);
         const bool intact = Read_U32(reader, raw);
-        value = std::bit_cast<float>(raw);
+        value = ByteOrder::Float_From_Bits(raw);
         return intact;
     }
     static bool Read_Bool(ChunkReaderClass& reader, bool& value) {
@@ -129,7 +129,7 @@ public:
         const bool intact = Read_Field(reader, bytes, uint32_t(4 * count), got);
         if (got) {
             for (int i = 0; i < count; ++i) {
-                values[i] = std::bit_cast<float>(Get_U32(bytes + 4 * i));
+                values[i] = ByteOrder::Get_Float(bytes + 4 * i);
             }
         }
         return intact;
@@ -293,15 +293,4 @@ public:
         bool Finished = false;
         bool Seen = false;
     };
-
-    static void Put_U32(uint8_t* out, uint32_t value) {
-        out[0] = static_cast<uint8_t>(value);
-        out[1] = static_cast<uint8_t>(value >> 8);
-        out[2] = static_cast<uint8_t>(value >> 16);
-        out[3] = static_cast<uint8_t>(value >> 24);
-    }
-    static uint32_t Get_U32(const uint8_t* in) {
-        return uint32_t(in[0]) | uint32_t(in[1]) << 8 | uint32_t(in[2]) << 16 |
-               uint32_t(in[3]) << 24;
-    }
 };

@@ -9,7 +9,7 @@
 #include "audio/sounds/emulated_sound.h"
 #include "audio/sounds/positional_sound.h"
 #include "audio/sounds/reverb_sound.h"
-#include "engine/render_object_base.h"
+#include "audio/sounds/sound_parent.h"
 #include "foundation/saveload/save_load_mgr.h"
 
 namespace {

@@ -134,7 +134,7 @@ void AudioSceneClass::Re_Partition(const Float3Class& min, const Float3Class& ma
     BoundsMax = max;
 }
 
-void AudioSceneClass::Attach_Listener_To_Object(RenderObjectClass* object, int bone_index) {
+void AudioSceneClass::Attach_Listener_To_Object(SoundParentClass* object, int bone_index) {
     Listener->Attach_To_Object(object, bone_index);
 }
 

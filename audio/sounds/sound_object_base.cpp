@@ -3,7 +3,7 @@
 
 #include "audio/sounds/sound_event_sink.h"
 #include "audio/sounds/sound_id_registry.h"
-#include "engine/render_object_base.h"
+#include "audio/sounds/sound_parent.h"
 
 #include <atomic>
 
@@ -135,7 +135,7 @@ void SoundObjectBaseClass::Set_User_Data(RefCountedClass* user_object, uint32_t 
     UserValue = user_value;
 }
 
-void SoundObjectBaseClass::Attach_To_Object(RenderObjectClass* object, const char* bone_name) {
+void SoundObjectBaseClass::Attach_To_Object(SoundParentClass* object, const char* bone_name) {
     if (object != nullptr) {
         object->Add_Ref();
     }
@@ -147,7 +147,7 @@ void SoundObjectBaseClass::Attach_To_Object(RenderObjectClass* object, const cha
         (object != nullptr && bone_name != nullptr) ? object->Get_Bone_Index(bone_name) : -1;
 }
 
-void SoundObjectBaseClass::Attach_To_Object(RenderObjectClass* object, int bone_index) {
+void SoundObjectBaseClass::Attach_To_Object(SoundParentClass* object, int bone_index) {
     if (object == ParentObject && bone_index == ParentBone) {
         return;
     }
@@ -171,7 +171,7 @@ void SoundObjectBaseClass::Apply_Attachment() {
         transform = ParentObject->Get_Bone_Transform(ParentBone);
     } else {
         transform = ParentObject->Get_Transform();
-        if (ParentObject->Get_Class_Id() == RenderObjectClass::CLASSID_CAMERA) {
+        if (ParentObject->Is_Camera()) {
             transform = Mat34Class::Product(transform, CAMERA_TO_SOUND);
         }
     }

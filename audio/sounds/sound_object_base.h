@@ -1,6 +1,6 @@
 #pragma once
 // The base of every sound, listener and logical sound: its ID in the process-wide registry, the
-// event sink, the user object, the attachment to a render object and the scene membership.
+// event sink, the user object, the attachment to a parent object and the scene membership.
 
 #include "foundation/containers/multi_list.h"
 #include "foundation/refcount/ref_counted.h"
@@ -18,9 +18,9 @@ class LogicalSoundClass;
 class PlayableSoundClass;
 class PositionalListenerClass;
 class PositionalSoundClass;
-class RenderObjectClass;
 class ReverbSoundClass;
 class SoundEventSinkClass;
+class SoundParentClass;
 
 class SoundObjectBaseClass : public ListMemberClass,
                              public PersistObjectClass,
@@ -80,10 +80,10 @@ public:
     virtual RefCountedClass* Peek_User_Object() const { return UserObject; }
 
     // Bone by name; the transform follows at the next Apply_Attachment.
-    virtual void Attach_To_Object(RenderObjectClass* object, const char* bone_name);
+    virtual void Attach_To_Object(SoundParentClass* object, const char* bone_name);
     // Bone by index (-1: the object's own transform); applied at once.
-    virtual void Attach_To_Object(RenderObjectClass* object, int bone_index);
-    virtual RenderObjectClass* Peek_Parent_Object() const { return ParentObject; }
+    virtual void Attach_To_Object(SoundParentClass* object, int bone_index);
+    virtual SoundParentClass* Peek_Parent_Object() const { return ParentObject; }
     virtual int Get_Parent_Bone() const { return ParentBone; }
     virtual void Apply_Attachment();
 
@@ -114,7 +114,7 @@ protected:
     SoundEventSinkClass* EventSink = nullptr;
     uint32_t EventMask = 0;
     uint32_t ID = 0;
-    RenderObjectClass* ParentObject = nullptr;
+    SoundParentClass* ParentObject = nullptr;
     int32_t ParentBone = -1;
     uint32_t UserValue = 0;
     RefCountedClass* UserObject = nullptr;

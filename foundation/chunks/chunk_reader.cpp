@@ -1,13 +1,6 @@
 #include "foundation/chunks/chunk_reader.h"
 
-namespace {
-
-uint32_t Get_Le32(const uint8_t* in) {
-    return uint32_t(in[0]) | (uint32_t(in[1]) << 8) | (uint32_t(in[2]) << 16) |
-           (uint32_t(in[3]) << 24);
-}
-
-} // namespace
+#include "bytes/byte_order.h"
 
 ChunkReaderClass::ChunkReaderClass(FileClass* file) : File(file) {}
 
@@ -40,7 +33,7 @@ bool ChunkReaderClass::Enter_Chunk() {
     if (File->Read(bytes, 8) != 8) {
         return false;
     }
-    Header header{Get_Le32(bytes), Get_Le32(bytes + 4)};
+    Header header{ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
     if (Depth > 0 && (header.Size & LENGTH_MASK) > parent_rest) {
         // A child longer than what is left of its parent: refuse it and stay before its header.
         File->Seek(-8, FileClass::SEEK_FROM_CURRENT);

@@ -1,13 +1,8 @@
 #include "foundation/chunks/chunk_writer.h"
 
-namespace {
+#include "bytes/byte_order.h"
 
-void Put_Le32(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
-}
+namespace {
 
 uint32_t Grow(uint32_t size, uint32_t count) {
     return (size & ChunkWriterClass::SUB_CHUNK_FLAG) |
@@ -20,8 +15,8 @@ ChunkWriterClass::ChunkWriterClass(FileClass* file) : File(file) {}
 
 bool ChunkWriterClass::Write_Header(const Header& header) {
     uint8_t bytes[8];
-    Put_Le32(bytes, header.Id);
-    Put_Le32(bytes + 4, header.Size);
+    ByteOrder::Put_U32(bytes, header.Id);
+    ByteOrder::Put_U32(bytes + 4, header.Size);
     return File->Write(bytes, 8) == 8;
 }
 

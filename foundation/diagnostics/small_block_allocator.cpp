@@ -1,5 +1,7 @@
 #include "foundation/diagnostics/small_block_allocator.h"
 
+#include "bytes/byte_order.h"
+
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,17 +25,11 @@ constexpr size_t PAGE_ALLOCATION = PAGE_DATA_OFFSET + PAGE_DATA_BYTES;
 constexpr size_t LARGEST_REQUEST = 0xFFFFFFFFu - 4 - ALIGNMENT;
 
 void Write_Header(void* address, uint32_t value) {
-    unsigned char* header = static_cast<unsigned char*>(address) - 4;
-    header[0] = static_cast<unsigned char>(value);
-    header[1] = static_cast<unsigned char>(value >> 8);
-    header[2] = static_cast<unsigned char>(value >> 16);
-    header[3] = static_cast<unsigned char>(value >> 24);
+    ByteOrder::Put_U32(static_cast<uint8_t*>(address) - 4, value);
 }
 
 uint32_t Read_Header(const void* address) {
-    const unsigned char* header = static_cast<const unsigned char*>(address) - 4;
-    return static_cast<uint32_t>(header[0]) | static_cast<uint32_t>(header[1]) << 8 |
-           static_cast<uint32_t>(header[2]) << 16 | static_cast<uint32_t>(header[3]) << 24;
+    return ByteOrder::Get_U32(static_cast<const uint8_t*>(address) - 4);
 }
 
 void* Next_Of(void* block) {

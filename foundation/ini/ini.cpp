@@ -5,6 +5,7 @@
 #include "foundation/streams/push_stream.h"
 #include "foundation/streams/text_utils.h"
 #include "win32/debug.h"
+#include "win32/escape.h"
 
 #include <cstdio>
 #include <cstring>
@@ -96,10 +97,14 @@ void INIClass::Strip_Comment(char* text) {
 }
 
 void INIClass::Report_Duplicate(const char* label, const char* section, const char* entry) const {
+    // Names come from outside: control bytes are shown escaped, never sent to the terminal.
+    const std::string entry_text = win32::Escape_Bytes(entry != nullptr ? entry : "");
+    const std::string section_text = win32::Escape_Bytes(section != nullptr ? section : "");
+    const std::string file_text = win32::Escape_Bytes(File_Name);
     char text[512];
     std::snprintf(text, sizeof text, "%s - Duplicate Entry \"%s\" in section \"%s\" (%s)\n",
-                  label != nullptr ? label : "", entry != nullptr ? entry : "",
-                  section != nullptr ? section : "", File_Name);
+                  label != nullptr ? label : "", entry_text.c_str(), section_text.c_str(),
+                  file_text.c_str());
     OutputDebugStringA(text);
     MessageBoxA(nullptr, text, "Duplicate CRC in INI file.", MB_OK | MB_ICONERROR);
 }
@@ -144,26 +149,20 @@ bool INIClass::Load_Fresh(PullStreamClass& lines) {
             if (!Parse_Entry_Line(line, &name, &value)) {
                 continue;
             }
-            if (section->Find_Entry(name) != nullptr) {
-                Report_Duplicate("INIClass::Load", section->Get_Name(), name);
-                continue;
-            }
-            char* entry_name = Duplicate_Text(name);
-            char* entry_value = Duplicate_Text(value);
-            auto* entry = (entry_name != nullptr && entry_value != nullptr)
-                              ? new (std::nothrow) INIEntryClass(entry_name, entry_value)
-                              : nullptr;
+            INIEntryClass* entry = INIEntryClass::Create(name, value);
             if (entry == nullptr || !section->Add_Entry(entry)) {
-                if (entry != nullptr) {
-                    delete entry;
-                } else {
-                    delete[] entry_name;
-                    delete[] entry_value;
-                }
+                delete entry;
                 delete section;
                 Clear();
                 return false;
             }
+        }
+        // Repeated names are found once per section, by one sort, and reported in file order.
+        DoubleLinkListClass repeats;
+        section->Move_Repeated_Entries(repeats);
+        while (auto* repeat = static_cast<INIEntryClass*>(repeats.First())) {
+            Report_Duplicate("INIClass::Load", section->Get_Name(), repeat->Get_Name());
+            delete repeat;
         }
         if (section->Entry_Count() == 0) {
             delete section;
@@ -311,30 +310,29 @@ bool INIClass::Put_String(const char* section, const char* entry, const char* va
         }
         Section_List.Add_Tail(found);
     }
-    if (INIEntryClass* old = found->Find_Entry(entry)) {
-        if (std::strcmp(old->Get_Name(), entry) != 0) {
-            Report_Duplicate("INIClass::Put_String", section, entry);
-        }
-        found->Remove_Entry(old);
+    INIEntryClass* old = found->Find_Entry(entry);
+    if (old != nullptr && std::strcmp(old->Get_Name(), entry) != 0) {
+        Report_Duplicate("INIClass::Put_String", section, entry);
     }
     if (value == nullptr || value[0] == '\0') {
+        if (old != nullptr) {
+            found->Remove_Entry(old);
+        }
         return true;
     }
-    char* name_copy = Duplicate_Text(entry);
-    char* value_copy = Duplicate_Text(value);
-    auto* created = (name_copy != nullptr && value_copy != nullptr)
-                        ? new (std::nothrow) INIEntryClass(name_copy, value_copy)
-                        : nullptr;
+    INIEntryClass* created = INIEntryClass::Create(entry, value);
     if (created == nullptr) {
-        delete[] name_copy;
-        delete[] value_copy;
+        if (old != nullptr) {
+            found->Remove_Entry(old);
+        }
         return false;
     }
-    if (!found->Add_Entry(created)) {
-        delete created;
-        return false;
+    // A replacement takes the old entry's index place, so the index stays sorted.
+    if (old != nullptr ? found->Replace_Entry(old, created) : found->Add_Entry(created)) {
+        return true;
     }
-    return true;
+    delete created;
+    return false;
 }
 
 void INIClass::Remove_Section(INISectionClass* section) {

@@ -13,8 +13,6 @@ class PushStreamClass;
 class PooledStringClass;
 class UnicodeStringClass;
 class PublicKeyClass;
-class Float2Class;
-class Float3Class;
 
 class INIClass {
 public:
@@ -97,11 +95,27 @@ public:
     bool Put_Int_Triple(const char* section, const char* entry, const TripleType& value);
     TripleType Get_Int_Triple(const char* section, const char* entry,
                               const TripleType& default_value) const;
-    bool Put_Vector3(const char* section, const char* entry, const Float3Class& value);
-    Float3Class Get_Vector3(const char* section, const char* entry,
-                            const Float3Class& default_value) const;
-    Float2Class Get_Vector2(const char* section, const char* entry,
-                            const Float2Class& default_value) const;
+    // Vectors: any type with float members x, y (and z) built from its components, so that the
+    // vector types of the layers above serve as they are.
+    template <typename Vector3>
+    bool Put_Vector3(const char* section, const char* entry, const Vector3& value) {
+        const float values[3] = {value.x, value.y, value.z};
+        return Put_Floats(section, entry, values, 3);
+    }
+    template <typename Vector3>
+    Vector3 Get_Vector3(const char* section, const char* entry,
+                        const Vector3& default_value) const {
+        float values[3] = {default_value.x, default_value.y, default_value.z};
+        return Get_Floats(section, entry, values, 3) ? Vector3(values[0], values[1], values[2])
+                                                     : default_value;
+    }
+    template <typename Vector2>
+    Vector2 Get_Vector2(const char* section, const char* entry,
+                        const Vector2& default_value) const {
+        float values[2] = {default_value.x, default_value.y};
+        return Get_Floats(section, entry, values, 2) ? Vector2(values[0], values[1])
+                                                     : default_value;
+    }
 
     // Choices.
     int32_t Get_Name_Index(const char* section, const char* entry, int32_t default_value,
@@ -137,6 +151,11 @@ private:
     void Remove_Section(INISectionClass* section);
     void Set_File_Name(const char* name);
     const char* Value_Of(const char* section, const char* entry) const;
+    // "%f,%f,..." of count values.
+    bool Put_Floats(const char* section, const char* entry, const float* values, int count);
+    // Reads "%f,%f,..." from the value (cut to 63 characters and trimmed) over the first values;
+    // false when the section or entry name is null.
+    bool Get_Floats(const char* section, const char* entry, float* values, int count) const;
 
     DoubleLinkListClass Section_List;
     mutable CrcIndexClass<INISectionClass> Sections;

@@ -120,7 +120,9 @@ int32_t INIClass::Get_Encoded_Block(const char* section, void* buffer, int32_t s
             char text[BLOCK_VALUE_SIZE];
             std::strncpy(text, entry->Get_Value(), BLOCK_VALUE_SIZE - 1);
             text[BLOCK_VALUE_SIZE - 1] = '\0';
-            write(Trim_Text(text));
+            if (!write(Trim_Text(text))) {
+                break; // the rest would not fit
+            }
         }
     });
 }

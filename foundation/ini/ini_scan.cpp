@@ -2,7 +2,9 @@
 #include "win32/crt.h"
 
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace ini_scan {
 
@@ -33,7 +35,17 @@ template <typename Real> const char* Scan_Real(const char* text, Real* value) {
     if (parsed.ec == std::errc::invalid_argument) {
         return nullptr;
     }
-    // Out of range: keep what the conversion gave (an infinity or a zero), as strtod does.
+    if (parsed.ec == std::errc::result_out_of_range) {
+        // from_chars leaves the value alone; the C library gives an infinity of the number's
+        // sign, or the nearest subnormal or zero, and so do we.
+        const std::string number(start, parsed.ptr);
+        const crt::C_Locale_Scope c_locale;
+        if constexpr (std::is_same_v<Real, float>) {
+            result = std::strtof(number.c_str(), nullptr);
+        } else {
+            result = std::strtod(number.c_str(), nullptr);
+        }
+    }
     *value = result;
     return parsed.ptr;
 }

@@ -223,6 +223,26 @@ INIClass::TripleType INIClass::Get_Int_Triple(const char* section, const char* e
     return TripleType{values[0], values[1], values[2]};
 }
 
+bool INIClass::Put_Floats(const char* section, const char* entry, const float* values, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i) {
+        if (i > 0) {
+            text += ',';
+        }
+        text += ini_scan::Format_Fixed(values[i]);
+    }
+    return Put_String(section, entry, text.c_str());
+}
+
+bool INIClass::Get_Floats(const char* section, const char* entry, float* values, int count) const {
+    if (section == nullptr || entry == nullptr) {
+        return false;
+    }
+    const std::string text = Shape_Text(Value_Of(section, entry), "");
+    ini_scan::Scan_Float_List(text.c_str(), values, count);
+    return true;
+}
+
 int32_t INIClass::Get_Name_Index(const char* section, const char* entry, int32_t default_value,
                                  const char* const* names) const {
     if (section == nullptr || entry == nullptr) {

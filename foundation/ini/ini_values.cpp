@@ -1,4 +1,5 @@
-// Typed values that use the string, vector and key types: pooled and 16-bit texts, vectors, keys.
+// Typed values that use the string and key types: pooled and 16-bit texts, keys.
+#include "bytes/byte_order.h"
 #include "foundation/crypto/public_key.h"
 #include "foundation/crypto/secure_zero.h"
 #include "foundation/ini/ini.h"
@@ -8,8 +9,6 @@
 #include "foundation/streams/text_utils.h"
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
-#include "math/vector/float2.h"
-#include "math/vector/float3.h"
 #include "win32/crt.h"
 
 #include <cstring>
@@ -17,17 +16,9 @@
 
 namespace {
 
-constexpr int32_t SHAPE_TEXT_SIZE = 64;
 constexpr int32_t WIDE_TEXT_SIZE = 1024;
 constexpr int32_t WIDE_AREA_SIZE = 2048;
 constexpr int32_t KEY_AREA_SIZE = 512;
-
-std::string Vector_Text(const char* value) {
-    char text[SHAPE_TEXT_SIZE];
-    std::strncpy(text, value != nullptr ? value : "", SHAPE_TEXT_SIZE - 1);
-    text[SHAPE_TEXT_SIZE - 1] = '\0';
-    return Trim_Text(text);
-}
 
 } // namespace
 
@@ -39,35 +30,6 @@ PooledStringClass INIClass::Get_String(const char* section, const char* entry,
     const char* value = Value_Of(section, entry);
     const char* text = value != nullptr ? value : default_value;
     return text != nullptr ? PooledStringClass(text) : PooledStringClass();
-}
-
-bool INIClass::Put_Vector3(const char* section, const char* entry, const Float3Class& value) {
-    const std::string text = ini_scan::Format_Fixed(value.x) + "," +
-                             ini_scan::Format_Fixed(value.y) + "," +
-                             ini_scan::Format_Fixed(value.z);
-    return Put_String(section, entry, text.c_str());
-}
-
-Float3Class INIClass::Get_Vector3(const char* section, const char* entry,
-                                  const Float3Class& default_value) const {
-    if (section == nullptr || entry == nullptr) {
-        return default_value;
-    }
-    const std::string text = Vector_Text(Value_Of(section, entry));
-    float values[3] = {default_value.x, default_value.y, default_value.z};
-    ini_scan::Scan_Float_List(text.c_str(), values, 3);
-    return Float3Class(values[0], values[1], values[2]);
-}
-
-Float2Class INIClass::Get_Vector2(const char* section, const char* entry,
-                                  const Float2Class& default_value) const {
-    if (section == nullptr || entry == nullptr) {
-        return default_value;
-    }
-    const std::string text = Vector_Text(Value_Of(section, entry));
-    float values[2] = {default_value.x, default_value.y};
-    ini_scan::Scan_Float_List(text.c_str(), values, 2);
-    return Float2Class(values[0], values[1]);
 }
 
 bool INIClass::Put_Wide_String(const char* section, const char* entry, const char16_t* text) {
@@ -110,7 +72,7 @@ UnicodeStringClass& INIClass::Get_Wide_String(UnicodeStringClass& result, const 
     const int32_t count = Decode_Into(area, WIDE_AREA_SIZE, [&](auto&& write) { write(text); });
     char16_t wide[WIDE_AREA_SIZE / 2 + 1] = {};
     for (int32_t i = 0; i + 1 < count; i += 2) {
-        wide[i / 2] = static_cast<char16_t>(area[i] | (area[i + 1] << 8));
+        wide[i / 2] = static_cast<char16_t>(ByteOrder::Get_U16(area + i));
     }
     result = wide;
     return result;

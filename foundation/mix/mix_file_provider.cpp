@@ -1,5 +1,6 @@
 #include "foundation/mix/mix_file_provider.h"
 
+#include "bytes/byte_order.h"
 #include "foundation/streams/crc32.h"
 #include "win32/crt.h"
 
@@ -68,8 +69,8 @@ bool MixFileProviderClass::Read_Index(FileClass& file) {
         std::memcmp(header, MAGIC, sizeof(MAGIC)) != 0) {
         return false;
     }
-    uint32_t index_offset = Get_U32(header + 4);
-    uint32_t names_offset = Get_U32(header + 8);
+    uint32_t index_offset = ByteOrder::Get_U32(header + 4);
+    uint32_t names_offset = ByteOrder::Get_U32(header + 8);
     // Both tables lie after the header and leave room for their counts.
     if (index_offset < HEADER_SIZE || index_offset > size - 4 || names_offset < HEADER_SIZE ||
         names_offset > size - 4) {
@@ -79,7 +80,7 @@ bool MixFileProviderClass::Read_Index(FileClass& file) {
     if (!Seek_To(file, index_offset) || !Read_Exact(file, word, 4)) {
         return false;
     }
-    uint32_t count = Get_U32(word);
+    uint32_t count = ByteOrder::Get_U32(word);
     if (count > (size - index_offset - 4) / ENTRY_SIZE) {
         return false; // the count claims more entries than the file holds
     }
@@ -96,7 +97,8 @@ bool MixFileProviderClass::Read_Index(FileClass& file) {
         }
         for (uint32_t i = 0; i < batch; ++i) {
             const uint8_t* record = records + i * ENTRY_SIZE;
-            MixEntryStruct entry{Get_U32(record), Get_U32(record + 4), Get_U32(record + 8)};
+            MixEntryStruct entry{ByteOrder::Get_U32(record), ByteOrder::Get_U32(record + 4),
+                                 ByteOrder::Get_U32(record + 8)};
             // Every entry's bytes lie inside the file.
             if (entry.Offset < HEADER_SIZE || entry.Offset > size ||
                 entry.Size > size - entry.Offset) {
@@ -166,7 +168,7 @@ bool MixFileProviderClass::List_Names(GrowArrayClass<PooledStringClass>& names) 
     if (size >= 0 && Seek_To(*file, NamesOffset) && Read_Exact(*file, word, 4)) {
         // Each name takes at least its length byte: a count beyond the rest of the file lies.
         uint32_t left = static_cast<uint32_t>(size) - NamesOffset - 4;
-        uint32_t count = std::min(Get_U32(word), left);
+        uint32_t count = std::min(ByteOrder::Get_U32(word), left);
         char buffer[256];
         for (uint32_t i = 0; i < count; ++i) {
             uint8_t length = 0;

@@ -1,5 +1,6 @@
 #include "foundation/mix/mix_file_writer.h"
 
+#include "bytes/byte_order.h"
 #include "foundation/streams/crc32.h"
 
 #include <algorithm>
@@ -124,17 +125,17 @@ bool MixFileWriterClass::Finish() {
     }
     uint8_t word[4];
     uint32_t index_offset = Position;
-    Put_U32(word, static_cast<uint32_t>(count));
+    ByteOrder::Put_U32(word, static_cast<uint32_t>(count));
     Write_Bytes(word, 4);
     for (int i = 0; i < count; ++i) {
         uint8_t record[ENTRY_SIZE];
-        Put_U32(record, items[i].Crc);
-        Put_U32(record + 4, items[i].Offset);
-        Put_U32(record + 8, items[i].Size);
+        ByteOrder::Put_U32(record, items[i].Crc);
+        ByteOrder::Put_U32(record + 4, items[i].Offset);
+        ByteOrder::Put_U32(record + 8, items[i].Size);
         Write_Bytes(record, sizeof(record));
     }
     uint32_t names_offset = Position;
-    Put_U32(word, static_cast<uint32_t>(count));
+    ByteOrder::Put_U32(word, static_cast<uint32_t>(count));
     Write_Bytes(word, 4);
     for (int i = 0; i < count; ++i) {
         int length = items[i].Name.Get_Text_Length();
@@ -143,8 +144,8 @@ bool MixFileWriterClass::Finish() {
         Write_Bytes(items[i].Name.Peek_Buffer(), static_cast<uint32_t>(length + 1));
     }
     uint8_t offsets[8];
-    Put_U32(offsets, index_offset);
-    Put_U32(offsets + 4, names_offset);
+    ByteOrder::Put_U32(offsets, index_offset);
+    ByteOrder::Put_U32(offsets + 4, names_offset);
     if (File->Seek(4, FileClass::SEEK_FROM_START) != 4 || File->Write(offsets, 8) != 8) {
         Failed = true;
     }

@@ -14,19 +14,6 @@ constexpr uint32_t ENTRY_SIZE = 12;
 constexpr uint32_t DATA_ALIGNMENT = 8;
 // Longest stored name: its length plus the terminator must fit one byte.
 constexpr int MAX_NAME_LENGTH = 254;
-
-inline uint32_t Get_U32(const uint8_t* bytes) {
-    return uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8 | uint32_t(bytes[2]) << 16 |
-           uint32_t(bytes[3]) << 24;
-}
-
-inline void Put_U32(uint8_t* bytes, uint32_t value) {
-    bytes[0] = uint8_t(value);
-    bytes[1] = uint8_t(value >> 8);
-    bytes[2] = uint8_t(value >> 16);
-    bytes[3] = uint8_t(value >> 24);
-}
-
 } // namespace mix_format
 
 // One index entry, as stored.

@@ -1,5 +1,7 @@
 #include "foundation/registry/registry_key.h"
 
+#include "bytes/byte_order.h"
+#include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
 #include "win32/crt.h"
@@ -26,14 +28,53 @@ RegistryKeyClass::RegistryKeyClass(const char* path, bool create) {
         Key = key;
         Open = true;
     }
+    OpenResult = result;
 }
 
-void RegistryKeyClass::Close() {
+bool RegistryKeyClass::Close() {
     if (Open) {
-        RegCloseKey(Key);
+        Note(RegCloseKey(Key));
     }
     Key = nullptr;
     Open = false;
+    return Error == ERROR_SUCCESS;
+}
+
+bool RegistryKeyClass::Flush() {
+    if (Open) {
+        Note(RegFlushKey(Key));
+    }
+    return Error == ERROR_SUCCESS;
+}
+
+std::string RegistryKeyClass::Error_Text(LONG code) {
+    const DWORD last_error = GetLastError();
+    char text[256];
+    const uint32_t length = Get_System_Error_Text(static_cast<uint32_t>(code), text,
+                                                  static_cast<uint32_t>(sizeof text));
+    SetLastError(last_error);
+    if (length == 0) {
+        return "Error " + std::to_string(code) + ".";
+    }
+    std::string result(text, length);
+    while (!result.empty() && (result.back() == '\n' || result.back() == '\r')) {
+        result.pop_back();
+    }
+    return result;
+}
+
+bool RegistryKeyClass::Note(LONG code) {
+    if (code != ERROR_SUCCESS && Error == ERROR_SUCCESS) {
+        Error = code;
+    }
+    return code == ERROR_SUCCESS;
+}
+
+bool RegistryKeyClass::Set_Value(const char* name, DWORD type, const void* data, DWORD size) {
+    if (!Open) {
+        return Note(OpenResult != ERROR_SUCCESS ? OpenResult : ERROR_INVALID_HANDLE);
+    }
+    return Note(RegSetValueExA(Key, name, 0, type, static_cast<const BYTE*>(data), size));
 }
 
 bool RegistryKeyClass::Key_Exists(const char* path) {
@@ -53,35 +94,29 @@ DWORD RegistryKeyClass::Read_Dword(const char* name, DWORD default_value) const 
         type != REG_DWORD || size != 4) {
         return default_value;
     }
-    return DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
+    return ByteOrder::Get_U32(data);
 }
 
-void RegistryKeyClass::Write_Dword(const char* name, DWORD value) {
-    const BYTE data[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
-    RegSetValueExA(Key, name, 0, REG_DWORD, data, sizeof data);
+bool RegistryKeyClass::Write_Dword(const char* name, DWORD value) {
+    BYTE data[4];
+    ByteOrder::Put_U32(data, value);
+    return Set_Value(name, REG_DWORD, data, sizeof data);
 }
 
 bool RegistryKeyClass::Read_Bool(const char* name, bool default_value) const {
     return Read_Dword(name, default_value ? 1 : 0) != 0;
 }
 
-void RegistryKeyClass::Write_Bool(const char* name, bool value) {
-    Write_Dword(name, value ? 1 : 0);
+bool RegistryKeyClass::Write_Bool(const char* name, bool value) {
+    return Write_Dword(name, value ? 1 : 0);
 }
 
 float RegistryKeyClass::Read_Float(const char* name, float default_value) const {
-    DWORD bits = 0;
-    std::memcpy(&bits, &default_value, sizeof bits);
-    bits = Read_Dword(name, bits);
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return ByteOrder::Float_From_Bits(Read_Dword(name, ByteOrder::Bits_From_Float(default_value)));
 }
 
-void RegistryKeyClass::Write_Float(const char* name, float value) {
-    DWORD bits = 0;
-    std::memcpy(&bits, &value, sizeof bits);
-    Write_Dword(name, bits);
+bool RegistryKeyClass::Write_Float(const char* name, float value) {
+    return Write_Dword(name, ByteOrder::Bits_From_Float(value));
 }
 
 DWORD RegistryKeyClass::Read_Value_Size(const char* name) const {
@@ -98,8 +133,8 @@ LONG RegistryKeyClass::Read_Raw(const char* name, void* buffer, DWORD size) cons
     return RegQueryValueExA(Key, name, nullptr, &type, static_cast<BYTE*>(buffer), &size);
 }
 
-void RegistryKeyClass::Write_Binary(const char* name, const void* data, DWORD size) {
-    RegSetValueExA(Key, name, 0, REG_BINARY, static_cast<const BYTE*>(data), size);
+bool RegistryKeyClass::Write_Binary(const char* name, const void* data, DWORD size) {
+    return Set_Value(name, REG_BINARY, data, size);
 }
 
 char* RegistryKeyClass::Read_String(const char* name, char* buffer, DWORD size,
@@ -148,12 +183,11 @@ LONG RegistryKeyClass::Read_String(const char* name, PooledStringClass& result,
     return code;
 }
 
-void RegistryKeyClass::Write_String(const char* name, const char* text) {
+bool RegistryKeyClass::Write_String(const char* name, const char* text) {
     if (text == nullptr) {
         text = "";
     }
-    RegSetValueExA(Key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text),
-                   static_cast<DWORD>(std::strlen(text) + 1));
+    return Set_Value(name, REG_SZ, text, static_cast<DWORD>(std::strlen(text) + 1));
 }
 
 LONG RegistryKeyClass::Read_Wide_String(const char16_t* name, UnicodeStringClass& result,
@@ -183,13 +217,18 @@ LONG RegistryKeyClass::Write_Wide_String(const char16_t* name, const char16_t* t
         text = u"";
     }
     const size_t length = crt::Wcslen(text);
-    std::vector<BYTE> bytes;
-    bytes.reserve(2 * (length + 1));
+    std::vector<BYTE> bytes(2 * (length + 1));
     for (size_t i = 0; i <= length; ++i) {
-        bytes.push_back(BYTE(text[i] & 0xFF));
-        bytes.push_back(BYTE(text[i] >> 8));
+        ByteOrder::Put_U16(bytes.data() + 2 * i, text[i]);
     }
-    return RegSetValueExW(Key, name, 0, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
+    if (!Open) {
+        Note(OpenResult != ERROR_SUCCESS ? OpenResult : ERROR_INVALID_HANDLE);
+        return ERROR_INVALID_HANDLE;
+    }
+    const LONG code =
+        RegSetValueExW(Key, name, 0, REG_SZ, bytes.data(), static_cast<DWORD>(bytes.size()));
+    Note(code);
+    return code;
 }
 
 LONG RegistryKeyClass::Enumerate_Value_Names(const std::function<void(const char*)>& visit) const {
@@ -210,13 +249,20 @@ PooledStringClass RegistryKeyClass::Make_Name(const char* name) {
 }
 
 LONG RegistryKeyClass::Remove_Value(const char* name) {
-    return RegDeleteValueA(Key, name);
+    const LONG code = RegDeleteValueA(Key, name);
+    if (code != ERROR_FILE_NOT_FOUND) {
+        Note(code); // a value that is not there is no failed write
+    }
+    return code;
 }
 
-void RegistryKeyClass::Remove_All_Values() {
+bool RegistryKeyClass::Remove_All_Values() {
     std::vector<std::string> names;
     Enumerate_Value_Names([&](const char* name) { names.emplace_back(name); });
+    bool removed = true;
     for (const auto& name : names) {
-        RegDeleteValueA(Key, name.c_str());
+        const LONG code = Remove_Value(name.c_str());
+        removed = removed && (code == ERROR_SUCCESS || code == ERROR_FILE_NOT_FOUND);
     }
+    return removed;
 }

@@ -1,5 +1,6 @@
 #include "foundation/registry/registry_tree.h"
 
+#include "bytes/byte_order.h"
 #include "foundation/files/win32_file.h"
 #include "foundation/ini/ini.h"
 
@@ -54,9 +55,8 @@ void Export_Key_Values(HKEY key, const char* section, INIClass& ini) {
             ini.Put_Encoded_Value(section, ("BIN_" + value_name).c_str(), data,
                                   static_cast<int32_t>(data_size));
         } else if (type == REG_DWORD && data_size == 4) {
-            const DWORD value =
-                DWORD(data[0]) | DWORD(data[1]) << 8 | DWORD(data[2]) << 16 | DWORD(data[3]) << 24;
-            ini.Put_Int(section, ("DWORD_" + value_name).c_str(), static_cast<int32_t>(value), 0);
+            ini.Put_Int(section, ("DWORD_" + value_name).c_str(),
+                        static_cast<int32_t>(ByteOrder::Get_U32(data)), 0);
         }
     }
 }
@@ -130,9 +130,8 @@ void Import_Registry_Tree(const INIClass& ini, const char* old_prefix, const cha
                                                            static_cast<int32_t>(DATA_SIZE));
                 RegSetValueExA(key, entry + 4, 0, REG_BINARY, data, static_cast<DWORD>(size));
             } else if (Starts_With(entry, "DWORD_")) {
-                const DWORD value = static_cast<DWORD>(ini.Get_Int(section_name, entry, 0));
-                const BYTE data[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16),
-                                      BYTE(value >> 24)};
+                BYTE data[4];
+                ByteOrder::Put_U32(data, static_cast<DWORD>(ini.Get_Int(section_name, entry, 0)));
                 RegSetValueExA(key, entry + 6, 0, REG_DWORD, data, 4);
             } else if (Starts_With(entry, "STRING_")) {
                 char text[IMPORT_TEXT_SIZE];

@@ -1,5 +1,7 @@
 #include "foundation/streams/crc32.h"
 
+#include "bytes/byte_order.h"
+
 #include <array>
 #include <cstring>
 
@@ -29,10 +31,6 @@ constexpr CrcTables Make_Tables() {
 constexpr CrcTables TABLES = Make_Tables();
 static_assert(TABLES[0][1] == 0x77073096u && TABLES[0][255] == 0x2D02EF8Du);
 
-inline uint32_t Load_Le32(const unsigned char* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 } // namespace
 
 uint32_t Compute_CRC32(const void* data, int32_t size, uint32_t start) {
@@ -44,10 +42,10 @@ uint32_t Compute_CRC32(const void* data, int32_t size, uint32_t start) {
     size_t left = static_cast<size_t>(size);
     // Sixteen bytes per step; gives the same result as the byte loop below.
     while (left >= 16) {
-        const uint32_t w0 = Load_Le32(p) ^ crc;
-        const uint32_t w1 = Load_Le32(p + 4);
-        const uint32_t w2 = Load_Le32(p + 8);
-        const uint32_t w3 = Load_Le32(p + 12);
+        const uint32_t w0 = ByteOrder::Get_U32(p) ^ crc;
+        const uint32_t w1 = ByteOrder::Get_U32(p + 4);
+        const uint32_t w2 = ByteOrder::Get_U32(p + 8);
+        const uint32_t w3 = ByteOrder::Get_U32(p + 12);
         crc = TABLES[15][w0 & 0xFF] ^ TABLES[14][(w0 >> 8) & 0xFF] ^ TABLES[13][(w0 >> 16) & 0xFF] ^
               TABLES[12][w0 >> 24] ^ TABLES[11][w1 & 0xFF] ^ TABLES[10][(w1 >> 8) & 0xFF] ^
               TABLES[9][(w1 >> 16) & 0xFF] ^ TABLES[8][w1 >> 24] ^ TABLES[7][w2 & 0xFF] ^

@@ -1,5 +1,7 @@
 #include "foundation/streams/rolling_checksum.h"
 
+#include "bytes/byte_order.h"
+
 namespace {
 inline uint32_t Rotate_Left_1(uint32_t value) {
     return (value << 1) | (value >> 31);
@@ -31,9 +33,7 @@ uint32_t RollingChecksumClass::Add_Data(const void* data, int32_t size) {
         --size;
     }
     while (size >= 4) {
-        const uint32_t word =
-            uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-        Value = Rotate_Left_1(Value) + word;
+        Value = Rotate_Left_1(Value) + ByteOrder::Get_U32(p);
         p += 4;
         size -= 4;
     }

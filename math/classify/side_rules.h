@@ -3,6 +3,7 @@
 // combination of several points, a ball against a plane, the near and far corners of a box, and
 // the reading of a zero-move sweep.
 
+#include "bytes/byte_order.h"
 #include "math/mathlib/float_bits.h"
 #include "math/matrix/mat33.h"
 #include "math/queries/sweep_hit.h"
@@ -57,7 +58,7 @@ inline int32_t Corners(const PlaneEqClass& plane, const Mat33Class& basis,
     for (int k = 0; k < 3; ++k) {
         const Float3Class axis = basis.Get_Column(k);
         const float nk = Float3Class::Dot_Product(axis, plane.N);
-        const float reach = (Bits_From_Float(nk) & 0x80000000u) ? -extent[k] : extent[k];
+        const float reach = (ByteOrder::Bits_From_Float(nk) & 0x80000000u) ? -extent[k] : extent[k];
         w += axis * reach;
     }
     const float tolerance = FloatConst::PLANE_TOLERANCE;
@@ -75,7 +76,7 @@ inline int32_t Corners(const PlaneEqClass& plane, const Float3Class& center,
                        const Float3Class& extent) {
     Float3Class w;
     for (int k = 0; k < 3; ++k) {
-        w[k] = (Bits_From_Float(plane.N[k]) & 0x80000000u) ? -extent[k] : extent[k];
+        w[k] = (ByteOrder::Bits_From_Float(plane.N[k]) & 0x80000000u) ? -extent[k] : extent[k];
     }
     const float tolerance = FloatConst::PLANE_TOLERANCE;
     if (plane.Distance(center - w) > tolerance) {

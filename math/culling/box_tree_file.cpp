@@ -3,11 +3,11 @@
 
 #include "math/culling/box_tree_culler.h"
 
+#include "bytes/byte_order.h"
 #include "math/culling/box_tree_walk.h"
 #include "math/culling/culler_links.h"
-#include "math/culling/culling_bytes.h"
 
-using namespace CullingBytes;
+using namespace ByteOrder;
 
 namespace {
 

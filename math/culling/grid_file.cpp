@@ -2,12 +2,12 @@
 
 #include "math/culling/grid_culler.h"
 
-#include "math/culling/culling_bytes.h"
+#include "bytes/byte_order.h"
 #include "math/culling/grid_cells.h"
 
 #include <cmath>
 
-using namespace CullingBytes;
+using namespace ByteOrder;
 
 namespace {
 

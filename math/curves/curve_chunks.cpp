@@ -10,7 +10,7 @@ bool Write_Header(ChunkWriterClass& writer, uint32_t chunk_id, uint8_t looping, 
     ok = ok && writer.Write(&looping, 1) == 1;
     ok = writer.Finish_Micro_Chunk() && ok;
     uint8_t bytes[4];
-    Put_U32(bytes, static_cast<uint32_t>(count));
+    ByteOrder::Put_U32(bytes, static_cast<uint32_t>(count));
     ok = ok && writer.Start_Micro_Chunk(HEADER_KEY_COUNT);
     ok = ok && writer.Write(bytes, 4) == 4;
     ok = writer.Finish_Micro_Chunk() && ok;
@@ -27,7 +27,7 @@ void Read_Header(ChunkReaderClass& reader, uint8_t& looping, int32_t& count) {
         } else if (reader.Get_Micro_Chunk_Id() == HEADER_KEY_COUNT) {
             uint8_t bytes[4];
             if (reader.Read(bytes, 4) == 4) {
-                count = static_cast<int32_t>(Get_U32(bytes));
+                count = static_cast<int32_t>(ByteOrder::Get_U32(bytes));
             }
         }
         reader.Leave_Micro_Chunk();

@@ -1,11 +1,11 @@
 #pragma once
-// Chunk ids of the curve classes and the little-endian record coding their chunks use.
+// Chunk ids of the curve classes and the records of little-endian words their chunks use.
 
+#include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 
 #include <cstdint>
-#include <cstring>
 
 namespace CurveChunks {
 
@@ -42,41 +42,16 @@ constexpr uint32_t TCB_PARAMS = 0x207100A;
 constexpr uint8_t HEADER_LOOPING = 0;
 constexpr uint8_t HEADER_KEY_COUNT = 1;
 
-inline void Put_U32(uint8_t* out, uint32_t value) {
-    out[0] = static_cast<uint8_t>(value);
-    out[1] = static_cast<uint8_t>(value >> 8);
-    out[2] = static_cast<uint8_t>(value >> 16);
-    out[3] = static_cast<uint8_t>(value >> 24);
-}
-
-inline uint32_t Get_U32(const uint8_t* in) {
-    return static_cast<uint32_t>(in[0]) | (static_cast<uint32_t>(in[1]) << 8) |
-           (static_cast<uint32_t>(in[2]) << 16) | (static_cast<uint32_t>(in[3]) << 24);
-}
-
-inline void Put_Float(uint8_t* out, float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    Put_U32(out, bits);
-}
-
-inline float Get_Float(const uint8_t* in) {
-    const uint32_t bits = Get_U32(in);
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
-
 // A record of up to 8 words: written with one call, read all or nothing.
 struct RecordStruct {
     static constexpr int MAX_WORDS = 8;
     uint8_t Bytes[MAX_WORDS * 4];
     int Words = 0;
 
-    void Add_Float(float value) { Put_Float(Bytes + 4 * Words++, value); }
-    void Add_U32(uint32_t value) { Put_U32(Bytes + 4 * Words++, value); }
-    float Float_At(int word) const { return Get_Float(Bytes + 4 * word); }
-    uint32_t U32_At(int word) const { return Get_U32(Bytes + 4 * word); }
+    void Add_Float(float value) { ByteOrder::Put_Float(Bytes + 4 * Words++, value); }
+    void Add_U32(uint32_t value) { ByteOrder::Put_U32(Bytes + 4 * Words++, value); }
+    float Float_At(int word) const { return ByteOrder::Get_Float(Bytes + 4 * word); }
+    uint32_t U32_At(int word) const { return ByteOrder::Get_U32(Bytes + 4 * word); }
 
     bool Write(ChunkWriterClass& writer) const {
         const uint32_t size = static_cast<uint32_t>(Words) * 4;

@@ -1,5 +1,6 @@
 #include "math/curves/curve_table_mgr.h"
 
+#include "bytes/byte_order.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/saveload/save_load_mgr.h"
 #include "math/curves/curve_chunks.h"
@@ -124,7 +125,7 @@ void CurveTableMgrClass::Load_Curve_File(ChunkReaderClass& reader, ScalarCurveCl
             uint8_t bytes[16];
             if (reader.Read(bytes, 16) == 16) {
                 for (int i = 0; i < 4; ++i) {
-                    pairs[i] = CurveChunks::Get_Float(bytes + 4 * i);
+                    pairs[i] = ByteOrder::Get_Float(bytes + 4 * i);
                 }
             }
         }

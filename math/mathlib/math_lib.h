@@ -1,6 +1,7 @@
 #pragma once
 // The static front of the math library: scalar helpers and the fast lookup tables.
 
+#include "bytes/byte_order.h"
 #include "math/mathlib/float_bits.h"
 
 #include <cstdint>
@@ -24,9 +25,9 @@ public:
 
     // About 1/sqrt(x) for a positive, normal x: bit-pattern estimate and three Newton steps.
     static float Fast_Reciprocal_Sqrt(float x) {
-        const uint32_t bits = Bits_From_Float(x);
-        float y = Float_From_Bits((0xBE6EB508u - bits) >> 1);
-        const float half = Float_From_Bits(bits - 0x800000u);
+        const uint32_t bits = ByteOrder::Bits_From_Float(x);
+        float y = ByteOrder::Float_From_Bits((0xBE6EB508u - bits) >> 1);
+        const float half = ByteOrder::Float_From_Bits(bits - 0x800000u);
         y = y * (1.5f - half * (y * y));
         y = y * (1.5f - half * (y * y));
         y = y * (1.5f - half * (y * y));

@@ -21,7 +21,8 @@ public:
     CWnd* m_pMainWnd = nullptr;
     // The command line after the program's name: argv[1..] joined by single spaces.
     LPCSTR m_lpCmdLine = "";
-    LPCSTR m_pszAppName = "VNConfig";
+    // Null: the program's registered name (program_resources.h).
+    LPCSTR m_pszAppName = nullptr;
 
     void OnHelp() {}
 
@@ -38,7 +39,7 @@ private:
 CWinApp* AfxGetApp();
 CWnd* AfxGetMainWnd();
 void AfxEnableControlContainer();
-// A message box owned by the main window with the application's caption "VNConfig".
+// A message box owned by the main window with the application's name as its caption.
 int AfxMessageBox(LPCSTR text, UINT type = MB_OK, UINT helpId = 0);
 
 // The program's start: records the command line (before Qt sees argv), starts Qt

@@ -2,12 +2,14 @@
 
 #include "mfc/afx_app.h"
 #include "mfc/dialog_widgets.h"
+#include "mfc/program_resources.h"
 
 #include <QApplication>
 #include <QEventLoop>
 #include <QStyleFactory>
 
 #include <clocale>
+#include <string>
 
 namespace {
 
@@ -60,7 +62,8 @@ void AfxEnableControlContainer() {}
 
 int AfxMessageBox(LPCSTR text, UINT type, UINT) {
     CWnd* owner = AfxGetMainWnd();
-    const char* caption = g_app && g_app->m_pszAppName ? g_app->m_pszAppName : "VNConfig";
+    const char* caption =
+        g_app && g_app->m_pszAppName ? g_app->m_pszAppName : mfc::Program_Resources().name;
     if (owner && IsWindow(owner->m_hWnd))
         return owner->MessageBox(text, caption, type);
     return CWnd().MessageBox(text, caption, type);
@@ -93,8 +96,8 @@ void Start_Qt(int argc, char** argv) {
         return;
     // Qt keeps references to argc and argv for the application's whole life.
     static int qt_argc = 1;
-    static char program_name[] = "VNConfig";
-    static char* qt_argv[] = {program_name, nullptr};
+    static std::string program_name = Program_Resources().name;
+    static char* qt_argv[] = {program_name.data(), nullptr};
     if (argc > 0 && argv && argv[0])
         qt_argv[0] = argv[0];
     static QApplication* application = new QApplication(qt_argc, qt_argv);

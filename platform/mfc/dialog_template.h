@@ -54,7 +54,7 @@ int Dialog_Units_To_Pixels_Y(int units);
 void Map_Dialog_Rect(RECT* rect);
 
 // The template of that id: one registered by Register_Dialog_Template first, else the
-// program's resources; null when none.
+// program's registered resources (program_resources.h); null when none.
 const DialogTemplate* Find_Dialog_Template(UINT id);
 // Adds or replaces a template (tests and tools); null removes the registered one.
 void Register_Dialog_Template(UINT id, const DialogTemplate* dialog_template);

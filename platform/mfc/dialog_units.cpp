@@ -1,7 +1,7 @@
 // Dialog units, system metrics and the template registry.
 
 #include "mfc/dialog_template.h"
-#include "resources/dialog_templates.h"
+#include "mfc/program_resources.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -28,7 +28,7 @@ int GetSystemMetrics(int index) {
     switch (index) {
     case SM_CXICON:
     case SM_CYICON:
-        return 32;
+        return mfc::ICON_SIZE;
     case SM_CXVSCROLL:
         if (QApplication::instance())
             return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
@@ -68,9 +68,11 @@ std::map<UINT, const DialogTemplate*>& Registered_Templates() {
 
 const DialogTemplate* Find_Dialog_Template(UINT id) {
     auto found = Registered_Templates().find(id);
-    if (found != Registered_Templates().end())
+    if (found != Registered_Templates().end()) {
         return found->second;
-    return resources::Find_Dialog_Template(id);
+    }
+    const DialogTemplate* (*find)(UINT) = Program_Resources().find_dialog_template;
+    return find ? find(id) : nullptr;
 }
 
 void Register_Dialog_Template(UINT id, const DialogTemplate* dialog_template) {

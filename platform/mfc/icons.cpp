@@ -1,7 +1,7 @@
-// Icons from the resources, and drawing contexts.
+// Icons from the program's resources, and drawing contexts.
 
-#include "resources/icons.h"
 #include "mfc/afx_app.h"
+#include "mfc/program_resources.h"
 #include "mfc/wnd_record.h"
 
 #include <QImage>
@@ -26,9 +26,14 @@ HICON Load_Icon(UINT id) {
     auto found = icons.find(id);
     if (found != icons.end())
         return found->second.get();
-    QImage image(resources::ICON_SIZE, resources::ICON_SIZE, QImage::Format_ARGB32);
-    if (!resources::Draw_Icon(id, reinterpret_cast<uint32_t*>(image.bits())))
+    bool (*draw_icon)(UINT, uint32_t*) = Program_Resources().draw_icon;
+    if (!draw_icon) {
         return nullptr;
+    }
+    QImage image(ICON_SIZE, ICON_SIZE, QImage::Format_ARGB32);
+    if (!draw_icon(id, reinterpret_cast<uint32_t*>(image.bits()))) {
+        return nullptr;
+    }
     auto icon = std::make_unique<HICON__>();
     icon->id = id;
     icon->pixmap = QPixmap::fromImage(image);

@@ -11,7 +11,7 @@
 namespace mfc {
 
 // Answers a message box (IDOK, IDYES, IDNO, ...) instead of showing it. `caption` is the
-// caption the box would show ("VNConfig" when the caller gave none).
+// caption the box would show (the program's registered name when the caller gave none).
 using MessageBoxHook =
     std::function<int(CWnd* owner, const std::string& text, const std::string& caption, UINT type)>;
 // Called once for each modal dialog, from its own event loop just after it shows (after the

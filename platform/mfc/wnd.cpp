@@ -2,6 +2,7 @@
 
 #include "mfc/afx_controls.h"
 #include "mfc/afx_dialog.h"
+#include "mfc/program_resources.h"
 #include "mfc/wnd_record.h"
 
 #include <QApplication>
@@ -385,7 +386,8 @@ BOOL CWnd::KillTimer(UINT_PTR id) {
 }
 
 int CWnd::MessageBox(LPCSTR text, LPCSTR caption, UINT type) {
-    return mfc::Show_Message_Box(this, text ? text : "", caption ? caption : "VNConfig", type);
+    return mfc::Show_Message_Box(this, text ? text : "",
+                                 caption ? caption : mfc::Program_Resources().name, type);
 }
 
 HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {

@@ -2,7 +2,8 @@
 #include <chrono>
 #include <cstring>
 
-#include "mss/state.h"
+#include "mss/mix.h"
+#include "mss/quiet_output.h"
 #include "mss/wav.h"
 
 namespace vn::mss {
@@ -30,27 +31,35 @@ void Service_Loop() {
 
 void Stop_Service() {
     State& st = St();
-    if (!st.service.joinable())
+    if (!st.service.joinable()) {
         return;
+    }
     st.service_stop.store(true);
-    if (st.service.get_id() == std::this_thread::get_id())
+    if (st.service.get_id() == std::this_thread::get_id()) {
         st.service.detach();
-    else
+    } else {
         st.service.join();
+    }
     st.service_stop.store(false);
 }
 
 bool Format_Acceptable(const MSS_WAVEFORMAT& f, U32 max_rate) {
-    if (f.format_tag != 1 || f.channels < 1 || f.channels > 2)
+    if (f.format_tag != 1 || f.channels < 1 || f.channels > 2) {
         return false;
-    if (f.bits_per_sample != 8 && f.bits_per_sample != 16)
+    }
+    if (f.bits_per_sample != 8 && f.bits_per_sample != 16) {
         return false;
-    if (f.samples_per_sec < 8000 || f.samples_per_sec > 192000)
+    }
+    if (f.samples_per_sec < 8000 || f.samples_per_sec > 192000) {
         return false;
+    }
     return max_rate == 0 || f.samples_per_sec <= max_rate;
 }
 
 } // namespace
+
+Driver::Driver() = default;
+Driver::~Driver() = default;
 
 State& St() {
     // Never destroyed, so a shut-down run at exit after static destruction stays safe.
@@ -98,20 +107,13 @@ bool Apply_Output_Attributes(Driver* driver, bool hrtf) {
 
 void Service_Step(uint32_t ahead) {
     State& st = St();
-    std::vector<Sample2D*> ended;
-    std::vector<Sample3D*> ended3d;
-    if (st.driver != nullptr)
+    std::vector<Voice*> ended;
+    if (st.driver != nullptr) {
         Service_2D(st.driver, ahead, &ended);
-    Service_3D(&ended3d);
-    for (Sample2D* sample : ended) {
-        if (sample->stream != nullptr)
-            Stream_Ended(sample->stream);
-        else if (sample->eos != nullptr)
-            sample->eos(static_cast<HSAMPLE>(sample));
     }
-    for (Sample3D* sample : ended3d) {
-        if (sample->eos != nullptr)
-            sample->eos(static_cast<H3DSAMPLE>(sample));
+    Service_3D(&ended);
+    for (Voice* voice : ended) {
+        voice->Notify_End();
     }
 }
 
@@ -125,8 +127,9 @@ void AIL_lock() {
 }
 
 void AIL_unlock() {
-    if (lock_depth <= 0)
+    if (lock_depth <= 0) {
         return;
+    }
     --lock_depth;
     St().mutex.unlock();
 }
@@ -146,15 +149,17 @@ void AIL_startup() {
 void AIL_shutdown() {
     State& st = St();
     Locked lock;
-    if (st.driver != nullptr)
+    if (st.driver != nullptr) {
         AIL_waveOutClose(st.driver);
+    }
     st.started = false;
 }
 
 S32 AIL_set_preference(U32 number, S32 value) {
     Locked lock;
-    if (number >= MSS_PREFERENCE_COUNT)
+    if (number >= MSS_PREFERENCE_COUNT) {
         return 0;
+    }
     S32 previous = St().preferences[number];
     St().preferences[number] = value;
     return previous;
@@ -183,8 +188,9 @@ void AIL_set_file_callbacks(AIL_file_open_callback open, AIL_file_close_callback
 S32 AIL_WAV_info(const void* data, U32 length, AILSOUNDINFO* info) {
     WavInfo wav;
     if (info == nullptr ||
-        !Parse_Wav(static_cast<const uint8_t*>(data), length, WavScope::Header, &wav))
+        !Parse_Wav(static_cast<const uint8_t*>(data), length, WavScope::Header, &wav)) {
         return 0;
+    }
     *info = AILSOUNDINFO{};
     info->format = wav.format;
     info->initial_ptr = data;
@@ -222,13 +228,20 @@ void MSS_Set_Max_Open_Rate(U32 hertz) {
     St().max_open_rate = hertz;
 }
 
+void MSS_Set_Output_Device(const char* name) {
+    Locked lock;
+    St().device_name = name != nullptr ? name : "";
+}
+
 S32 AIL_waveOutOpen(HDIGDRIVER* out, void** wave_out, S32, const MSS_WAVEFORMAT* format) {
     Locked lock;
     State& st = St();
-    if (out != nullptr)
+    if (out != nullptr) {
         *out = nullptr;
-    if (wave_out != nullptr)
+    }
+    if (wave_out != nullptr) {
         *wave_out = nullptr;
+    }
     if (out == nullptr || format == nullptr || !Format_Acceptable(*format, st.max_open_rate)) {
         Set_Error("Output format not supported");
         return MSS_WAVEOUT_BADFORMAT;
@@ -245,8 +258,12 @@ S32 AIL_waveOutOpen(HDIGDRIVER* out, void** wave_out, S32, const MSS_WAVEFORMAT*
     driver->loopback = st.use_loopback;
     driver->device_rate =
         driver->loopback && st.loopback_rate != 0 ? st.loopback_rate : format->samples_per_sec;
-    driver->device = driver->loopback ? alcLoopbackOpenDeviceSOFT(nullptr) : alcOpenDevice(nullptr);
+    driver->device = Open_Device_Quietly(st.device_name.empty() ? nullptr : st.device_name.c_str(),
+                                         driver->loopback);
     if (driver->device == nullptr) {
+        if (!driver->loopback) {
+            Report_No_Output();
+        }
         Set_Error("No output device");
         return MSS_WAVEOUT_NODRIVER;
     }
@@ -257,7 +274,8 @@ S32 AIL_waveOutOpen(HDIGDRIVER* out, void** wave_out, S32, const MSS_WAVEFORMAT*
         Set_Error("Output format not supported");
         return MSS_WAVEOUT_BADFORMAT;
     }
-    if (!Apply_Output_Attributes(driver.get(), false)) {
+    driver->bus = std::make_unique<Bus>();
+    if (!Apply_Output_Attributes(driver.get(), false) || !driver->bus->Create()) {
         if (driver->context != nullptr) {
             alcMakeContextCurrent(nullptr);
             alcDestroyContext(driver->context);
@@ -267,33 +285,40 @@ S32 AIL_waveOutOpen(HDIGDRIVER* out, void** wave_out, S32, const MSS_WAVEFORMAT*
         return MSS_WAVEOUT_NODRIVER;
     }
     driver->efx = alcIsExtensionPresent(driver->device, "ALC_EXT_EFX") == ALC_TRUE;
-    if (alIsExtensionPresent("AL_EXT_source_distance_model"))
+    if (alIsExtensionPresent("AL_EXT_source_distance_model")) {
         alEnable(AL_SOURCE_DISTANCE_MODEL);
+    }
     driver->emulated_ds = st.next_emulated;
     driver->rate = format->samples_per_sec;
     driver->channels = format->channels;
     driver->bits = format->bits_per_sample;
     st.driver = driver.release();
     *out = st.driver;
-    if (!st.driver->loopback)
+    if (!st.driver->loopback) {
         st.service = std::thread(Service_Loop);
+    }
     return MSS_WAVEOUT_NOERR;
 }
 
 void AIL_waveOutClose(HDIGDRIVER handle) {
     Locked lock;
     State& st = St();
-    if (!MSS_Is_Handle(handle) || handle != st.driver)
+    if (!MSS_Is_Handle(handle) || handle != st.driver) {
         return;
+    }
     Stop_Service();
     Driver* driver = st.driver;
-    if (st.open_provider != 0)
+    if (st.open_provider != 0) {
         AIL_close_3D_provider(st.open_provider);
-    while (!driver->samples.empty())
-        AIL_release_sample_handle(static_cast<HSAMPLE>(driver->samples.back()));
-    if (!driver->spare_slots.empty())
+    }
+    while (!driver->samples.empty()) {
+        AIL_release_sample_handle(static_cast<MssSample*>(driver->samples.back()));
+    }
+    driver->bus->Destroy();
+    if (!driver->spare_slots.empty()) {
         alDeleteAuxiliaryEffectSlots(static_cast<ALsizei>(driver->spare_slots.size()),
                                      driver->spare_slots.data());
+    }
     alcMakeContextCurrent(nullptr);
     alcDestroyContext(driver->context);
     alcCloseDevice(driver->device);
@@ -304,10 +329,12 @@ void AIL_waveOutClose(HDIGDRIVER handle) {
 U32 MSS_Render_Loopback(float* stereo, U32 frames) {
     Locked lock;
     State& st = St();
-    if (st.driver == nullptr || !st.driver->loopback || stereo == nullptr)
+    if (st.driver == nullptr || !st.driver->loopback || stereo == nullptr) {
         return 0;
+    }
+    // Just in time: a change made before this call is heard from its first frame.
     Set_Background(true);
-    Service_Step(frames + kChunkFrames);
+    Service_Step(frames);
     Set_Background(false);
     alcRenderSamplesSOFT(st.driver->device, stereo, static_cast<ALCsizei>(frames));
     Set_Background(true);

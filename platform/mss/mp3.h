@@ -42,7 +42,7 @@ private:
     uint64_t length_ = 0;
 };
 
-// True when the bytes look like MPEG audio (an ID3v2 tag or a frame sync).
+// True when the bytes start like MPEG audio: an ID3v2 tag or a valid frame header.
 bool Looks_Like_Mp3(const uint8_t* data, size_t length);
 
 // Decodes a whole MP3 in memory.

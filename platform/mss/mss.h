@@ -93,6 +93,17 @@ struct MSS_WAVEFORMAT {
     U16 bits_per_sample = 0;
 };
 
+// A PCM format of that rate, channel count and sample size, the derived fields filled in.
+inline MSS_WAVEFORMAT MSS_Pcm_Format(U32 rate, U16 channels, U16 bits) {
+    MSS_WAVEFORMAT format;
+    format.channels = channels;
+    format.samples_per_sec = rate;
+    format.bits_per_sample = bits;
+    format.block_align = static_cast<U16>(channels * bits / 8);
+    format.avg_bytes_per_sec = rate * format.block_align;
+    return format;
+}
+
 // What AIL_WAV_info reports about a WAV file in memory.
 struct AILSOUNDINFO {
     S32 format = 0; // format tag: 1 PCM, 0x11 IMA ADPCM
@@ -144,8 +155,8 @@ void AIL_waveOutClose(HDIGDRIVER driver);
 HSAMPLE AIL_allocate_sample_handle(HDIGDRIVER driver);
 void AIL_release_sample_handle(HSAMPLE sample);
 void AIL_init_sample(HSAMPLE sample);
-// Decodes the whole file (WAV PCM 8/16, IMA ADPCM, or MP3 by content or ".mp3" name) into the
-// layer's own memory; 1 on success.
+// Decodes the whole file (WAV PCM 8/16, IMA ADPCM, or MP3; told apart by content, by the name's
+// extension only when the content says neither) into the layer's own memory; 1 on success.
 S32 AIL_set_named_sample_file(HSAMPLE sample, const char* name, const void* data, U32 length,
                               S32 block);
 void AIL_start_sample(HSAMPLE sample);
@@ -201,7 +212,8 @@ H3DSAMPLE AIL_allocate_3D_sample_handle(HPROVIDER provider);
 void AIL_release_3D_sample_handle(H3DSAMPLE sample);
 void AIL_set_3D_user_data(H3DSAMPLE sample, U32 index, intptr_t value);
 intptr_t AIL_3D_user_data(H3DSAMPLE sample, U32 index);
-// Mono PCM 8/16-bit WAV, parsed within `length`; 1 on success.
+// Mono data, parsed within `length` and told apart as 2D files are: PCM WAV kept as it is (8 or
+// 16 bits), IMA ADPCM and MP3 decoded to 16 bits; 1 on success.
 S32 AIL_set_3D_sample_file(H3DSAMPLE sample, const void* data, U32 length);
 void AIL_start_3D_sample(H3DSAMPLE sample);
 void AIL_stop_3D_sample(H3DSAMPLE sample);
@@ -247,3 +259,6 @@ S32 MSS_Effects_Available();
 // (0: no limit).
 void MSS_Set_Next_Driver_Emulated(S32 flag);
 void MSS_Set_Max_Open_Rate(U32 hertz);
+// The playback device the next device-output open asks for, by name; null or empty: the default
+// device. When none opens, the debugger output says once that sound is off.
+void MSS_Set_Output_Device(const char* name);

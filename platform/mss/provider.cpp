@@ -7,34 +7,36 @@ namespace vn::mss {
 
 namespace {
 
-constexpr HPROVIDER kReverbFilter = 0x101;
+constexpr HPROVIDER REVERB_FILTER = 0x101;
 
 std::vector<Provider>& Providers() {
     State& st = St();
     if (st.providers.empty()) {
-        st.providers.push_back({"Miles Fast 2D Positional Audio", false, false});
-        st.providers.push_back({"DirectSound3D Hardware Support", true, false});
-        st.providers.push_back({"Creative Labs EAX (TM)", true, true});
+        for (const MssProviderRow& row : MSS_PROVIDERS) {
+            st.providers.push_back({&row});
+        }
     }
     return st.providers;
 }
 
 bool Wants_Hrtf(const Provider& p) {
-    return p.spatial_hrtf && p.speaker_type == AIL_3D_HEADPHONE;
+    return p.row->headphones_hrtf && p.speaker_type == AIL_3D_HEADPHONE;
 }
 
 void Apply_Hrtf(bool on) {
     Driver* driver = St().driver;
-    if (driver != nullptr && driver->hrtf != on)
+    if (driver != nullptr && driver->hrtf != on) {
         Apply_Output_Attributes(driver, on);
+    }
 }
 
 } // namespace
 
 Provider* Find_Provider(HPROVIDER provider) {
     auto& list = Providers();
-    if (provider < 1 || provider > static_cast<HPROVIDER>(list.size()))
+    if (provider < 1 || provider > static_cast<HPROVIDER>(list.size())) {
         return nullptr;
+    }
     return &list[static_cast<size_t>(provider - 1)];
 }
 
@@ -45,25 +47,31 @@ using namespace vn::mss;
 S32 AIL_enumerate_3D_providers(HPROENUM* next, HPROVIDER* provider, const char** name) {
     Locked lock;
     auto& list = Providers();
-    if (next == nullptr || *next < 0 || *next >= static_cast<HPROENUM>(list.size()))
+    if (next == nullptr || *next < 0 || *next >= static_cast<HPROENUM>(list.size())) {
         return 0;
+    }
     HPROENUM index = (*next)++;
-    if (provider != nullptr)
+    if (provider != nullptr) {
         *provider = index + 1;
-    if (name != nullptr)
-        *name = list[static_cast<size_t>(index)].name;
+    }
+    if (name != nullptr) {
+        *name = list[static_cast<size_t>(index)].row->name;
+    }
     return 1;
 }
 
 S32 AIL_enumerate_filters(HPROENUM* next, HPROVIDER* filter, const char** name) {
     Locked lock;
-    if (next == nullptr || *next != HPROENUM_FIRST)
+    if (next == nullptr || *next != HPROENUM_FIRST) {
         return 0;
+    }
     ++*next;
-    if (filter != nullptr)
-        *filter = kReverbFilter;
-    if (name != nullptr)
+    if (filter != nullptr) {
+        *filter = REVERB_FILTER;
+    }
+    if (name != nullptr) {
         *name = "Reverb Filter";
+    }
     return 1;
 }
 
@@ -79,15 +87,17 @@ S32 AIL_open_3D_provider(HPROVIDER handle) {
         Set_Error("No output device open");
         return M3D_INTERNAL_ERR;
     }
-    if (st.open_provider == handle)
+    if (st.open_provider == handle) {
         return M3D_NOERR;
-    if (st.open_provider != 0)
+    }
+    if (st.open_provider != 0) {
         AIL_close_3D_provider(st.open_provider);
-    if (provider->reverb && (!st.driver->efx || !st.provider_reverb.Create())) {
+    }
+    if (provider->row->reverb && (!st.driver->efx || !st.provider_reverb.Create())) {
         Set_Error("Environmental effects not available");
         return M3D_INTERNAL_ERR;
     }
-    if (provider->reverb) {
+    if (provider->row->reverb) {
         alEffectf(st.provider_reverb.effect, AL_REVERB_DECAY_TIME, 1.49f);
         alAuxiliaryEffectSloti(st.provider_reverb.slot, AL_EFFECTSLOT_EFFECT,
                                static_cast<ALint>(st.provider_reverb.effect));
@@ -101,8 +111,9 @@ S32 AIL_open_3D_provider(HPROVIDER handle) {
 void AIL_close_3D_provider(HPROVIDER handle) {
     Locked lock;
     State& st = St();
-    if (handle == 0 || handle != st.open_provider)
+    if (handle == 0 || handle != st.open_provider) {
         return;
+    }
     Close_Provider_Samples(handle);
     st.provider_reverb.Destroy();
     Apply_Hrtf(false);
@@ -112,11 +123,13 @@ void AIL_close_3D_provider(HPROVIDER handle) {
 void AIL_set_3D_speaker_type(HPROVIDER handle, S32 speaker_type) {
     Locked lock;
     Provider* provider = Find_Provider(handle);
-    if (provider == nullptr || speaker_type < AIL_3D_2_SPEAKER || speaker_type > AIL_3D_4_SPEAKER)
+    if (provider == nullptr || speaker_type < AIL_3D_2_SPEAKER || speaker_type > AIL_3D_4_SPEAKER) {
         return;
+    }
     provider->speaker_type = speaker_type;
-    if (St().open_provider == handle)
+    if (St().open_provider == handle) {
         Apply_Hrtf(Wants_Hrtf(*provider));
+    }
 }
 
 S32 AIL_3D_speaker_type(HPROVIDER handle) {

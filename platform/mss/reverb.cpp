@@ -6,8 +6,9 @@
 namespace vn::mss {
 
 bool Reverb::Create() {
-    if (slot != 0)
+    if (slot != 0) {
         return true;
+    }
     alGetError();
     Driver* driver = St().driver;
     if (driver != nullptr && !driver->spare_slots.empty()) {
@@ -36,15 +37,18 @@ void Reverb::Destroy() {
     if (slot != 0) {
         alAuxiliaryEffectSloti(slot, AL_EFFECTSLOT_EFFECT, AL_EFFECT_NULL);
         Driver* driver = St().driver;
-        if (driver != nullptr)
+        if (driver != nullptr) {
             driver->spare_slots.push_back(slot);
-        else
+        } else {
             alDeleteAuxiliaryEffectSlots(1, &slot);
+        }
     }
-    if (effect != 0)
+    if (effect != 0) {
         alDeleteEffects(1, &effect);
-    if (filter != 0)
+    }
+    if (filter != 0) {
         alDeleteFilters(1, &filter);
+    }
     slot = effect = filter = 0;
     alGetError();
 }

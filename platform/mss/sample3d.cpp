@@ -1,72 +1,158 @@
-// 3D samples: mono PCM in one spatialised, listener-relative OpenAL source each.
+// 3D samples: mono data in one spatialised, listener-relative OpenAL source each.
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
-#include "mss/state.h"
+#include "mss/sound_file.h"
+#include "mss/voice.h"
 #include "mss/wav.h"
+
+namespace vn::mss {
+
+struct Sample3D : Voice {
+    HPROVIDER provider = 0;
+    ALuint source = 0;
+    ALuint buffer = 0;
+    uint32_t length = 0; // bytes of mono PCM data
+    uint32_t rate = 0;
+    int bits = 16;
+    U32 loop_count = 1;
+    U32 copies_left = 0; // loops still to queue
+    uint32_t pending_offset = 0;
+    float max_dist = 100.0f;
+    float min_dist = 1.0f;
+    float effects_level = 0.0f;
+    float position[3] = {0, 0, 0};
+    float face[3] = {0, 0, 1};
+    float up[3] = {0, 1, 0};
+    AIL3DSAMPLECB eos = nullptr;
+    ALuint send_filter = 0;
+
+    void On_Pause() override { alSourcePause(source); }
+    void On_Resume() override { alSourcePlay(source); }
+    void On_End() override {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alGetError();
+    }
+    void On_Volume() override { alSourcef(source, AL_GAIN, volume / 127.0f); }
+    void Notify_End() override;
+};
+
+} // namespace vn::mss
+
+struct MssSample3D : vn::mss::Sample3D {};
 
 namespace vn::mss {
 
 namespace {
 
-constexpr U32 kMaxQueuedCopies = 16;
+constexpr U32 MAX_QUEUED_COPIES = 16;
 
-Sample3D* Get(H3DSAMPLE handle) {
-    if (!MSS_Is_Handle(handle))
-        return nullptr;
-    auto& list = St().samples3d;
-    auto it = std::find(list.begin(), list.end(), static_cast<Sample3D*>(handle));
-    return it == list.end() ? nullptr : *it;
-}
-
-void Unqueue_All(Sample3D* s) {
-    alSourceStop(s->source);
-    alSourcei(s->source, AL_BUFFER, 0);
-    alGetError();
-}
-
-void Apply_Send(Sample3D* s) {
+void Apply_Send(Sample3D& s) {
     State& st = St();
-    Provider* provider = Find_Provider(s->provider);
-    bool send = provider != nullptr && provider->reverb && st.provider_reverb.slot != 0 &&
-                s->send_filter != 0 && s->effects_level > 0.0f;
+    Provider* provider = Find_Provider(s.provider);
+    bool send = provider != nullptr && provider->row->reverb && st.provider_reverb.slot != 0 &&
+                s.send_filter != 0 && s.effects_level > 0.0f;
     if (!send) {
-        alSource3i(s->source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
+        alSource3i(s.source, AL_AUXILIARY_SEND_FILTER, AL_EFFECTSLOT_NULL, 0, AL_FILTER_NULL);
     } else {
-        alFilterf(s->send_filter, AL_LOWPASS_GAIN, std::clamp(s->effects_level, 0.0f, 1.0f));
-        alFilterf(s->send_filter, AL_LOWPASS_GAINHF, 1.0f);
-        alSource3i(s->source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(st.provider_reverb.slot),
-                   0, static_cast<ALint>(s->send_filter));
+        alFilterf(s.send_filter, AL_LOWPASS_GAIN, std::clamp(s.effects_level, 0.0f, 1.0f));
+        alFilterf(s.send_filter, AL_LOWPASS_GAINHF, 1.0f);
+        alSource3i(s.source, AL_AUXILIARY_SEND_FILTER, static_cast<ALint>(st.provider_reverb.slot),
+                   0, static_cast<ALint>(s.send_filter));
     }
     alGetError();
 }
 
 void Destroy(Sample3D* s) {
-    Unqueue_All(s);
+    s->On_End();
     alDeleteSources(1, &s->source);
-    if (s->buffer != 0)
+    if (s->buffer != 0) {
         alDeleteBuffers(1, &s->buffer);
-    if (s->send_filter != 0)
+    }
+    if (s->send_filter != 0) {
         alDeleteFilters(1, &s->send_filter);
+    }
     alGetError();
-    auto& list = St().samples3d;
-    list.erase(std::remove(list.begin(), list.end(), s), list.end());
+    std::erase(St().samples3d, s);
     delete static_cast<MssSample3D*>(s);
+}
+
+void Forget_Data(Sample3D& s) {
+    s.On_End();
+    s.status = SMP_DONE;
+    if (s.buffer != 0) {
+        alDeleteBuffers(1, &s.buffer);
+        s.buffer = 0;
+    }
+    s.length = 0;
+}
+
+// The file's mono data as OpenAL takes it: PCM WAV data as it is, anything else decoded to
+// 16 bits. False, with the reason set, when it is not mono or not a sound.
+bool Load_Mono(const uint8_t* bytes, size_t length, ALenum* format, std::vector<uint8_t>* data,
+               uint32_t* rate) {
+    WavInfo info;
+    if (Choose_Codec(bytes, length, nullptr) == SoundCodec::Wav &&
+        Parse_Wav(bytes, length, WavScope::Whole, &info) && info.format == WAVE_FORMAT_PCM) {
+        if (info.channels != 1) {
+            Set_Error("3D samples need mono data");
+            return false;
+        }
+        const uint8_t* first = bytes + info.data_offset;
+        data->assign(first, first + size_t{info.frames} * info.block_align);
+        *format = info.bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16;
+        *rate = info.rate;
+        return true;
+    }
+    DecodedSound sound;
+    if (!Decode_Sound(bytes, length, nullptr, &sound)) {
+        Set_Error("Invalid or unsupported file format");
+        return false;
+    }
+    if (sound.channels != 1) {
+        Set_Error("3D samples need mono data");
+        return false;
+    }
+    data->resize(sound.pcm.size() * sizeof(int16_t));
+    std::copy_n(reinterpret_cast<const uint8_t*>(sound.pcm.data()), data->size(), data->data());
+    *format = AL_FORMAT_MONO16;
+    *rate = sound.rate;
+    return true;
 }
 
 } // namespace
 
-void Close_Provider_Samples(HPROVIDER provider) {
-    auto list = St().samples3d;
-    for (Sample3D* s : list)
-        if (s->provider == provider)
-            Destroy(s);
+Sample3D* Find(H3DSAMPLE handle) {
+    if (!MSS_Is_Handle(handle)) {
+        return nullptr;
+    }
+    auto& list = St().samples3d;
+    auto it = std::find(list.begin(), list.end(), static_cast<Sample3D*>(handle));
+    return it == list.end() ? nullptr : *it;
 }
 
-void Service_3D(std::vector<Sample3D*>* ended) {
+void Sample3D::Notify_End() {
+    if (eos != nullptr) {
+        eos(static_cast<MssSample3D*>(this));
+    }
+}
+
+void Close_Provider_Samples(HPROVIDER provider) {
+    auto list = St().samples3d;
+    for (Sample3D* s : list) {
+        if (s->provider == provider) {
+            Destroy(s);
+        }
+    }
+}
+
+void Service_3D(std::vector<Voice*>* ended) {
     for (Sample3D* s : St().samples3d) {
-        if (s->status != SMP_PLAYING)
+        if (s->status != SMP_PLAYING) {
             continue;
+        }
         ALint processed = 0;
         alGetSourcei(s->source, AL_BUFFERS_PROCESSED, &processed);
         while (processed-- > 0) {
@@ -101,8 +187,9 @@ using namespace vn::mss;
 H3DSAMPLE AIL_allocate_3D_sample_handle(HPROVIDER provider) {
     Locked lock;
     State& st = St();
-    if (provider == 0 || provider != st.open_provider || st.driver == nullptr)
+    if (provider == 0 || provider != st.open_provider || st.driver == nullptr) {
         return nullptr;
+    }
     alGetError();
     ALuint source = 0;
     alGenSources(1, &source);
@@ -123,292 +210,245 @@ H3DSAMPLE AIL_allocate_3D_sample_handle(HPROVIDER provider) {
     if (st.driver->efx) {
         alGenFilters(1, &s->send_filter);
         alFilteri(s->send_filter, AL_FILTER_TYPE, AL_FILTER_LOWPASS);
-        if (alGetError() != AL_NO_ERROR)
+        if (alGetError() != AL_NO_ERROR) {
             s->send_filter = 0;
+        }
     }
     st.samples3d.push_back(s);
     return s;
 }
 
 void AIL_release_3D_sample_handle(H3DSAMPLE handle) {
-    Locked lock;
-    if (Sample3D* s = Get(handle))
-        Destroy(s);
+    With(handle, [](Sample3D& s) { Destroy(&s); });
 }
 
 void AIL_set_3D_user_data(H3DSAMPLE handle, U32 index, intptr_t value) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s != nullptr && index < kUserSlots)
-        s->user[index] = value;
+    With(handle, [&](Voice& v) { Voice_Set_User_Data(v, index, value); });
 }
 
 intptr_t AIL_3D_user_data(H3DSAMPLE handle, U32 index) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    return s != nullptr && index < kUserSlots ? s->user[index] : 0;
+    return With(handle, [&](Voice& v) { return Voice_User_Data(v, index); });
 }
 
 S32 AIL_set_3D_sample_file(H3DSAMPLE handle, const void* data, U32 length) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr)
-        return 0;
-    Unqueue_All(s);
-    s->status = SMP_DONE;
-    if (s->buffer != 0) {
-        alDeleteBuffers(1, &s->buffer);
-        s->buffer = 0;
-    }
-    s->length = 0;
-    WavInfo info;
-    const auto* bytes = static_cast<const uint8_t*>(data);
-    if (!Parse_Wav(bytes, length, WavScope::Whole, &info) || info.format != 1 ||
-        info.channels != 1) {
-        Set_Error("3D samples need mono PCM data");
-        return 0;
-    }
-    uint32_t size = info.frames * info.block_align;
-    if (size == 0) {
-        Set_Error("Empty sample");
-        return 0;
-    }
-    alGetError();
-    alGenBuffers(1, &s->buffer);
-    alBufferData(s->buffer, info.bits == 8 ? AL_FORMAT_MONO8 : AL_FORMAT_MONO16,
-                 bytes + info.data_offset, static_cast<ALsizei>(size),
-                 static_cast<ALsizei>(info.rate));
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &s->buffer);
-        s->buffer = 0;
-        Set_Error("Sample data refused");
-        return 0;
-    }
-    s->length = size;
-    s->rate = info.rate;
-    s->bits = info.bits;
-    s->playback_rate = static_cast<S32>(info.rate);
-    s->pending_offset = 0;
-    alSourcef(s->source, AL_PITCH, 1.0f);
-    return 1;
+    return With(handle, [&](Sample3D& s) -> S32 {
+        Forget_Data(s);
+        ALenum format = 0;
+        std::vector<uint8_t> pcm;
+        uint32_t rate = 0;
+        if (data == nullptr ||
+            !Load_Mono(static_cast<const uint8_t*>(data), length, &format, &pcm, &rate)) {
+            return 0;
+        }
+        if (pcm.empty()) {
+            Set_Error("Empty sample");
+            return 0;
+        }
+        alGetError();
+        alGenBuffers(1, &s.buffer);
+        alBufferData(s.buffer, format, pcm.data(), static_cast<ALsizei>(pcm.size()),
+                     static_cast<ALsizei>(rate));
+        if (alGetError() != AL_NO_ERROR) {
+            alDeleteBuffers(1, &s.buffer);
+            s.buffer = 0;
+            Set_Error("Sample data refused");
+            return 0;
+        }
+        s.length = static_cast<uint32_t>(pcm.size());
+        s.rate = rate;
+        s.bits = format == AL_FORMAT_MONO8 ? 8 : 16;
+        s.playback_rate = static_cast<S32>(rate);
+        s.pending_offset = 0;
+        alSourcef(s.source, AL_PITCH, 1.0f);
+        return 1;
+    });
 }
 
 void AIL_start_3D_sample(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || s->buffer == 0)
-        return;
-    Unqueue_All(s);
-    U32 copies = s->loop_count == 0 ? 1 : std::min(s->loop_count, kMaxQueuedCopies);
-    s->copies_left = s->loop_count == 0 ? 0 : s->loop_count - copies;
-    alSourcei(s->source, AL_LOOPING, s->loop_count == 0 ? AL_TRUE : AL_FALSE);
-    std::vector<ALuint> buffers(copies, s->buffer);
-    alSourceQueueBuffers(s->source, static_cast<ALsizei>(copies), buffers.data());
-    s->pending_offset = 0;
-    alSourcePlay(s->source);
-    alGetError();
-    s->status = SMP_PLAYING;
+    With(handle, [](Sample3D& s) {
+        if (s.buffer == 0) {
+            return;
+        }
+        s.On_End();
+        U32 copies = s.loop_count == 0 ? 1 : std::min(s.loop_count, MAX_QUEUED_COPIES);
+        s.copies_left = s.loop_count == 0 ? 0 : s.loop_count - copies;
+        alSourcei(s.source, AL_LOOPING, s.loop_count == 0 ? AL_TRUE : AL_FALSE);
+        std::vector<ALuint> buffers(copies, s.buffer);
+        alSourceQueueBuffers(s.source, static_cast<ALsizei>(copies), buffers.data());
+        s.pending_offset = 0;
+        alSourcePlay(s.source);
+        alGetError();
+        s.status = SMP_PLAYING;
+    });
 }
 
 void AIL_stop_3D_sample(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || s->status != SMP_PLAYING)
-        return;
-    alSourcePause(s->source);
-    s->status = SMP_STOPPED;
+    With(handle, [](Voice& v) { Voice_Stop(v); });
 }
 
 void AIL_resume_3D_sample(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || s->status != SMP_STOPPED)
-        return;
-    alSourcePlay(s->source);
-    s->status = SMP_PLAYING;
+    With(handle, [](Voice& v) { Voice_Resume(v); });
 }
 
 void AIL_end_3D_sample(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr)
-        return;
-    Unqueue_All(s);
-    s->status = SMP_DONE;
+    With(handle, [](Voice& v) { Voice_End(v); });
 }
 
 U32 AIL_3D_sample_status(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    return s ? s->status : 0;
+    return With(handle, [](Voice& v) { return v.status; });
 }
 
 void AIL_set_3D_sample_volume(H3DSAMPLE handle, S32 volume) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr)
-        return;
-    s->volume = std::clamp(volume, 0, 127);
-    alSourcef(s->source, AL_GAIN, s->volume / 127.0f);
+    With(handle, [&](Voice& v) { Voice_Set_Volume(v, volume); });
 }
 
 S32 AIL_3D_sample_volume(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    return s ? s->volume : 0;
+    return With(handle, [](Voice& v) { return v.volume; });
 }
 
 void AIL_set_3D_sample_loop_count(H3DSAMPLE handle, U32 count) {
-    Locked lock;
-    if (Sample3D* s = Get(handle))
-        s->loop_count = count;
+    With(handle, [&](Sample3D& s) { s.loop_count = count; });
 }
 
 U32 AIL_3D_sample_loop_count(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    return s ? s->loop_count : 0;
+    return With(handle, [](Sample3D& s) { return s.loop_count; });
 }
 
 void AIL_set_3D_sample_offset(H3DSAMPLE handle, U32 offset) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || s->length == 0)
-        return;
-    offset = std::min(offset, s->length - 1);
-    offset -= offset % (s->bits / 8);
-    if (s->status == SMP_PLAYING || s->status == SMP_STOPPED) {
-        alSourcei(s->source, AL_BYTE_OFFSET, static_cast<ALint>(offset));
-        alGetError();
-    } else {
-        s->pending_offset = offset;
-    }
+    With(handle, [&](Sample3D& s) {
+        if (s.length == 0) {
+            return;
+        }
+        offset = std::min(offset, s.length - 1);
+        offset -= offset % (s.bits / 8);
+        if (s.status == SMP_PLAYING || s.status == SMP_STOPPED) {
+            alSourcei(s.source, AL_BYTE_OFFSET, static_cast<ALint>(offset));
+            alGetError();
+        } else {
+            s.pending_offset = offset;
+        }
+    });
 }
 
 U32 AIL_3D_sample_offset(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || s->length == 0)
-        return 0;
-    if (s->status != SMP_PLAYING && s->status != SMP_STOPPED)
-        return s->pending_offset;
-    ALint offset = 0;
-    alGetSourcei(s->source, AL_BYTE_OFFSET, &offset);
-    return static_cast<U32>(std::max(offset, 0)) % s->length;
+    return With(handle, [](Sample3D& s) -> U32 {
+        if (s.length == 0) {
+            return 0;
+        }
+        if (s.status != SMP_PLAYING && s.status != SMP_STOPPED) {
+            return s.pending_offset;
+        }
+        ALint offset = 0;
+        alGetSourcei(s.source, AL_BYTE_OFFSET, &offset);
+        return static_cast<U32>(std::max(offset, 0)) % s.length;
+    });
 }
 
 U32 AIL_3D_sample_length(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    return s ? s->length : 0;
+    return With(handle, [](Sample3D& s) { return s.length; });
 }
 
 void AIL_set_3D_sample_playback_rate(H3DSAMPLE handle, S32 hertz) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || s->rate == 0 || hertz <= 0)
-        return;
-    s->playback_rate = hertz;
-    alSourcef(s->source, AL_PITCH, static_cast<float>(hertz) / static_cast<float>(s->rate));
-    alGetError();
+    With(handle, [&](Sample3D& s) {
+        if (s.rate == 0 || hertz <= 0) {
+            return;
+        }
+        s.playback_rate = hertz;
+        alSourcef(s.source, AL_PITCH, static_cast<float>(hertz) / static_cast<float>(s.rate));
+        alGetError();
+    });
 }
 
 S32 AIL_3D_sample_playback_rate(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    return s ? s->playback_rate : 0;
+    return With(handle, [](Voice& v) { return v.playback_rate; });
 }
 
 void AIL_set_3D_sample_distances(H3DSAMPLE handle, F32 max_dist, F32 min_dist) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || !std::isfinite(max_dist) || !std::isfinite(min_dist))
-        return;
-    s->min_dist = std::max(min_dist, 0.001f);
-    s->max_dist = std::max(max_dist, s->min_dist);
-    alSourcef(s->source, AL_REFERENCE_DISTANCE, s->min_dist);
-    alSourcef(s->source, AL_MAX_DISTANCE, s->max_dist);
+    With(handle, [&](Sample3D& s) {
+        if (!std::isfinite(max_dist) || !std::isfinite(min_dist)) {
+            return;
+        }
+        s.min_dist = std::max(min_dist, 0.001f);
+        s.max_dist = std::max(max_dist, s.min_dist);
+        alSourcef(s.source, AL_REFERENCE_DISTANCE, s.min_dist);
+        alSourcef(s.source, AL_MAX_DISTANCE, s.max_dist);
+    });
 }
 
 void AIL_3D_sample_distances(H3DSAMPLE handle, F32* max_dist, F32* min_dist) {
     Locked lock;
-    Sample3D* s = Get(handle);
-    if (max_dist != nullptr)
+    Sample3D* s = Find(handle);
+    if (max_dist != nullptr) {
         *max_dist = s ? s->max_dist : 0;
-    if (min_dist != nullptr)
+    }
+    if (min_dist != nullptr) {
         *min_dist = s ? s->min_dist : 0;
+    }
 }
 
 void AIL_set_3D_sample_effects_level(H3DSAMPLE handle, F32 level) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || !std::isfinite(level))
-        return;
-    s->effects_level = std::clamp(level, 0.0f, 1.0f);
-    Apply_Send(s);
+    With(handle, [&](Sample3D& s) {
+        if (std::isfinite(level)) {
+            s.effects_level = std::clamp(level, 0.0f, 1.0f);
+            Apply_Send(s);
+        }
+    });
 }
 
 F32 AIL_3D_sample_effects_level(H3DSAMPLE handle) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    return s ? s->effects_level : 0;
+    return With(handle, [](Sample3D& s) { return s.effects_level; });
 }
 
 void AIL_set_3D_position(H3DSAMPLE handle, F32 x, F32 y, F32 z) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr || !std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z))
-        return;
-    s->position[0] = x;
-    s->position[1] = y;
-    s->position[2] = z;
-    // Forward is +z here and -z in OpenAL.
-    alSource3f(s->source, AL_POSITION, x, y, -z);
+    With(handle, [&](Sample3D& s) {
+        if (!std::isfinite(x) || !std::isfinite(y) || !std::isfinite(z)) {
+            return;
+        }
+        s.position[0] = x;
+        s.position[1] = y;
+        s.position[2] = z;
+        // Forward is +z here and -z in OpenAL.
+        alSource3f(s.source, AL_POSITION, x, y, -z);
+    });
 }
 
 void AIL_3D_position(H3DSAMPLE handle, F32* x, F32* y, F32* z) {
     Locked lock;
-    Sample3D* s = Get(handle);
-    if (x != nullptr)
-        *x = s ? s->position[0] : 0;
-    if (y != nullptr)
-        *y = s ? s->position[1] : 0;
-    if (z != nullptr)
-        *z = s ? s->position[2] : 0;
+    Sample3D* s = Find(handle);
+    F32* out[3] = {x, y, z};
+    for (int i = 0; i < 3; ++i) {
+        if (out[i] != nullptr) {
+            *out[i] = s ? s->position[i] : 0;
+        }
+    }
 }
 
 void AIL_set_3D_orientation(H3DSAMPLE handle, F32 face_x, F32 face_y, F32 face_z, F32 up_x,
                             F32 up_y, F32 up_z) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr)
-        return;
-    const F32 values[6] = {face_x, face_y, face_z, up_x, up_y, up_z};
-    for (F32 v : values)
-        if (!std::isfinite(v))
+    With(handle, [&](Sample3D& s) {
+        const F32 values[6] = {face_x, face_y, face_z, up_x, up_y, up_z};
+        if (!std::all_of(values, values + 6, [](F32 v) { return std::isfinite(v); })) {
             return;
-    std::copy(values, values + 3, s->face);
-    std::copy(values + 3, values + 6, s->up);
-    alSource3f(s->source, AL_DIRECTION, face_x, face_y, -face_z);
-    alGetError();
+        }
+        std::copy(values, values + 3, s.face);
+        std::copy(values + 3, values + 6, s.up);
+        alSource3f(s.source, AL_DIRECTION, face_x, face_y, -face_z);
+        alGetError();
+    });
 }
 
 void AIL_3D_orientation(H3DSAMPLE handle, F32* face_x, F32* face_y, F32* face_z, F32* up_x,
                         F32* up_y, F32* up_z) {
     Locked lock;
-    Sample3D* s = Get(handle);
+    Sample3D* s = Find(handle);
     F32* out[6] = {face_x, face_y, face_z, up_x, up_y, up_z};
-    for (int i = 0; i < 6; ++i)
-        if (out[i] != nullptr)
+    for (int i = 0; i < 6; ++i) {
+        if (out[i] != nullptr) {
             *out[i] = s ? (i < 3 ? s->face[i] : s->up[i - 3]) : 0;
+        }
+    }
 }
 
 AIL3DSAMPLECB AIL_register_3D_EOS_callback(H3DSAMPLE handle, AIL3DSAMPLECB callback) {
-    Locked lock;
-    Sample3D* s = Get(handle);
-    if (s == nullptr)
-        return nullptr;
-    AIL3DSAMPLECB previous = s->eos;
-    s->eos = callback;
-    return previous;
+    return With(handle, [&](Sample3D& s) { return std::exchange(s.eos, callback); });
 }

@@ -1,279 +1,11 @@
-// Streams: a file read through the file callbacks, decoded ahead in the service step into a
-// window that the sample's renderer reads.
+// Streams: a sample whose data is a file decoded ahead as it plays.
 #include <algorithm>
-#include <cstdio>
-#include <cstring>
+#include <utility>
 
-#include "mss/mp3.h"
-#include "mss/state.h"
-#include "mss/wav.h"
-#include "win32/path.h"
-
-namespace vn::mss {
-
-namespace {
-
-// A file opened through the installed callbacks, or straight from disk when none are installed.
-class StreamFile : public ByteReader {
-public:
-    ~StreamFile() override { Close(); }
-
-    bool Open(const char* name) {
-        State& st = St();
-        if (st.file_open != nullptr) {
-            close_ = st.file_close;
-            seek_ = st.file_seek;
-            read_ = st.file_read;
-            uintptr_t handle = 0;
-            if (st.file_open(name, &handle) == 0)
-                return false;
-            handle_ = handle;
-            open_ = true;
-            return true;
-        }
-        file_ = std::fopen(win32::Native_Path(name).c_str(), "rb");
-        open_ = file_ != nullptr;
-        return open_;
-    }
-
-    void Close() {
-        if (!open_)
-            return;
-        open_ = false;
-        if (file_ != nullptr) {
-            std::fclose(file_);
-            file_ = nullptr;
-        } else if (close_ != nullptr) {
-            close_(handle_);
-        }
-    }
-
-    ssize_t Read(void* buffer, size_t bytes) override {
-        if (!open_)
-            return -1;
-        if (file_ != nullptr)
-            return static_cast<ssize_t>(std::fread(buffer, 1, bytes, file_));
-        if (read_ == nullptr)
-            return -1;
-        size_t total = 0;
-        while (total < bytes) {
-            U32 part = static_cast<U32>(std::min<size_t>(bytes - total, 1u << 30));
-            U32 got = read_(handle_, static_cast<char*>(buffer) + total, part);
-            total += std::min(got, part);
-            if (got < part)
-                break;
-        }
-        return static_cast<ssize_t>(total);
-    }
-
-    off_t Seek(off_t offset, int whence) override {
-        if (!open_)
-            return -1;
-        if (file_ != nullptr) {
-            if (std::fseek(file_, offset, whence) != 0)
-                return -1;
-            return std::ftell(file_);
-        }
-        if (seek_ == nullptr || offset < INT32_MIN || offset > INT32_MAX)
-            return -1;
-        U32 origin = whence == SEEK_SET   ? AIL_FILE_SEEK_BEGIN
-                     : whence == SEEK_END ? AIL_FILE_SEEK_END
-                                          : AIL_FILE_SEEK_CURRENT;
-        return seek_(handle_, static_cast<S32>(offset), origin);
-    }
-
-private:
-    bool open_ = false;
-    FILE* file_ = nullptr;
-    uintptr_t handle_ = 0;
-    AIL_file_close_callback close_ = nullptr;
-    AIL_file_seek_callback seek_ = nullptr;
-    AIL_file_read_callback read_ = nullptr;
-};
-
-class StreamDecoder {
-public:
-    virtual ~StreamDecoder() = default;
-    int channels = 0;
-    uint32_t rate = 0;
-    uint64_t total = 0;
-    virtual bool Seek(uint64_t frame) = 0;
-    virtual size_t Read(int16_t* out, size_t frames) = 0;
-};
-
-class WavStreamDecoder : public StreamDecoder {
-public:
-    explicit WavStreamDecoder(StreamFile* file) : file_(file) {}
-
-    bool Open() {
-        off_t size = file_->Seek(0, SEEK_END);
-        if (size <= 0 || file_->Seek(0, SEEK_SET) != 0)
-            return false;
-        std::vector<uint8_t> header(static_cast<size_t>(std::min<off_t>(size, 65536)));
-        if (file_->Read(header.data(), header.size()) != static_cast<ssize_t>(header.size()))
-            return false;
-        if (!Parse_Wav(header.data(), header.size(), WavScope::Header, &info_))
-            return false;
-        if (info_.data_offset > size)
-            return false;
-        available_ = static_cast<uint32_t>(
-            std::min<uint64_t>(info_.data_length, static_cast<uint64_t>(size) - info_.data_offset));
-        channels = info_.channels;
-        rate = info_.rate;
-        total = info_.format == 1 ? available_ / info_.block_align
-                                  : Ima_Frames(available_, info_.block_align, info_.channels);
-        return total > 0 && Seek(0);
-    }
-
-    bool Seek(uint64_t frame) override {
-        if (frame > total)
-            return false;
-        frame_ = frame;
-        block_.clear();
-        block_pos_ = 0;
-        if (info_.format == 1)
-            return file_->Seek(info_.data_offset + frame * info_.block_align, SEEK_SET) >= 0;
-        uint64_t block = frame / info_.samples_per_block;
-        next_block_ = block;
-        if (!Load_Block())
-            return frame == total;
-        block_pos_ = frame % info_.samples_per_block;
-        return true;
-    }
-
-    size_t Read(int16_t* out, size_t frames) override {
-        frames = std::min<uint64_t>(frames, total - frame_);
-        size_t done = 0;
-        if (info_.format == 1) {
-            raw_.resize(frames * info_.block_align);
-            ssize_t got = file_->Read(raw_.data(), raw_.size());
-            done = got > 0 ? static_cast<size_t>(got) / info_.block_align : 0;
-            for (size_t i = 0; i < done * channels; ++i) {
-                out[i] = info_.bits == 8
-                             ? static_cast<int16_t>((raw_[i] - 128) << 8)
-                             : static_cast<int16_t>(raw_[2 * i] | (raw_[2 * i + 1] << 8));
-            }
-        } else {
-            while (done < frames) {
-                size_t block_frames = block_.size() / channels;
-                if (block_pos_ >= block_frames && !Load_Block())
-                    break;
-                block_frames = block_.size() / channels;
-                size_t count = std::min(frames - done, block_frames - block_pos_);
-                std::copy_n(block_.data() + block_pos_ * channels, count * channels,
-                            out + done * channels);
-                done += count;
-                block_pos_ += count;
-            }
-        }
-        frame_ += done;
-        return done;
-    }
-
-private:
-    bool Load_Block() {
-        uint64_t start = uint64_t{next_block_} * info_.block_align;
-        if (start >= available_)
-            return false;
-        size_t bytes =
-            static_cast<size_t>(std::min<uint64_t>(info_.block_align, available_ - start));
-        raw_.resize(bytes);
-        if (file_->Seek(info_.data_offset + start, SEEK_SET) < 0 ||
-            file_->Read(raw_.data(), bytes) != static_cast<ssize_t>(bytes))
-            return false;
-        block_.resize(size_t{info_.samples_per_block} * channels);
-        size_t frames =
-            Ima_Decode_Block(raw_.data(), bytes, channels, block_.data(), info_.samples_per_block);
-        block_.resize(frames * channels);
-        block_pos_ = 0;
-        ++next_block_;
-        return frames > 0;
-    }
-
-    StreamFile* file_;
-    WavInfo info_;
-    uint32_t available_ = 0;
-    uint64_t frame_ = 0;
-    uint64_t next_block_ = 0;
-    std::vector<uint8_t> raw_;
-    std::vector<int16_t> block_;
-    size_t block_pos_ = 0;
-};
-
-class Mp3StreamDecoder : public StreamDecoder {
-public:
-    explicit Mp3StreamDecoder(StreamFile* file) : file_(file) {}
-    bool Open() {
-        if (file_->Seek(0, SEEK_SET) != 0 || !mp3_.Open(file_))
-            return false;
-        channels = mp3_.Channels();
-        rate = mp3_.Rate();
-        total = mp3_.Length();
-        return true;
-    }
-    bool Seek(uint64_t frame) override { return mp3_.Seek(frame); }
-    size_t Read(int16_t* out, size_t frames) override { return mp3_.Read(out, frames); }
-
-private:
-    StreamFile* file_;
-    Mp3Decoder mp3_;
-};
-
-constexpr uint64_t kWindowFrames = 8192;
-
-class StreamFeed : public PcmFeed {
-public:
-    explicit StreamFeed(StreamDecoder* decoder) : decoder_(decoder) {
-        channels = decoder->channels;
-        rate = decoder->rate;
-    }
-    uint64_t Total() override { return decoder_->total; }
-
-    const int16_t* Frames(uint64_t first, uint64_t* count) override {
-        uint64_t held = window_.size() / channels;
-        bool inside = first >= base_ && first < base_ + held;
-        if (!(inside && (first + 1 < base_ + held || end_))) {
-            if (inside) {
-                window_.erase(window_.begin(), window_.begin() + (first - base_) * channels);
-            } else {
-                window_.clear();
-                end_ = false;
-                if (first != base_ + held && !decoder_->Seek(first)) {
-                    base_ = first;
-                    end_ = true;
-                    *count = 0;
-                    return nullptr;
-                }
-            }
-            base_ = first;
-            std::vector<int16_t> part(4096 * channels);
-            while (!end_ && window_.size() / channels < kWindowFrames) {
-                size_t got = decoder_->Read(part.data(), 4096);
-                if (got == 0)
-                    end_ = true;
-                window_.insert(window_.end(), part.begin(), part.begin() + got * channels);
-            }
-            held = window_.size() / channels;
-        }
-        *count = first >= base_ && first < base_ + held ? base_ + held - first : 0;
-        return *count ? window_.data() + (first - base_) * channels : nullptr;
-    }
-
-private:
-    StreamDecoder* decoder_;
-    std::vector<int16_t> window_;
-    uint64_t base_ = 0;
-    bool end_ = false;
-};
-
-} // namespace
-
-} // namespace vn::mss
+#include "mss/stream_feed.h"
 
 struct MssStream {
-    vn::mss::Sample2D* sample = nullptr;
-    std::unique_ptr<vn::mss::StreamFile> file;
-    std::unique_ptr<vn::mss::StreamDecoder> decoder;
+    MssSample* sample = nullptr;
     AILSTREAMCB callback = nullptr;
     S32 loop_start = 0;
     S32 loop_end = -1;
@@ -281,37 +13,30 @@ struct MssStream {
 
 namespace vn::mss {
 
-namespace {
-
-MssStream* Get(HSTREAM handle) {
+MssStream* Find(HSTREAM handle) {
     State& st = St();
-    if (!MSS_Is_Handle(handle) || st.driver == nullptr)
+    if (!MSS_Is_Handle(handle) || st.driver == nullptr) {
         return nullptr;
-    for (Sample2D* s : st.driver->samples)
-        if (s->stream == handle)
+    }
+    for (Sample2D* s : st.driver->samples) {
+        if (s->stream == handle) {
             return handle;
+        }
+    }
     return nullptr;
 }
 
-HSAMPLE Sample_Of(MssStream* stream) {
-    return static_cast<MssSample*>(stream->sample);
-}
-
-} // namespace
-
 void Stream_Ended(MssStream* stream) {
-    if (stream->callback != nullptr)
+    if (stream->callback != nullptr) {
         stream->callback(stream);
+    }
 }
 
 void Stream_Close(MssStream* stream) {
-    Sample2D* s = stream->sample;
-    Sample_Flush(s);
-    s->feed.reset();
+    MssSample* s = stream->sample;
+    s->feed.reset(); // closes the file
     s->status = SMP_DONE;
     s->stream = nullptr;
-    stream->decoder.reset();
-    stream->file.reset();
     delete stream;
 }
 
@@ -321,160 +46,97 @@ using namespace vn::mss;
 
 HSTREAM AIL_open_stream_by_sample(HDIGDRIVER driver, HSAMPLE sample, const char* name, S32) {
     Locked lock;
-    State& st = St();
-    if (!MSS_Is_Handle(driver) || driver != st.driver || name == nullptr)
-        return nullptr;
-    auto& list = st.driver->samples;
-    if (!MSS_Is_Handle(sample) ||
-        std::find(list.begin(), list.end(), static_cast<Sample2D*>(sample)) == list.end())
-        return nullptr;
-    auto stream = std::make_unique<MssStream>();
-    stream->file = std::make_unique<StreamFile>();
-    if (!stream->file->Open(name)) {
-        Set_Error("File not found");
+    if (!MSS_Is_Handle(driver) || driver != St().driver || name == nullptr ||
+        Find(sample) == nullptr) {
         return nullptr;
     }
-    uint8_t magic[12] = {};
-    ssize_t got = stream->file->Read(magic, sizeof magic);
-    bool wav =
-        got == 12 && std::memcmp(magic, "RIFF", 4) == 0 && std::memcmp(magic + 8, "WAVE", 4) == 0;
-    bool ok = false;
-    if (wav) {
-        auto decoder = std::make_unique<WavStreamDecoder>(stream->file.get());
-        ok = decoder->Open();
-        stream->decoder = std::move(decoder);
-    } else {
-        auto decoder = std::make_unique<Mp3StreamDecoder>(stream->file.get());
-        ok = decoder->Open();
-        stream->decoder = std::move(decoder);
-    }
-    if (!ok || stream->decoder->rate == 0) {
-        stream->decoder.reset();
-        stream->file.reset();
-        Set_Error("Invalid or unsupported file format");
+    const char* error = nullptr;
+    std::unique_ptr<PcmFeed> feed = Open_Stream_Feed(name, &error);
+    if (feed == nullptr) {
+        Set_Error(error);
         return nullptr;
     }
     AIL_init_sample(sample);
-    Sample2D* s = sample;
-    s->feed = std::make_unique<StreamFeed>(stream->decoder.get());
-    s->playback_rate = static_cast<S32>(stream->decoder->rate);
-    stream->sample = s;
-    s->stream = stream.release();
-    return s->stream;
+    sample->playback_rate = static_cast<S32>(feed->rate);
+    sample->feed = std::move(feed);
+    sample->stream = new MssStream;
+    sample->stream->sample = sample;
+    return sample->stream;
 }
 
 void AIL_close_stream(HSTREAM handle) {
-    Locked lock;
-    if (MssStream* stream = Get(handle))
-        Stream_Close(stream);
+    With(handle, [](MssStream& stream) { Stream_Close(&stream); });
 }
 
 void AIL_start_stream(HSTREAM handle) {
-    Locked lock;
-    if (MssStream* stream = Get(handle))
-        Sample_Start(stream->sample);
+    With(handle, [](MssStream& stream) { Sample_Start(*stream.sample); });
 }
 
 void AIL_pause_stream(HSTREAM handle, S32 onoff) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    if (stream == nullptr)
-        return;
-    if (onoff)
-        AIL_stop_sample(Sample_Of(stream));
-    else
-        AIL_resume_sample(Sample_Of(stream));
+    With(handle, [&](MssStream& stream) {
+        if (onoff) {
+            Voice_Stop(*stream.sample);
+        } else {
+            Voice_Resume(*stream.sample);
+        }
+    });
 }
 
 U32 AIL_stream_status(HSTREAM handle) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    return stream ? stream->sample->status : 0;
+    return With(handle, [](MssStream& stream) { return stream.sample->status; });
 }
 
 void AIL_set_stream_volume(HSTREAM handle, S32 volume) {
-    Locked lock;
-    if (MssStream* stream = Get(handle))
-        AIL_set_sample_volume(Sample_Of(stream), volume);
+    With(handle, [&](MssStream& stream) { Voice_Set_Volume(*stream.sample, volume); });
 }
 
 S32 AIL_stream_volume(HSTREAM handle) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    return stream ? stream->sample->volume : 0;
+    return With(handle, [](MssStream& stream) { return stream.sample->volume; });
 }
 
 void AIL_set_stream_pan(HSTREAM handle, S32 pan) {
-    Locked lock;
-    if (MssStream* stream = Get(handle))
-        AIL_set_sample_pan(Sample_Of(stream), pan);
+    With(handle, [&](MssStream& stream) { AIL_set_sample_pan(stream.sample, pan); });
 }
 
 S32 AIL_stream_pan(HSTREAM handle) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    return stream ? stream->sample->pan : 0;
+    return With(handle, [](MssStream& stream) { return stream.sample->pan; });
 }
 
 void AIL_set_stream_loop_block(HSTREAM handle, S32 loop_start, S32 loop_end) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    if (stream == nullptr)
-        return;
     // Only whole-file loops are played; the block is kept for callers that read it back.
-    stream->loop_start = loop_start;
-    stream->loop_end = loop_end;
+    With(handle, [&](MssStream& stream) {
+        stream.loop_start = loop_start;
+        stream.loop_end = loop_end;
+    });
 }
 
 void AIL_set_stream_loop_count(HSTREAM handle, S32 count) {
-    Locked lock;
-    if (MssStream* stream = Get(handle))
-        AIL_set_sample_loop_count(Sample_Of(stream), count);
+    With(handle, [&](MssStream& stream) { AIL_set_sample_loop_count(stream.sample, count); });
 }
 
 S32 AIL_stream_loop_count(HSTREAM handle) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    return stream ? stream->sample->loop_count : 0;
+    return With(handle, [](MssStream& stream) { return stream.sample->loop_count; });
 }
 
 void AIL_set_stream_ms_position(HSTREAM handle, S32 ms) {
-    Locked lock;
-    if (MssStream* stream = Get(handle))
-        AIL_set_sample_ms_position(Sample_Of(stream), ms);
+    With(handle, [&](MssStream& stream) { AIL_set_sample_ms_position(stream.sample, ms); });
 }
 
 void AIL_stream_ms_position(HSTREAM handle, S32* total_ms, S32* current_ms) {
     Locked lock;
-    MssStream* stream = Get(handle);
-    if (stream != nullptr) {
-        AIL_sample_ms_position(Sample_Of(stream), total_ms, current_ms);
-        return;
-    }
-    if (total_ms != nullptr)
-        *total_ms = 0;
-    if (current_ms != nullptr)
-        *current_ms = 0;
+    MssStream* stream = Find(handle);
+    AIL_sample_ms_position(stream != nullptr ? stream->sample : nullptr, total_ms, current_ms);
 }
 
 void AIL_set_stream_playback_rate(HSTREAM handle, S32 hertz) {
-    Locked lock;
-    if (MssStream* stream = Get(handle))
-        AIL_set_sample_playback_rate(Sample_Of(stream), hertz);
+    With(handle, [&](MssStream& stream) { AIL_set_sample_playback_rate(stream.sample, hertz); });
 }
 
 S32 AIL_stream_playback_rate(HSTREAM handle) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    return stream ? stream->sample->playback_rate : 0;
+    return With(handle, [](MssStream& stream) { return stream.sample->playback_rate; });
 }
 
 AILSTREAMCB AIL_register_stream_callback(HSTREAM handle, AILSTREAMCB callback) {
-    Locked lock;
-    MssStream* stream = Get(handle);
-    if (stream == nullptr)
-        return nullptr;
-    AILSTREAMCB previous = stream->callback;
-    stream->callback = callback;
-    return previous;
+    return With(handle,
+                [&](MssStream& stream) { return std::exchange(stream.callback, callback); });
 }

@@ -24,6 +24,9 @@ enum class WavScope {
     Header, // only the chunk headers need to; the data may run past the end (a stream's header)
 };
 
+// True when the bytes start with a RIFF/WAVE header.
+bool Looks_Like_Wav(const uint8_t* data, size_t length);
+
 // True for a well-formed PCM or IMA ADPCM file; anything else (truncated chunks, zero or
 // inconsistent fields, missing "fmt " or "data") is refused.
 bool Parse_Wav(const uint8_t* data, size_t length, WavScope scope, WavInfo* info);
@@ -35,6 +38,9 @@ uint32_t Ima_Frames(uint32_t bytes, uint16_t block_align, uint16_t channels);
 // written (at most `max_frames`).
 size_t Ima_Decode_Block(const uint8_t* block, size_t bytes, int channels, int16_t* out,
                         size_t max_frames);
+
+// Converts `samples` PCM samples (8-bit unsigned or 16-bit little-endian) to signed 16-bit.
+void Pcm_To_S16(const uint8_t* data, size_t samples, int bits, int16_t* out);
 
 // Decodes `frames` frames of PCM or IMA ADPCM data to interleaved signed 16-bit samples.
 bool Decode_Wav_Data(const uint8_t* data, size_t bytes, const WavInfo& info,

@@ -4,6 +4,7 @@
 
 #include "win32/registry.h"
 
+#include "win32/files.h"
 #include "win32/registry_store.h"
 #include "win32/registry_text.h"
 
@@ -21,11 +22,9 @@ using win32::registry::Store;
 using win32::registry::Value;
 namespace reg = win32::registry;
 
-constexpr REGSAM Generic_Read = 0x80000000;
-constexpr REGSAM Generic_Write = 0x40000000;
-constexpr REGSAM Generic_All = 0x10000000;
-constexpr REGSAM Maximum_Allowed = 0x02000000;
-constexpr REGSAM Key_Rights =
+constexpr REGSAM GENERIC_ALL = 0x10000000;
+constexpr REGSAM MAXIMUM_ALLOWED = 0x02000000;
+constexpr REGSAM KEY_RIGHTS =
     KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_CREATE_SUB_KEY | KEY_ENUMERATE_SUB_KEYS;
 
 struct OpenKey {
@@ -39,15 +38,15 @@ std::unordered_map<uintptr_t, OpenKey>& Handles() {
 }
 
 REGSAM Rights(REGSAM sam) {
-    REGSAM rights = sam & Key_Rights;
-    if ((sam & (Generic_All | Maximum_Allowed)) != 0) {
-        rights |= Key_Rights;
+    REGSAM rights = sam & KEY_RIGHTS;
+    if ((sam & (GENERIC_ALL | MAXIMUM_ALLOWED)) != 0) {
+        rights |= KEY_RIGHTS;
     }
-    if ((sam & Generic_Read) != 0) {
-        rights |= KEY_READ & Key_Rights;
+    if ((sam & GENERIC_READ) != 0) {
+        rights |= KEY_READ & KEY_RIGHTS;
     }
-    if ((sam & Generic_Write) != 0) {
-        rights |= KEY_WRITE & Key_Rights;
+    if ((sam & GENERIC_WRITE) != 0) {
+        rights |= KEY_WRITE & KEY_RIGHTS;
     }
     return rights;
 }
@@ -65,9 +64,9 @@ LONG Resolve(HKEY handle, REGSAM needed, const Key& root, const Key** key,
              KeyPath* path = nullptr) {
     const uintptr_t number = reinterpret_cast<uintptr_t>(handle);
     const OpenKey* open = nullptr;
-    static const OpenKey Machine{{}, Key_Rights};
+    static const OpenKey MACHINE{{}, KEY_RIGHTS};
     if (handle == HKEY_LOCAL_MACHINE) {
-        open = &Machine;
+        open = &MACHINE;
     } else {
         const auto found = Handles().find(number);
         if (found == Handles().end()) {
@@ -158,10 +157,9 @@ LONG Query_Value(HKEY handle, const std::u16string& name, DWORD* type, BYTE* dat
     return Copy_Data(ansi ? Ansi_Data(*value) : value->data, data, size);
 }
 
-LONG Set_Value(HKEY handle, const std::u16string& name, DWORD type, std::vector<BYTE> data) {
-    if (!reg::Is_Valid_Value_Name(name)) {
-        return ERROR_INVALID_PARAMETER;
-    }
+// Keeps the change for the handle's flush; reads see it at once.
+LONG Defer_Change(HKEY handle, std::u16string name, bool remove, DWORD type,
+                  std::vector<BYTE> data) {
     Store& store = Store::Instance();
     KeyPath path;
     const Key* key = nullptr;
@@ -169,18 +167,18 @@ LONG Set_Value(HKEY handle, const std::u16string& name, DWORD type, std::vector<
         result != 0) {
         return result;
     }
-    if (const Value* old = key->Find_Value(name);
-        old != nullptr && old->type == type && old->data == data) {
-        return ERROR_SUCCESS; // nothing to write
+    if (remove && key->Find_Value(name) == nullptr) {
+        return ERROR_FILE_NOT_FOUND;
     }
-    return store.Write([&](Key& root, bool& changed) -> LONG {
-        Key* target = reg::Find_Key(root, path);
-        if (target == nullptr) {
-            return ERROR_KEY_DELETED;
-        }
-        changed = target->Set_Value(name, type, std::move(data));
-        return ERROR_SUCCESS;
-    });
+    return store.Defer(reg::PendingChange{reinterpret_cast<uintptr_t>(handle), std::move(path),
+                                          std::move(name), remove, type, std::move(data)});
+}
+
+LONG Set_Value(HKEY handle, std::u16string name, DWORD type, std::vector<BYTE> data) {
+    if (!reg::Is_Valid_Value_Name(name)) {
+        return ERROR_INVALID_PARAMETER;
+    }
+    return Defer_Change(handle, std::move(name), false, type, std::move(data));
 }
 
 std::vector<BYTE> Given_Data(const BYTE* data, DWORD size) {
@@ -199,7 +197,7 @@ LONG Join_Sub_Key(HKEY key, LPCSTR sub_key, const Key& root, KeyPath& base, KeyP
     }
     path = base;
     path.insert(path.end(), components.begin(), components.end());
-    if (path.size() > reg::Max_Key_Depth) {
+    if (path.size() > reg::MAX_KEY_DEPTH) {
         return ERROR_INVALID_PARAMETER;
     }
     return ERROR_SUCCESS;
@@ -281,13 +279,30 @@ LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD, REGSAM sam, PHKEY result) {
     return ERROR_SUCCESS;
 }
 
+LONG RegFlushKey(HKEY key) {
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.Mutex());
+    if (key == HKEY_LOCAL_MACHINE) {
+        return store.Flush_All();
+    }
+    const uintptr_t number = reinterpret_cast<uintptr_t>(key);
+    if (Handles().count(number) == 0) {
+        return ERROR_INVALID_HANDLE;
+    }
+    return store.Flush(number);
+}
+
 LONG RegCloseKey(HKEY key) {
-    std::lock_guard lock(Store::Instance().Mutex());
+    Store& store = Store::Instance();
+    std::lock_guard lock(store.Mutex());
     if (key == HKEY_LOCAL_MACHINE) {
         return ERROR_SUCCESS;
     }
-    return Handles().erase(reinterpret_cast<uintptr_t>(key)) != 0 ? ERROR_SUCCESS
-                                                                  : ERROR_INVALID_HANDLE;
+    const uintptr_t number = reinterpret_cast<uintptr_t>(key);
+    if (Handles().erase(number) == 0) {
+        return ERROR_INVALID_HANDLE;
+    }
+    return store.Flush(number);
 }
 
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD*, DWORD* type, BYTE* data, DWORD* size) {
@@ -333,19 +348,19 @@ LONG RegEnumValueA(HKEY key, DWORD index, LPSTR name, DWORD* name_length, DWORD*
     if (const LONG code = Resolve(key, KEY_QUERY_VALUE, store.Read(), &found); code != 0) {
         return code;
     }
-    if (index >= found->Values().size()) {
+    const Value* value = found->Value_At(index);
+    if (value == nullptr) {
         return ERROR_NO_MORE_ITEMS;
     }
-    const Value& value = found->Values()[index];
-    const std::string value_name = reg::Utf16_To_Ansi(value.name);
+    const std::string value_name = reg::Utf16_To_Ansi(value->name);
     if (const LONG code = Copy_Name(value_name, name, *name_length); code != 0) {
         return code;
     }
     *name_length = static_cast<DWORD>(value_name.size());
     if (type != nullptr) {
-        *type = value.type;
+        *type = value->type;
     }
-    return Copy_Data(Ansi_Data(value), data, data_size);
+    return Copy_Data(Ansi_Data(*value), data, data_size);
 }
 
 LONG RegEnumKeyA(HKEY key, DWORD index, LPSTR name, DWORD name_size) {
@@ -399,7 +414,7 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR class_name, DWORD* class_length, DWORD*, D
     put(sub_keys, found->Sub_Key_Count());
     put(max_sub_key_length, longest_key);
     put(max_class_length, 0);
-    put(values, found->Values().size());
+    put(values, found->Value_Count());
     put(max_value_name_length, longest_name);
     put(max_value_length, longest_data);
     put(security_descriptor, 0);
@@ -413,25 +428,8 @@ LONG RegQueryInfoKeyA(HKEY key, LPSTR class_name, DWORD* class_length, DWORD*, D
 }
 
 LONG RegDeleteValueA(HKEY key, LPCSTR name) {
-    Store& store = Store::Instance();
-    std::lock_guard lock(store.Mutex());
-    const std::u16string value_name = Ansi_Name(name);
-    KeyPath path;
-    const Key* found = nullptr;
-    if (const LONG code = Resolve(key, KEY_SET_VALUE, store.Read(), &found, &path); code != 0) {
-        return code;
-    }
-    if (found->Find_Value(value_name) == nullptr) {
-        return ERROR_FILE_NOT_FOUND;
-    }
-    return store.Write([&](Key& root, bool& changed) -> LONG {
-        Key* target = reg::Find_Key(root, path);
-        if (target == nullptr) {
-            return ERROR_KEY_DELETED;
-        }
-        changed = target->Delete_Value(value_name);
-        return changed ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
-    });
+    std::lock_guard lock(Store::Instance().Mutex());
+    return Defer_Change(key, Ansi_Name(name), true, REG_NONE, {});
 }
 
 LONG RegDeleteKeyA(HKEY key, LPCSTR sub_key) {

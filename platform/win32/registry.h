@@ -1,6 +1,12 @@
 #pragma once
 // The registry calls the engine makes, over the registry store (one .reg text file for
 // HKEY_LOCAL_MACHINE; see registry_store.h). Same arguments and result codes as Windows.
+//
+// Values set or deleted through a key are seen at once by every read in this process and written
+// to the file when the key is flushed (RegFlushKey) or closed, or when the process ends normally;
+// those two return the write's result. Creating and deleting keys are written at once. When the
+// file cannot be written at all (read-only, not a regular file), sets and deletes fail at once
+// with ERROR_ACCESS_DENIED.
 
 #include "win32/types.h"
 
@@ -33,6 +39,9 @@ constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 LONG RegCreateKeyExA(HKEY key, LPCSTR sub_key, DWORD reserved, LPSTR class_name, DWORD options,
                      REGSAM sam, void* security, PHKEY result, DWORD* disposition);
 LONG RegOpenKeyExA(HKEY key, LPCSTR sub_key, DWORD options, REGSAM sam, PHKEY result);
+// Writes the key's unwritten changes; for HKEY_LOCAL_MACHINE, every key's.
+LONG RegFlushKey(HKEY key);
+// Closes the handle after writing its changes; returns the write's result.
 LONG RegCloseKey(HKEY key);
 LONG RegQueryValueExA(HKEY key, LPCSTR name, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegQueryValueExW(HKEY key, LPCWSTR name, DWORD* reserved, DWORD* type, BYTE* data,

@@ -1,6 +1,7 @@
 #include "win32/registry_file.h"
-#include "win32/crt.h"
 
+#include "bytes/byte_order.h"
+#include "win32/crt.h"
 #include "win32/registry.h"
 #include "win32/registry_text.h"
 
@@ -8,12 +9,12 @@
 
 namespace win32::registry {
 
-const char* const File_Header = "Windows Registry Editor Version 5.00";
+const char* const FILE_HEADER = "Windows Registry Editor Version 5.00";
 
 namespace {
 
-constexpr std::string_view Root_Name = "HKEY_LOCAL_MACHINE";
-constexpr size_t Hex_Line_Width = 76;
+constexpr std::string_view ROOT_NAME = "HKEY_LOCAL_MACHINE";
+constexpr size_t HEX_LINE_WIDTH = 76;
 
 bool Is_Space(char c) {
     return c == ' ' || c == '\t';
@@ -81,6 +82,7 @@ private:
 
     bool Split_Lines() {
         size_t start = 0;
+        std::u16string ignored;
         while (start < text_.size()) {
             size_t end = text_.find('\n', start);
             if (end == std::string_view::npos) {
@@ -91,7 +93,6 @@ private:
                 line.remove_suffix(1);
             }
             lines_.push_back(line);
-            std::u16string ignored;
             if (!Utf8_To_Utf16(line, ignored)) {
                 return Fail(lines_.size(), "not UTF-8 text");
             }
@@ -104,7 +105,7 @@ private:
     }
 
     bool Parse_Lines() {
-        if (lines_.empty() || Trim_Right(lines_[0]) != File_Header) {
+        if (lines_.empty() || Trim_Right(lines_[0]) != FILE_HEADER) {
             return Fail(1, "missing header");
         }
         for (index_ = 1; index_ < lines_.size(); ++index_) {
@@ -138,8 +139,8 @@ private:
         }
         const size_t separator = inner.find('\\');
         const std::string_view root_name = inner.substr(0, separator);
-        if (root_name.size() != Root_Name.size() ||
-            !Starts_With_Ascii_Nocase(root_name, Root_Name)) {
+        if (root_name.size() != ROOT_NAME.size() ||
+            !Starts_With_Ascii_Nocase(root_name, ROOT_NAME)) {
             return Fail(index_ + 1, "key outside HKEY_LOCAL_MACHINE");
         }
         current_ = &root_;
@@ -220,8 +221,8 @@ private:
                 return Fail(first_line, "bad dword");
             }
             type = REG_DWORD;
-            data = {static_cast<BYTE>(number), static_cast<BYTE>(number >> 8),
-                    static_cast<BYTE>(number >> 16), static_cast<BYTE>(number >> 24)};
+            data.resize(4);
+            ByteOrder::Put_U32(data.data(), number);
         } else if (Starts_With_Ascii_Nocase(rest, "hex")) {
             if (!Hex_Value(rest.substr(3), type, data)) {
                 return false;
@@ -340,9 +341,9 @@ bool Plain_Text(const std::vector<BYTE>& data, std::u16string& text) {
 }
 
 void Append_Hex(unsigned value, int digits, std::string& out) {
-    static const char Digits[] = "0123456789abcdef";
+    static const char HEX_DIGITS[] = "0123456789abcdef";
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4) {
-        out.push_back(Digits[(value >> shift) & 0xF]);
+        out.push_back(HEX_DIGITS[(value >> shift) & 0xF]);
     }
 }
 
@@ -356,10 +357,8 @@ void Append_Value(const Value& value, std::string& out) {
     out.push_back('=');
     std::u16string text;
     if (value.type == REG_DWORD && value.data.size() == 4) {
-        const DWORD number = value.data[0] | (value.data[1] << 8) | (value.data[2] << 16) |
-                             (static_cast<DWORD>(value.data[3]) << 24);
         out += "dword:";
-        Append_Hex(number, 8, out);
+        Append_Hex(ByteOrder::Get_U32(value.data.data()), 8, out);
     } else if (value.type == REG_SZ && Plain_Text(value.data, text)) {
         Append_Quoted(text, out);
     } else {
@@ -379,7 +378,7 @@ void Append_Value(const Value& value, std::string& out) {
             if (i != 0) {
                 out.push_back(',');
                 ++column;
-                if (column + 3 > Hex_Line_Width) {
+                if (column + 3 > HEX_LINE_WIDTH) {
                     out += "\\\n  ";
                     column = 2;
                 }
@@ -433,9 +432,9 @@ bool Parse_Registry_File(std::string_view bytes, Key& root, ParseError* error) {
 }
 
 std::string Format_Registry_File(const Key& root) {
-    std::string out = File_Header;
+    std::string out = FILE_HEADER;
     out += "\n\n";
-    const std::string root_path(Root_Name);
+    const std::string root_path(ROOT_NAME);
     if (!root.Values().empty()) {
         Append_Key(root, root_path, out);
     }

@@ -21,7 +21,7 @@
 
 namespace win32::registry {
 
-extern const char* const File_Header;
+extern const char* const FILE_HEADER;
 
 struct ParseError {
     size_t line = 0; // 1-based; 0 for the file as a whole

@@ -1,5 +1,6 @@
 #include "win32/registry_text.h"
 
+#include "bytes/byte_order.h"
 #include "win32/crt.h"
 
 namespace win32::registry {
@@ -126,7 +127,7 @@ std::string Utf16_To_Ansi(std::u16string_view text) {
 std::u16string Bytes_To_Utf16(const BYTE* data, size_t size) {
     std::u16string text(size / 2, u'\0');
     for (size_t i = 0; i < text.size(); ++i) {
-        text[i] = static_cast<char16_t>(data[2 * i] | (data[2 * i + 1] << 8));
+        text[i] = static_cast<char16_t>(ByteOrder::Get_U16(data + 2 * i));
     }
     return text;
 }
@@ -134,8 +135,7 @@ std::u16string Bytes_To_Utf16(const BYTE* data, size_t size) {
 std::vector<BYTE> Utf16_To_Bytes(std::u16string_view text) {
     std::vector<BYTE> bytes(text.size() * 2);
     for (size_t i = 0; i < text.size(); ++i) {
-        bytes[2 * i] = static_cast<BYTE>(text[i] & 0xFF);
-        bytes[2 * i + 1] = static_cast<BYTE>(text[i] >> 8);
+        ByteOrder::Put_U16(bytes.data() + 2 * i, text[i]);
     }
     return bytes;
 }

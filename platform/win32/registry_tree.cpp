@@ -2,43 +2,67 @@
 
 #include "win32/registry_text.h"
 
-#include <algorithm>
-#include <iterator>
-
 namespace win32::registry {
 
-const Value* Key::Find_Value(std::u16string_view name) const {
-    for (const Value& value : values_) {
-        if (Same_Name(value.name, name)) {
-            return &value;
-        }
+Key::Key(Key&& other) noexcept
+    : name_(std::move(other.name_)), values_(std::move(other.values_)),
+      value_index_(std::move(other.value_index_)), sub_keys_(std::move(other.sub_keys_)) {
+    other.Clear();
+}
+
+Key& Key::operator=(Key&& other) noexcept {
+    if (this != &other) {
+        name_ = std::move(other.name_);
+        values_ = std::move(other.values_);
+        value_index_ = std::move(other.value_index_);
+        sub_keys_ = std::move(other.sub_keys_);
+        Forget_Cursors();
+        other.Clear();
     }
-    return nullptr;
+    return *this;
+}
+
+void Key::Forget_Cursors() const {
+    value_cursor_.Forget();
+    sub_key_cursor_.Forget();
+}
+
+const Value* Key::Value_At(size_t index) const {
+    if (index >= values_.size()) {
+        return nullptr;
+    }
+    return &*value_cursor_.Seek(values_, index);
+}
+
+const Value* Key::Find_Value(std::u16string_view name) const {
+    const auto found = value_index_.find(Fold(name));
+    return found == value_index_.end() ? nullptr : &*found->second;
 }
 
 bool Key::Set_Value(std::u16string_view name, DWORD type, std::vector<BYTE> data) {
-    for (Value& value : values_) {
-        if (Same_Name(value.name, name)) {
-            if (value.type == type && value.data == data) {
-                return false;
-            }
-            value.type = type;
-            value.data = std::move(data);
-            return true;
+    const auto [place, inserted] = value_index_.try_emplace(Fold(name), values_.end());
+    if (!inserted) {
+        Value& value = *place->second;
+        if (value.type == type && value.data == data) {
+            return false;
         }
+        value.type = type;
+        value.data = std::move(data);
+        return true;
     }
-    values_.push_back(Value{std::u16string(name), type, std::move(data)});
+    place->second =
+        values_.insert(values_.end(), Value{std::u16string(name), type, std::move(data)});
     return true;
 }
 
 bool Key::Delete_Value(std::u16string_view name) {
-    const auto found = std::find_if(values_.begin(), values_.end(), [&](const Value& value) {
-        return Same_Name(value.name, name);
-    });
-    if (found == values_.end()) {
+    const auto found = value_index_.find(Fold(name));
+    if (found == value_index_.end()) {
         return false;
     }
-    values_.erase(found);
+    value_cursor_.Forget();
+    values_.erase(found->second);
+    value_index_.erase(found);
     return true;
 }
 
@@ -46,7 +70,7 @@ const Key* Key::Sub_Key_At(size_t index) const {
     if (index >= sub_keys_.size()) {
         return nullptr;
     }
-    return std::next(sub_keys_.begin(), static_cast<std::ptrdiff_t>(index))->second.get();
+    return sub_key_cursor_.Seek(sub_keys_, index)->second.get();
 }
 
 const Key* Key::Find_Sub_Key(std::u16string_view name) const {
@@ -62,6 +86,7 @@ Key* Key::Find_Sub_Key(std::u16string_view name) {
 Key& Key::Add_Sub_Key(std::u16string_view name, bool* created) {
     auto [place, inserted] = sub_keys_.try_emplace(Fold(name));
     if (inserted) {
+        sub_key_cursor_.Forget();
         place->second = std::make_unique<Key>(std::u16string(name));
     }
     if (created != nullptr) {
@@ -71,16 +96,19 @@ Key& Key::Add_Sub_Key(std::u16string_view name, bool* created) {
 }
 
 bool Key::Remove_Sub_Key(std::u16string_view name) {
+    sub_key_cursor_.Forget();
     return sub_keys_.erase(Fold(name)) != 0;
 }
 
 void Key::Clear() {
+    Forget_Cursors();
     values_.clear();
+    value_index_.clear();
     sub_keys_.clear();
 }
 
 bool Is_Valid_Key_Name(std::u16string_view name) {
-    if (name.empty() || name == u"." || name == u".." || name.size() > Max_Key_Name_Length) {
+    if (name.empty() || name == u"." || name == u".." || name.size() > MAX_KEY_NAME_LENGTH) {
         return false;
     }
     for (char16_t unit : name) {
@@ -92,7 +120,7 @@ bool Is_Valid_Key_Name(std::u16string_view name) {
 }
 
 bool Is_Valid_Value_Name(std::u16string_view name) {
-    if (name.size() > Max_Value_Name_Length) {
+    if (name.size() > MAX_VALUE_NAME_LENGTH) {
         return false;
     }
     for (char16_t unit : name) {
@@ -113,7 +141,7 @@ bool Split_Key_Path(std::u16string_view path, KeyPath& components) {
         const size_t end = path.find(u'\\', start);
         const std::u16string_view part = path.substr(
             start, end == std::u16string_view::npos ? path.size() - start : end - start);
-        if (!Is_Valid_Key_Name(part) || components.size() >= Max_Key_Depth) {
+        if (!Is_Valid_Key_Name(part) || components.size() >= MAX_KEY_DEPTH) {
             components.clear();
             return false;
         }

@@ -130,30 +130,151 @@ std::string File_Text(const std::string& path) {
     return text.str();
 }
 
-TEST(MainDialog, OkWithARegistryThatCannotBeWrittenKeepsWhatWasStored) {
+// What the page shows after the double's default run.
+const char* const SUCCESS = "Fill Rate FPS=45 Polygon Budget=20000 Star Budget=3000\n"
+                            "Land Polygon Budget =15000 Land LOD=2\n"
+                            "Texture Reduction = 1\n"
+                            "Free Texture + AGP RAM = 268.435 MB\n"
+                            "Peak Poly Rate = 1234 KPolys/s\n"
+                            "Press OK to save settings.";
+
+// Ways to make the registry store refuse the pages' writes, with the reason the player is told.
+struct RefusalCase {
+    const char* name;
+    void (*refuse)(const std::string& registry);
+    void (*allow)(const std::string& registry);
+    const char* reason;
+};
+
+const RefusalCase REFUSALS[] = {
+    {"folder_in_the_way",
+     // A folder where the store writes its new copy: the file cannot be replaced.
+     [](const std::string& registry) {
+         std::filesystem::create_directories(registry + ".tmp/blocker");
+     },
+     [](const std::string& registry) { std::filesystem::remove_all(registry + ".tmp"); },
+     "The system cannot write to the specified device."},
+    {"read_only_file",
+     [](const std::string& registry) {
+         std::filesystem::permissions(registry, std::filesystem::perms::owner_read |
+                                                    std::filesystem::perms::group_read |
+                                                    std::filesystem::perms::others_read);
+     },
+     [](const std::string& registry) {
+         std::filesystem::permissions(registry, std::filesystem::perms::owner_write,
+                                      std::filesystem::perm_options::add);
+     },
+     "Access is denied."},
+};
+
+void PrintTo(const RefusalCase& refusal, std::ostream* out) {
+    *out << refusal.name;
+}
+
+std::string Failure_Text(const char* reason) {
+    return std::string("The settings could not be saved: ") + reason +
+           "\nYour choices are still shown: press OK to try again, or Cancel to leave without "
+           "saving them.";
+}
+
+class RefusedSave : public ::testing::TestWithParam<RefusalCase> {
+protected:
+    // Stored values the dialog starts from, then a store that refuses writes.
+    void SetUp() override {
+        AppSession::Set_String(RENDER_KEY, "RenderDeviceName", "Zenith Vision 2");
+        AppSession::Set_Dword(SOUND_KEY, "speaker type", 2);
+        stored = File_Text(registry);
+        GetParam().refuse(registry);
+    }
+    void TearDown() override { GetParam().allow(registry); }
+
+    // The boxes that reported a failed save, each checked for the reason.
+    size_t Failure_Boxes() const {
+        size_t count = 0;
+        for (const vn::test::MessageBoxRecord& box : session.boxes) {
+            if (box.text.rfind("The settings could not be saved", 0) == 0) {
+                EXPECT_EQ(box.text, Failure_Text(GetParam().reason));
+                EXPECT_EQ(box.caption, "VNConfig");
+                EXPECT_EQ(box.type, static_cast<UINT>(MB_OK | MB_ICONERROR));
+                ++count;
+            }
+        }
+        return count;
+    }
+
     AppSession session;
-    AppSession::Set_String(RENDER_KEY, "RenderDeviceName", "Zenith Vision 2");
-    AppSession::Set_Dword(SOUND_KEY, "speaker type", 2);
     const std::string registry = session.folder.File("registry.reg");
-    const std::string stored = File_Text(registry);
-    // A folder where the store writes its new copy: every write fails.
-    std::filesystem::create_directories(registry + ".tmp/blocker");
+    std::string stored;
+};
+
+TEST_P(RefusedSave, OkSaysWhyKeepsTheDialogOpenAndCancelKeepsWhatWasStored) {
     std::string debug_output;
     auto previous_sink = win32::Set_Debug_Output_Sink(
         [&debug_output](const std::string& text) { debug_output += text; });
-
-    int code = session.Run(
-        {}, [](CConfigDialog& dialog) { EXPECT_TRUE(mfc::user::Click(dialog.GetDlgItem(IDOK))); });
+    int code = session.Run({}, [&](CConfigDialog& dialog) {
+        EXPECT_TRUE(mfc::user::Click(dialog.GetDlgItem(IDOK)));
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_EQ(Failure_Boxes(), 1u);
+        EXPECT_TRUE(mfc::user::Click(dialog.GetDlgItem(IDCANCEL)));
+    });
     win32::Set_Debug_Output_Sink(previous_sink);
     EXPECT_EQ(code, 0);
+    EXPECT_EQ(Failure_Boxes(), 1u);
     EXPECT_NE(debug_output.find(registry), std::string::npos) << debug_output;
 
-    std::filesystem::remove_all(registry + ".tmp");
+    GetParam().allow(registry);
     win32::Registry_Store_Reset();
     EXPECT_EQ(File_Text(registry), stored);
     EXPECT_EQ(AppSession::String(RENDER_KEY, "RenderDeviceName"), "Zenith Vision 2");
     EXPECT_EQ(AppSession::Dword(SOUND_KEY, "speaker type"), 2u);
 }
+
+TEST_P(RefusedSave, OkAgainSavesThePlayersChoicesOnceTheStoreWorks) {
+    int code = session.Run({}, [&](CConfigDialog& dialog) {
+        ASSERT_TRUE(mfc::user::Click(Page(dialog, 0)->GetDlgItem(IDC_VIDEO_WINDOWED)));
+        ASSERT_TRUE(mfc::user::Select_Tab(&dialog.Get_Tab_Control(), 1));
+        ASSERT_TRUE(
+            mfc::user::Choose_Combo_Item(Page(dialog, 1)->GetDlgItem(IDC_SOUND_SPEAKERS), 3));
+        EXPECT_TRUE(mfc::user::Click(dialog.GetDlgItem(IDOK)));
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        EXPECT_EQ(File_Text(registry), stored);
+
+        GetParam().allow(registry);
+        EXPECT_TRUE(mfc::user::Click(dialog.GetDlgItem(IDOK)));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(Failure_Boxes(), 1u);
+    win32::Registry_Store_Reset();
+    EXPECT_EQ(AppSession::String(RENDER_KEY, "RenderDeviceName"), "Zenith Vision 2");
+    EXPECT_EQ(AppSession::Dword(RENDER_KEY, "RenderDeviceWindowed"), 1u);
+    EXPECT_EQ(AppSession::Dword(RENDER_KEY, "PolyBudget"), 10000u);
+    EXPECT_EQ(AppSession::Dword(SOUND_KEY, "speaker type"), 3u);
+    EXPECT_EQ(AppSession::Dword(SOUND_KEY, "cinematic volume"), 4000u);
+}
+
+TEST_P(RefusedSave, AutoRunThatCannotSaveSaysSoAndAsksNothing) {
+    session.folder.Install_Framegauge();
+    std::string status;
+    int code = session.Run({"-AUTORUN"}, [&](CConfigDialog& dialog) {
+        EXPECT_TRUE(dialog.IsWindowVisible());
+        status = Status(dialog);
+        EXPECT_EQ(Failure_Boxes(), 1u);
+        mfc::user::Click(dialog.GetDlgItem(IDCANCEL));
+    });
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(session.folder.Framegauge_Ran());
+    // The measured values stay on the page; the question would have closed the dialog.
+    EXPECT_EQ(status, SUCCESS);
+    EXPECT_TRUE(session.Boxes("Resolution").empty());
+    GetParam().allow(registry);
+    win32::Registry_Store_Reset();
+    EXPECT_EQ(File_Text(registry), stored);
+}
+
+INSTANTIATE_TEST_SUITE_P(Stores, RefusedSave, ::testing::ValuesIn(REFUSALS),
+                         [](const ::testing::TestParamInfo<RefusalCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 TEST(MainDialog, TabsShowOnePageAtATheTopLeftOfTheTabArea) {
     AppSession session;
@@ -224,13 +345,6 @@ struct AutoRunCase {
     std::string status;
     DWORD poly_budget;
 };
-
-const char* const SUCCESS = "Fill Rate FPS=45 Polygon Budget=20000 Star Budget=3000\n"
-                            "Land Polygon Budget =15000 Land LOD=2\n"
-                            "Texture Reduction = 1\n"
-                            "Free Texture + AGP RAM = 268.435 MB\n"
-                            "Peak Poly Rate = 1234 KPolys/s\n"
-                            "Press OK to save settings.";
 
 class AutoRun : public ::testing::TestWithParam<std::tuple<AutoRunCase, bool>> {};
 

@@ -5,6 +5,7 @@
 #include "foundation/threads/millisecond_clock.h"
 #include "math/matrix/mat34.h"
 #include "mss/mss.h"
+#include "support/test_bytes.h"
 #include "win32/time.h"
 
 #include <cmath>
@@ -38,15 +39,8 @@ private:
     win32::MillisecondSource previous_;
 };
 
-inline void Put16(std::string& out, uint16_t v) {
-    out.push_back(char(v & 0xFF));
-    out.push_back(char(v >> 8));
-}
-inline void Put32(std::string& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(char((v >> (8 * i)) & 0xFF));
-    }
-}
+using test_bytes::Put16;
+using test_bytes::Put32;
 
 // A 16-bit PCM WAV holding a tone of the given length.
 inline std::string Make_Tone_Wav(uint16_t channels, uint32_t rate, uint32_t milliseconds,

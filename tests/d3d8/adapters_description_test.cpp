@@ -7,7 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
+#include <fcntl.h>
+#include <future>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -405,6 +410,25 @@ TEST_F(DescriptionFileTest, MissingOrOversizedFilesAreRefused) {
     EXPECT_FALSE(d3d8_adapters::Load_Adapter_Description_File(big, &parse));
     EXPECT_TRUE(parse.adapters.empty());
     EXPECT_FALSE(d3d8_adapters::Load_Adapter_Description_File(dir_.Path(), &parse));
+}
+
+TEST_F(DescriptionFileTest, AFifoIsRefusedWithoutBlocking) {
+    const std::string path = dir_.File("cards.ini");
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
+    auto load = std::async(std::launch::async, [&path] {
+        d3d8_adapters::DescriptionParse parse;
+        return d3d8_adapters::Load_Adapter_Description_File(path, &parse);
+    });
+    if (load.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+        // Give the blocked reader a writer so the test can end.
+        const int writer = open(path.c_str(), O_WRONLY | O_NONBLOCK);
+        load.wait();
+        close(writer);
+        FAIL() << "reading the FIFO blocked";
+    }
+    EXPECT_FALSE(load.get());
+    EXPECT_NE(output_.find("adapter description refused: not a regular file"), std::string::npos)
+        << output_;
 }
 
 TEST_F(DescriptionFileTest, BinaryGarbageNeverCrashes) {

@@ -1,6 +1,7 @@
 #pragma once
 // Simulated adapters built in code for the device-layer tests, and a fixture that starts the
-// device layer on them and records the device-resource hooks.
+// device layer on them, with the hooks of the libraries above installed as the program does, and
+// records the device-resource hooks.
 
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
@@ -9,6 +10,7 @@
 #include "device/dx8_window.h"
 #include "device/dx8_wrapper.h"
 #include "device/resource_hook_log.h"
+#include "support/render_hooks.h"
 
 #include <cstring>
 #include <string>
@@ -62,6 +64,7 @@ protected:
             [](const std::string& message) { ADD_FAILURE() << "Direct3D violation: " << message; });
         D3D8Library::Restore_Defaults();
         DX8Window::Forget(Test_Window());
+        test_support::Install_Render_Hooks();
         ResourceHookLog::Install(
             [](const char* name, void* context) {
                 static_cast<std::vector<std::string>*>(context)->push_back(name);

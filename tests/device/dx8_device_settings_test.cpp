@@ -6,6 +6,7 @@
 #include "win32/registry_store.h"
 
 #include <cstdlib>
+#include <filesystem>
 
 namespace {
 
@@ -105,6 +106,20 @@ TEST_F(DX8DeviceSettingsTest, SixValuesWithTheirNamesAndTypes) {
     ASSERT_NE(texture, std::string::npos);
     EXPECT_LT(name, width);
     EXPECT_LT(width, texture);
+}
+
+// A save the registry file does not take says so, and the values read back are the stored ones.
+TEST_F(DX8DeviceSettingsTest, ARefusedSaveReturnsFalse) {
+    Start({Standard_Adapter("A"), Standard_Adapter("B")});
+    const std::string file = Folder.File("registry.reg");
+    ASSERT_TRUE(DX8Wrapper::Save_Device_Settings(KEY, 0, 800, 600, 32, 0, 16));
+    const std::filesystem::path blocker = file + ".tmp/blocker";
+    std::filesystem::create_directories(blocker);
+    EXPECT_FALSE(DX8Wrapper::Save_Device_Settings(KEY, 1, 1024, 768, 16, 1, 32));
+    Expect_Stored("A", 800, 600, 32, 0, 16);
+    std::filesystem::remove_all(blocker.parent_path());
+    EXPECT_TRUE(DX8Wrapper::Save_Device_Settings(KEY, 1, 1024, 768, 16, 1, 32));
+    Expect_Stored("B", 1024, 768, 16, 1, 32);
 }
 
 TEST_F(DX8DeviceSettingsTest, NameIsCutToTheBuffer) {

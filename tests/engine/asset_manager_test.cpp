@@ -11,6 +11,7 @@
 #include "foundation/files/memory_file.h"
 #include "meshes/dazzle/dazzle_loader.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
+#include "support/render_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,7 @@ int Record_Warning(int level, const char* text) {
 class AssetManagerTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        test_support::Install_Render_Hooks();
         Warnings.clear();
         Previous_Hook = Set_Debug_Message_Hook(Record_Warning);
     }

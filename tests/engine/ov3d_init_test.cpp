@@ -9,6 +9,7 @@
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/mesh_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
+#include "support/render_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,13 @@ protected:
         OV3D::Shutdown();
         Manager.reset();
     }
-    std::unique_ptr<OV3DAssetManager> Manager = std::make_unique<OV3DAssetManager>();
+    // The hooks go in first, as at the program's start: the manager registers the loaders of the
+    // libraries above the engine when it is built.
+    static std::unique_ptr<OV3DAssetManager> Make_Manager() {
+        test_support::Install_Render_Hooks();
+        return std::make_unique<OV3DAssetManager>();
+    }
+    std::unique_ptr<OV3DAssetManager> Manager = Make_Manager();
 };
 
 TEST_F(OV3DInitTest, StartAndStopTwiceLeaveNothingBehind) {
@@ -244,6 +251,7 @@ TEST_F(OV3DInitTest, DeviceRegistryValuesRoundTrip) {
 // ---- Switches ----
 
 TEST(OV3DSwitches, NPatchesLevelClampsAndInvalidatesOnTurningOnOrOff) {
+    test_support::Install_Render_Hooks();
     struct Step {
         int level;
         int stored;
@@ -260,6 +268,7 @@ TEST(OV3DSwitches, NPatchesLevelClampsAndInvalidatesOnTurningOnOrOff) {
 }
 
 TEST(OV3DSwitches, GapFillingSortingFilterAndReduction) {
+    test_support::Install_Render_Hooks();
     int before = DX8MeshRenderer::Get_Invalidation_Count();
     OV3D::Set_NPatches_Gap_Filling(OV3D::Get_NPatches_Gap_Filling());
     EXPECT_EQ(DX8MeshRenderer::Get_Invalidation_Count(), before);

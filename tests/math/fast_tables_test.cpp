@@ -1,5 +1,6 @@
 // MathLibClass::Init and the four fast lookup tables.
 
+#include "bytes/byte_order.h"
 #include "math/mathlib/math_lib.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,7 @@ TEST_F(FastTablesAfterInit, DocumentedEntries) {
 }
 
 TEST_F(FastTablesAfterInit, EveryEntryMatchesItsFormula) {
-    const double step = Float_From_Bits(0x3BC90FDB);
+    const double step = ByteOrder::Float_From_Bits(0x3BC90FDB);
     for (int i = 0; i < MathLibClass::FAST_TABLE_SIZE; ++i) {
         const double v = (i - 512) / 512.0;
         EXPECT_EQ(MathLibClass::Acos_Table[i], float(std::acos(v))) << i;
@@ -52,8 +53,8 @@ TEST_F(FastTablesAfterInit, EveryEntryMatchesItsFormula) {
 }
 
 TEST_F(FastTablesAfterInit, StepConstantIsTwoPiOver1024) {
-    EXPECT_NEAR(Float_From_Bits(0x3BC90FDB), 2 * std::numbers::pi / 1024, 1e-9);
-    EXPECT_NEAR(Float_From_Bits(0x4322F983), 1024 / (2 * std::numbers::pi), 1e-4);
+    EXPECT_NEAR(ByteOrder::Float_From_Bits(0x3BC90FDB), 2 * std::numbers::pi / 1024, 1e-9);
+    EXPECT_NEAR(ByteOrder::Float_From_Bits(0x4322F983), 1024 / (2 * std::numbers::pi), 1e-4);
 }
 
 TEST_F(FastTablesAfterInit, InitTwiceAndShutdownKeepTheTables) {

@@ -1,5 +1,6 @@
 // Mat44Class products and the bitwise comparison.
 
+#include "bytes/byte_order.h"
 #include "math/matrix/mat44.h"
 #include "math_test_helpers.h"
 
@@ -91,7 +92,7 @@ TEST(Mat44Bits, CompareWordsNotValues) {
     Mat44Class n1 = a, n2 = a;
     n1[2].w = n2[2].w = std::numeric_limits<float>::quiet_NaN();
     EXPECT_TRUE(Mat44Class::Bits_Equal(n1, n2));
-    n2[2].w = Float_From_Bits(0x7FC00001);
+    n2[2].w = ByteOrder::Float_From_Bits(0x7FC00001);
     EXPECT_TRUE(Mat44Class::Bits_Differ(n1, n2));
 }
 

@@ -1,5 +1,6 @@
 // Classification against planes and axis-aligned planes, and the side rules behind it.
 
+#include "bytes/byte_order.h"
 #include "math/classify/shape_classify.h"
 #include "math/classify/side_rules.h"
 #include "math_test_helpers.h"
@@ -10,13 +11,13 @@
 
 namespace {
 
-const float TOL = Float_From_Bits(0x358637BD); // 1e-6
+const float TOL = ByteOrder::Float_From_Bits(0x358637BD); // 1e-6
 
 TEST(SideRules, ToleranceConstants) {
     EXPECT_EQ(TOL, 1e-6f);
-    EXPECT_EQ(Float_From_Bits(0x38D1B717), 0.0001f);
-    EXPECT_EQ(Float_From_Bits(0x3C23D70A), 0.01f);
-    EXPECT_NEAR(Float_From_Bits(0x322BCC76), 1e-8f, 1e-15f);
+    EXPECT_EQ(ByteOrder::Float_From_Bits(0x38D1B717), 0.0001f);
+    EXPECT_EQ(ByteOrder::Float_From_Bits(0x3C23D70A), 0.01f);
+    EXPECT_NEAR(ByteOrder::Float_From_Bits(0x322BCC76), 1e-8f, 1e-15f);
 }
 
 TEST(SideRules, CombinationTable) {

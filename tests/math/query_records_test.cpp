@@ -1,6 +1,7 @@
 // Box query records: swept bounds, culling, quarter turns and frame changes; boxes and the
 // sweep result record.
 
+#include "bytes/byte_order.h"
 #include "math/queries/query_records.h"
 #include "math/shapes/axis_normals.h"
 #include "math_test_helpers.h"
@@ -169,8 +170,8 @@ TEST(OrientedBoxQuery, CopyTransformedAndFromBoxTest) {
 TEST(Boxes, EmptyCornerBoxTakesTheFirstPoint) {
     CornerBoxClass box;
     box.Init_Empty();
-    EXPECT_EQ(Bits_From_Float(box.Min.x), 0x7F7FFFFFu);
-    EXPECT_EQ(Bits_From_Float(box.Max.z), 0xFF7FFFFFu);
+    EXPECT_EQ(ByteOrder::Bits_From_Float(box.Min.x), 0x7F7FFFFFu);
+    EXPECT_EQ(ByteOrder::Bits_From_Float(box.Max.z), 0xFF7FFFFFu);
     box.Add_Point(Float3Class(1, -2, 3));
     EXPECT_EQ(box.Min, Float3Class(1, -2, 3));
     EXPECT_EQ(box.Max, Float3Class(1, -2, 3));

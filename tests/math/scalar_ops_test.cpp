@@ -1,5 +1,6 @@
 // MathLibClass scalar helpers and Float3Class normalisation.
 
+#include "bytes/byte_order.h"
 #include "math/mathlib/math_lib.h"
 #include "math/vector/float3.h"
 #include "win32/crt.h"
@@ -13,9 +14,8 @@
 namespace {
 
 int Ulp_Distance(float a, float b) {
-    int32_t ia, ib;
-    std::memcpy(&ia, &a, 4);
-    std::memcpy(&ib, &b, 4);
+    const auto ia = static_cast<int32_t>(ByteOrder::Bits_From_Float(a));
+    const auto ib = static_cast<int32_t>(ByteOrder::Bits_From_Float(b));
     return std::abs(ia - ib);
 }
 
@@ -121,14 +121,14 @@ TEST(RandomUnit, IsTheLowTwelveBitsOfTheDrawOver4095) {
     crt::Srand(12345);
     for (int d : draws) {
         const float v = MathLibClass::Random_Unit();
-        EXPECT_EQ(v, float(d & 0xFFF) * Float_From_Bits(0x39800801));
+        EXPECT_EQ(v, float(d & 0xFFF) * ByteOrder::Float_From_Bits(0x39800801));
         ASSERT_GE(v, 0.0f);
         ASSERT_LE(v, 1.0f);
     }
 }
 
 TEST(RandomUnit, AllTwelveBitsSetGivesExactlyOne) {
-    EXPECT_EQ(4095.0f * Float_From_Bits(0x39800801), 1.0f);
+    EXPECT_EQ(4095.0f * ByteOrder::Float_From_Bits(0x39800801), 1.0f);
     // Find a real draw with the low twelve bits set and check the value taken from it.
     crt::Srand(777);
     int index = -1;

@@ -5,6 +5,7 @@
 #include "mfc/afxwin.h"
 #include "mfc/qt_access.h"
 #include "mfc/test_hooks.h"
+#include "resources/program_resources.h"
 
 #include <QWidget>
 
@@ -14,7 +15,10 @@
 
 namespace mfc_test {
 
+// Qt on the offscreen platform, with the program's name, templates and icons registered as the
+// program registers them.
 inline void Start_Offscreen_Qt() {
+    resources::Register_Program_Resources();
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("QT_ENABLE_HIGHDPI_SCALING", "0", 1);
     setenv("QT_SCALE_FACTOR", "1", 1);

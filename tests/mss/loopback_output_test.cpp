@@ -112,6 +112,69 @@ TEST_F(Loopback, PanExtremesSilenceTheOtherSide) {
     }
 }
 
+// Mono data is panned with equal power, stereo data is balanced; pan 64 is the centre.
+TEST_F(Loopback, PanLawAcrossTheRange) {
+    const double unit = 16000.0 / 32768.0 / std::sqrt(2.0); // RMS of the tone at gain 1
+    for (int channels : {1, 2}) {
+        for (S32 pan : {0, 20, 40, 63, 64, 90, 127}) {
+            SCOPED_TRACE(testing::Message() << "pan " << pan << ", " << channels << " ch");
+            double x = pan < 64 ? (pan - 64) / 64.0 : (pan - 64) / 63.0;
+            double left = channels == 1 ? std::cos(M_PI / 4 * (1 + x)) : std::min(1.0, 1 - x);
+            double right = channels == 1 ? std::sin(M_PI / 4 * (1 + x)) : std::min(1.0, 1 + x);
+            AIL_init_sample(sample_);
+            Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, channels), kRate, channels, 16));
+            AIL_set_sample_pan(sample_, pan);
+            AIL_set_sample_loop_count(sample_, 0);
+            AIL_start_sample(sample_);
+            Settle();
+            Levels l = Measure(Render(8192));
+            EXPECT_NEAR(l.left / unit, left, 0.01);
+            EXPECT_NEAR(l.right / unit, right, 0.01);
+            AIL_end_sample(sample_);
+        }
+    }
+}
+
+int first_ended = 0;
+void Count_First_Ended(HSAMPLE) {
+    ++first_ended;
+}
+
+// Voices mixed together: each is heard as alone, and one ends on time while another goes on.
+TEST_F(Loopback, VoicesMixTogetherAndEndOnTheirOwn) {
+    HSAMPLE other = AIL_allocate_sample_handle(driver_);
+    ASSERT_NE(other, nullptr);
+    Load(other, Pcm_Wav(Sine(440, 22050, 22050, 1), 22050, 1, 16));
+    AIL_set_sample_pan(other, 127);
+    AIL_set_sample_loop_count(other, 0);
+    AIL_start_sample(other);
+    Settle();
+    const double alone = Measure(Render(8192)).right;
+    EXPECT_GT(alone, 0.1);
+
+    // 100 ms of a constant on the left, once.
+    Load(sample_, Pcm_Wav(Sine(0, kRate, kRate / 10, 1), kRate, 1, 16));
+    AIL_set_sample_pan(sample_, 0);
+    first_ended = 0;
+    AIL_register_EOS_callback(sample_, Count_First_Ended);
+    AIL_start_sample(sample_);
+    std::vector<float> out = Render(kRate / 4);
+    size_t last = 0;
+    for (size_t i = 0; i < out.size() / 2; ++i) {
+        if (out[2 * i] != 0) {
+            last = i;
+        }
+    }
+    EXPECT_NEAR(double(last), kRate / 10.0, 80.0);
+    EXPECT_NEAR(out[2 * 100], 16000.0 / 32768.0, 1e-3);
+    EXPECT_NEAR(Measure(out).right / alone, 1.0, 0.02);
+    EXPECT_EQ(AIL_sample_status(sample_), SMP_DONE);
+    EXPECT_EQ(first_ended, 1);
+    EXPECT_EQ(AIL_sample_status(other), SMP_PLAYING);
+    EXPECT_NEAR(Measure(Render(8192)).right / alone, 1.0, 0.02);
+    AIL_release_sample_handle(other);
+}
+
 TEST_F(Loopback, VolumeScalesTheLevel) {
     Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16));
     AIL_set_sample_loop_count(sample_, 0);

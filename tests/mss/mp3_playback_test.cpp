@@ -11,6 +11,8 @@
 
 #include "mss/mp3.h"
 #include "mss/mss.h"
+#include "tests/mss/wav_fixture.h"
+#include "tests/support/temp_dir.h"
 
 namespace {
 
@@ -152,6 +154,67 @@ TEST_F(Mp3Loopback, WholeSampleFromMemoryPlays) {
         Render(2048);
         EXPECT_NEAR(Crossings(Render(kRate)), 880, 12);
         AIL_end_sample(sample_);
+    }
+}
+
+// Sign changes in a second of the sample's data played in a loop (a file or a stream on it).
+int Looped_Crossings(HSAMPLE sample) {
+    AIL_set_sample_loop_count(sample, 0);
+    AIL_start_sample(sample);
+    std::vector<float> out(size_t{kRate} * 2);
+    MSS_Render_Loopback(out.data(), 2048);
+    MSS_Render_Loopback(out.data(), kRate);
+    AIL_end_sample(sample);
+    return Crossings(out);
+}
+
+// One rule for every way in: the content picks the decoder, the name only when the content says
+// neither, and what neither can read is refused.
+TEST_F(Mp3Loopback, DecoderIsChosenByContentBeforeTheName) {
+    constexpr U32 WAV_RATE = 11025;
+    const std::string mp3 = Read_All(Tone_Path());
+    const std::string wav =
+        vn::test::Pcm_Wav(vn::test::Sine(440, WAV_RATE, WAV_RATE / 4, 1), WAV_RATE, 1, 16);
+    std::string garbage;
+    for (int i = 0; i < 64; ++i) {
+        garbage += "garbage!";
+    }
+    struct Case {
+        const std::string& data;
+        const char* name;
+        U32 rate; // 0: refused
+    } cases[] = {
+        {wav, "tone.mp3", WAV_RATE}, {mp3, "tone.wav", kToneRate}, {wav, "tone", WAV_RATE},
+        {garbage, "noise.wav", 0},   {garbage, "noise.mp3", 0},    {garbage, "noise.bin", 0},
+    };
+    vn::test::TempDir dir;
+    ASSERT_EQ(AIL_open_3D_provider(1), M3D_NOERR);
+    H3DSAMPLE sample3d = AIL_allocate_3D_sample_handle(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const U32 size = static_cast<U32>(c.data.size());
+        AIL_init_sample(sample_);
+        EXPECT_EQ(AIL_set_named_sample_file(sample_, c.name, c.data.data(), size, 0),
+                  c.rate ? 1 : 0);
+        if (c.rate != 0) {
+            EXPECT_EQ(AIL_sample_playback_rate(sample_), S32(c.rate));
+            EXPECT_NEAR(Looped_Crossings(sample_), 880, 12);
+        }
+
+        HSTREAM stream =
+            AIL_open_stream_by_sample(driver_, sample_, dir.Write(c.name, c.data).c_str(), 0);
+        EXPECT_EQ(stream != nullptr, c.rate != 0) << AIL_last_error();
+        if (stream != nullptr) {
+            EXPECT_EQ(AIL_stream_playback_rate(stream), S32(c.rate));
+            EXPECT_NEAR(Looped_Crossings(sample_), 880, 12);
+            AIL_close_stream(stream);
+        }
+
+        // 3D data comes without a name: the content alone decides.
+        EXPECT_EQ(AIL_set_3D_sample_file(sample3d, c.data.data(), size), c.rate ? 1 : 0);
+        if (c.rate != 0) {
+            EXPECT_EQ(AIL_3D_sample_playback_rate(sample3d), S32(c.rate));
+        }
     }
 }
 

@@ -13,13 +13,7 @@
 namespace {
 
 MSS_WAVEFORMAT Format(U32 rate, U16 channels = 2, U16 bits = 16) {
-    MSS_WAVEFORMAT f;
-    f.channels = channels;
-    f.samples_per_sec = rate;
-    f.bits_per_sample = bits;
-    f.block_align = static_cast<U16>(channels * bits / 8);
-    f.avg_bytes_per_sec = rate * f.block_align;
-    return f;
+    return MSS_Pcm_Format(rate, channels, bits);
 }
 
 TEST(OutputDevice, NoDeviceLeavesTheLayerOff) {

@@ -7,16 +7,9 @@
 #include <string>
 #include <vector>
 
-namespace vn::test {
+#include "tests/support/test_bytes.h"
 
-inline void Put16(std::string* out, uint32_t v) {
-    out->push_back(static_cast<char>(v & 255));
-    out->push_back(static_cast<char>((v >> 8) & 255));
-}
-inline void Put32(std::string* out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
-}
+namespace vn::test {
 
 // A sine of `hertz` (0 gives a constant), `frames` long, interleaved `channels`, peak `amplitude`.
 inline std::vector<int16_t> Sine(double hertz, uint32_t rate, uint32_t frames, int channels,
@@ -33,32 +26,32 @@ inline std::vector<int16_t> Sine(double hertz, uint32_t rate, uint32_t frames, i
 inline std::string Riff(const std::string& fmt, const std::string& data) {
     std::string body = "WAVE";
     body += "fmt ";
-    Put32(&body, static_cast<uint32_t>(fmt.size()));
+    test_bytes::Put32(body, static_cast<uint32_t>(fmt.size()));
     body += fmt;
     body += "data";
-    Put32(&body, static_cast<uint32_t>(data.size()));
+    test_bytes::Put32(body, static_cast<uint32_t>(data.size()));
     body += data;
     if (data.size() & 1)
         body.push_back(0);
     std::string out = "RIFF";
-    Put32(&out, static_cast<uint32_t>(body.size()));
+    test_bytes::Put32(out, static_cast<uint32_t>(body.size()));
     return out + body;
 }
 
 inline std::string Pcm_Wav(const std::vector<int16_t>& pcm, uint32_t rate, int channels, int bits) {
     std::string fmt;
-    Put16(&fmt, 1);
-    Put16(&fmt, channels);
-    Put32(&fmt, rate);
-    Put32(&fmt, rate * channels * bits / 8);
-    Put16(&fmt, channels * bits / 8);
-    Put16(&fmt, bits);
+    test_bytes::Put16(fmt, 1);
+    test_bytes::Put16(fmt, channels);
+    test_bytes::Put32(fmt, rate);
+    test_bytes::Put32(fmt, rate * channels * bits / 8);
+    test_bytes::Put16(fmt, channels * bits / 8);
+    test_bytes::Put16(fmt, bits);
     std::string data;
     for (int16_t s : pcm) {
         if (bits == 8)
             data.push_back(static_cast<char>((s >> 8) + 128));
         else
-            Put16(&data, static_cast<uint16_t>(s));
+            test_bytes::Put16(data, static_cast<uint16_t>(s));
     }
     return Riff(fmt, data);
 }
@@ -120,7 +113,7 @@ inline std::string Adpcm_Wav(const std::vector<int16_t>& pcm, uint32_t rate, int
         for (int c = 0; c < channels; ++c) {
             int s = pcm[first * channels + c];
             enc[c].predictor = s;
-            Put16(&block, static_cast<uint16_t>(s));
+            test_bytes::Put16(block, static_cast<uint16_t>(s));
             block.push_back(static_cast<char>(enc[c].index));
             block.push_back(0);
         }
@@ -148,14 +141,14 @@ inline std::string Adpcm_Wav(const std::vector<int16_t>& pcm, uint32_t rate, int
         data += block;
     }
     std::string fmt;
-    Put16(&fmt, 0x11);
-    Put16(&fmt, channels);
-    Put32(&fmt, rate);
-    Put32(&fmt, rate * align / per_block);
-    Put16(&fmt, align);
-    Put16(&fmt, 4);
-    Put16(&fmt, 2);
-    Put16(&fmt, per_block);
+    test_bytes::Put16(fmt, 0x11);
+    test_bytes::Put16(fmt, channels);
+    test_bytes::Put32(fmt, rate);
+    test_bytes::Put32(fmt, rate * align / per_block);
+    test_bytes::Put16(fmt, align);
+    test_bytes::Put16(fmt, 4);
+    test_bytes::Put16(fmt, 2);
+    test_bytes::Put16(fmt, per_block);
     return Riff(fmt, data);
 }
 

@@ -4,6 +4,7 @@
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/memory_file.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
+#include "shaderlib/shader_lib_hooks.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@ int Record(int level, const char* text) {
 }
 
 TEST(ShaderMeshLoader, RegisteredLastByTheAssetManager) {
+    Install_Shader_Library_Hooks();
     OV3DAssetManager manager;
     ShdMeshAssetLoaderClass& loader = ShdMeshAssetLoaderClass::Get_Static_Loader();
     EXPECT_EQ(loader.Chunk_Id(), 0xB00u);
@@ -40,6 +42,7 @@ TEST(ShaderMeshLoader, ShaderMeshChunksAreRefusedCleanly) {
         writer.Finish_Chunk();
         writer.Finish_Chunk();
     }
+    Install_Shader_Library_Hooks();
     DebugMessageHookType previous = Set_Debug_Message_Hook(Record);
     OV3DAssetManager manager;
     MemoryFileClass file(out.Get_Bytes());

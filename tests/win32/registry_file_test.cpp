@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@ using win32::registry::Format_Registry_File;
 using win32::registry::Key;
 using win32::registry::Parse_Registry_File;
 using win32::registry::ParseError;
+using win32::registry::Value;
 
 const std::string Header = "Windows Registry Editor Version 5.00\n\n";
 
@@ -176,6 +178,93 @@ TEST(RegistryFile, FindsDamage) {
         EXPECT_EQ(test.line, error.line) << error.reason;
         EXPECT_FALSE(error.reason.empty());
     }
+}
+
+// A file far larger than any the program writes: 80,000 values in one key (some set again further
+// down in another case) and 20,000 sub-keys in shuffled order. Reading stays linear in the size
+// (see the registry benchmark); here the result is checked whole.
+TEST(RegistryFile, BigKeysReadWhole) {
+    constexpr size_t VALUES = 80000;
+    constexpr size_t SUB_KEYS = 20000;
+    std::string text = Header + "[HKEY_LOCAL_MACHINE\\Big]\n";
+    for (size_t i = 0; i < VALUES; ++i) {
+        text += "\"Value" + std::to_string(i) + "\"=dword:" + std::to_string(i % 10) + "\n";
+    }
+    for (size_t i = 0; i < VALUES; i += 1000) { // set again: the value keeps its place and case
+        text += "\"VALUE" + std::to_string(i) + "\"=\"again\"\n";
+    }
+    std::vector<size_t> order(SUB_KEYS);
+    for (size_t i = 0; i < SUB_KEYS; ++i) {
+        order[i] = i;
+    }
+    std::shuffle(order.begin(), order.end(), std::mt19937(5));
+    for (size_t i : order) {
+        text += "[HKEY_LOCAL_MACHINE\\Big\\" + std::string(i % 2 == 0 ? "k" : "K") +
+                std::to_string(i) + "]\n";
+    }
+    ASSERT_GT(text.size(), 2000000u);
+
+    Key root;
+    ParseError error;
+    ASSERT_TRUE(Parse_Registry_File(text, root, &error))
+        << "line " << error.line << ": " << error.reason;
+    const Key* big = root.Find_Sub_Key(u"BIG");
+    ASSERT_NE(nullptr, big);
+    ASSERT_EQ(VALUES, big->Value_Count());
+    size_t index = 0;
+    for (const Value& value : big->Values()) {
+        const std::string digits = std::to_string(index);
+        ASSERT_EQ(value.name, u"Value" + std::u16string(digits.begin(), digits.end()));
+        ASSERT_EQ(value.type, index % 1000 == 0 ? REG_SZ : REG_DWORD) << index;
+        ASSERT_EQ(&value, big->Value_At(index));
+        ++index;
+    }
+    EXPECT_EQ(nullptr, big->Value_At(VALUES));
+    EXPECT_EQ(REG_SZ, big->Find_Value(u"value5000")->type);
+    EXPECT_EQ(u"Value79999", big->Find_Value(u"VALUE79999")->name);
+    EXPECT_EQ(nullptr, big->Find_Value(u"Value80000"));
+
+    // Sub-keys in case-insensitive order, the case kept.
+    ASSERT_EQ(SUB_KEYS, big->Sub_Key_Count());
+    std::vector<std::string> expected;
+    for (size_t i = 0; i < SUB_KEYS; ++i) {
+        expected.push_back(std::to_string(i));
+    }
+    std::sort(expected.begin(), expected.end());
+    for (size_t i = 0; i < SUB_KEYS; ++i) {
+        const std::u16string& name = big->Sub_Key_At(i)->Name();
+        ASSERT_EQ(win32::registry::Utf16_To_Utf8(name.substr(1)), expected[i]);
+        ASSERT_EQ(name[0], std::stoul(expected[i]) % 2 == 0 ? u'k' : u'K');
+    }
+    EXPECT_EQ(nullptr, big->Sub_Key_At(SUB_KEYS));
+
+    const std::string formatted = Format_Registry_File(root);
+    EXPECT_EQ(formatted, Reformat(formatted));
+}
+
+// Values keep their first place through changes and deletions; walks by index may go either way.
+TEST(RegistryFile, ValueOrderThroughChanges) {
+    Key key;
+    for (const char16_t* name : {u"a", u"B", u"c", u"D", u"e"}) {
+        EXPECT_TRUE(key.Set_Value(name, REG_DWORD, {1, 0, 0, 0}));
+    }
+    EXPECT_FALSE(key.Set_Value(u"b", REG_DWORD, {1, 0, 0, 0})); // the same: no change
+    EXPECT_TRUE(key.Set_Value(u"b", REG_DWORD, {2, 0, 0, 0}));
+    EXPECT_TRUE(key.Delete_Value(u"C"));
+    EXPECT_FALSE(key.Delete_Value(u"c"));
+    EXPECT_TRUE(key.Set_Value(u"C", REG_SZ, {}));
+    const std::vector<std::u16string> expected = {u"a", u"B", u"D", u"e", u"C"};
+    ASSERT_EQ(expected.size(), key.Value_Count());
+    for (size_t index : {0, 4, 2, 3, 1, 0, 4}) {
+        EXPECT_EQ(expected[index], key.Value_At(index)->name) << index;
+    }
+    EXPECT_EQ(2, key.Find_Value(u"b")->data[0]);
+    // Emptying from the front, as Clear_Key_Values does.
+    while (const Value* first = key.Value_At(0)) {
+        EXPECT_TRUE(key.Delete_Value(first->name));
+    }
+    EXPECT_EQ(0u, key.Value_Count());
+    EXPECT_EQ(nullptr, key.Find_Value(u"a"));
 }
 
 // Random trees written and read back give the same tree.

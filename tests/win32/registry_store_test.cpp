@@ -14,13 +14,20 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -35,6 +42,7 @@ protected:
             [this](const std::string& text) { debug_output_ += text; });
     }
     void TearDown() override {
+        win32::Registry_Store_Set_Time_Step(0);
         win32::Set_Debug_Output_Sink(previous_sink_);
         if (original_ != nullptr) {
             Use_File(original_);
@@ -60,6 +68,19 @@ protected:
     static LONG Set_Text(HKEY key, const char* name, const std::string& text) {
         return RegSetValueExA(key, name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                               static_cast<DWORD>(text.size() + 1));
+    }
+    // Sets the values through one key in another process, which closes the key.
+    static bool Set_In_Child(const char* path,
+                             const std::vector<std::pair<const char*, DWORD>>& values) {
+        const auto child = vn::test::Run_In_Child([&] {
+            HKEY key = Create(path);
+            bool set = key != nullptr;
+            for (const auto& [name, value] : values) {
+                set = set && Set_Dword(key, name, value) == 0;
+            }
+            return set && RegCloseKey(key) == 0 ? 0 : 1;
+        });
+        return child.exited && child.exit_code == 0;
     }
     // The DWORD at HKLM\path\name, or nothing.
     static std::optional<DWORD> Read_Dword(const char* path, const char* name) {
@@ -131,13 +152,9 @@ TEST_F(RegistryStore, ChangesLastAcrossAFreshLoad) {
 TEST_F(RegistryStore, ReadsSeeChangesOfOtherProcesses) {
     HKEY key = Create("Software\\Shared");
     ASSERT_EQ(0, Set_Dword(key, "n", 1));
+    ASSERT_EQ(0, RegFlushKey(key));
     EXPECT_EQ(1u, Read_Dword("Software\\Shared", "n"));
-    const auto child = vn::test::Run_In_Child([] {
-        HKEY other = Create("Software\\Shared");
-        return Set_Dword(other, "n", 2) == 0 && Set_Dword(other, "m", 3) == 0 ? 0 : 1;
-    });
-    ASSERT_TRUE(child.exited);
-    ASSERT_EQ(0, child.exit_code);
+    ASSERT_TRUE(Set_In_Child("Software\\Shared", {{"n", 2}, {"m", 3}}));
     // No reset: the open handle and fresh reads see the other process's values.
     DWORD value = 0;
     DWORD size = 4;
@@ -216,13 +233,364 @@ TEST_F(RegistryStore, AFileDamagedByAnotherProgramIsSetAside) {
     EXPECT_EQ("not a registry file", vn::test::TempDir::Read(Aside_Files()[0]));
 }
 
-TEST_F(RegistryStore, AFolderInPlaceOfTheFileIsSetAside) {
-    fs::create_directories(dir_.File("registry.reg/inner"));
+// Runs body in a child that is killed should it block, so that a hang fails the test instead.
+int Run_Guarded(const std::function<int()>& body) {
+    const auto child = vn::test::Run_In_Child([&] {
+        alarm(20);
+        return body();
+    });
+    return child.exited ? child.exit_code : 1000 + child.signal;
+}
+
+TEST_F(RegistryStore, OnlyARegularFileIsReadOrReplaced) {
+    struct Case {
+        const char* what;
+        const char* kind;
+        std::function<bool(const std::string& path)> make;
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"a folder", "a folder",
+         [](const std::string& path) { return fs::create_directories(path + "/inner"); }, S_IFDIR},
+        {"a FIFO", "a FIFO",
+         [](const std::string& path) { return mkfifo(path.c_str(), 0600) == 0; }, S_IFIFO},
+        {"a socket", "a socket",
+         [](const std::string& path) {
+             const int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             std::strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+             const bool made =
+                 fd >= 0 && bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+             close(fd);
+             return made;
+         },
+         S_IFSOCK},
+        {"a device (as /dev/null)", "a device",
+         [](const std::string& path) {
+             return mknod(path.c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0;
+         },
+         S_IFCHR},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        // A short folder name: socket paths are limited to about 100 bytes.
+        char folder_template[] = "/tmp/vnregXXXXXX";
+        ASSERT_NE(nullptr, mkdtemp(folder_template));
+        const std::string folder = folder_template;
+        Use_File(folder + "/registry.reg");
+        if (!test.make(path_)) {
+            fs::remove_all(folder);
+            if (test.type == S_IFCHR) {
+                continue; // no right to make device nodes here
+            }
+            FAIL() << "cannot make " << test.what;
+        }
+        debug_output_.clear();
+        // Reads see an empty registry and writes are refused; nothing blocks.
+        const int failures = Run_Guarded([&] {
+            win32::Registry_Store_Clear_Failure();
+            int failed = 0;
+            failed |= Read_Dword("Software", "v").has_value() ? 1 : 0;
+            HKEY key = nullptr;
+            failed |= RegCreateKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                      nullptr, &key, nullptr) != ERROR_ACCESS_DENIED
+                          ? 2
+                          : 0;
+            failed |= Set_Dword(HKEY_LOCAL_MACHINE, "v", 1) != ERROR_ACCESS_DENIED ? 4 : 0;
+            failed |= win32::Registry_Store_Failure() != ERROR_ACCESS_DENIED ? 8 : 0;
+            // Said once, with the file's name and what it is.
+            const std::string said = std::string(test.kind) + ", not a regular file";
+            const size_t first = debug_output_.find(said);
+            failed |= first == std::string::npos || debug_output_.find(path_) == std::string::npos
+                          ? 16
+                          : 0;
+            failed |= first != std::string::npos &&
+                              debug_output_.find(said, first + 1) != std::string::npos
+                          ? 32
+                          : 0;
+            return failed;
+        });
+        EXPECT_EQ(0, failures) << "failed checks (bits) or 1000 + signal";
+        // Left as it is: never renamed nor replaced.
+        struct stat info {};
+        ASSERT_EQ(0, lstat(path_.c_str(), &info));
+        EXPECT_EQ(test.type, info.st_mode & S_IFMT);
+        EXPECT_TRUE(Aside_Files().empty());
+        EXPECT_FALSE(fs::exists(path_ + ".tmp"));
+        fs::remove_all(folder);
+    }
+}
+
+TEST_F(RegistryStore, ASymbolicLinkIsWrittenThroughToItsTarget) {
+    const std::string stored = "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_LOCAL_MACHINE\\Software]\n"
+                               "\"old\"=dword:00000001\n\n";
+    struct Case {
+        const char* what;
+        std::string link_text; // what the link holds
+        std::string target;    // where the file is
+        bool exists;
+    };
+    const Case cases[] = {
+        {"relative, to a file", "real/target.reg", dir_.File("real/target.reg"), true},
+        {"absolute, to a file yet to be made", dir_.File("later/new.reg"),
+         dir_.File("later/new.reg"), false},
+        {"to another link", "second.lnk", dir_.File("real/target.reg"), true},
+    };
+    fs::create_directories(dir_.File("real"));
+    fs::create_symlink("real/target.reg", dir_.File("second.lnk"));
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        if (test.exists) {
+            dir_.Write("real/target.reg", stored);
+        }
+        const std::string link = dir_.File("registry.reg");
+        fs::remove(link);
+        fs::create_symlink(test.link_text, link);
+        Use_File(link);
+
+        EXPECT_EQ(test.exists ? std::optional<DWORD>(1) : std::nullopt,
+                  Read_Dword("Software", "old"));
+        HKEY key = Create("Software");
+        ASSERT_NE(nullptr, key);
+        ASSERT_EQ(0, Set_Dword(key, "new", 2));
+        ASSERT_EQ(0, RegCloseKey(key));
+
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(test.link_text, fs::read_symlink(link).string());
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(test.target)));
+        const std::string text = vn::test::TempDir::Read(test.target);
+        EXPECT_NE(std::string::npos, text.find("\"new\"=dword:00000002")) << text;
+        EXPECT_EQ(test.exists, text.find("\"old\"=dword:00000001") != std::string::npos) << text;
+        EXPECT_EQ("", debug_output_);
+    }
+}
+
+TEST_F(RegistryStore, AReadOnlyFileIsLeftAsItIs) {
+    const std::string stored = "Windows Registry Editor Version 5.00\n\n"
+                               "[HKEY_LOCAL_MACHINE\\Software]\n"
+                               "\"v\"=dword:00000001\n\n";
+    dir_.Write("registry.reg", stored);
+    ASSERT_EQ(0, chmod(path_.c_str(), 0444));
+    win32::Registry_Store_Reset();
+    win32::Registry_Store_Clear_Failure();
+
+    // Read as usual.
+    EXPECT_EQ(1u, Read_Dword("Software", "v"));
+    EXPECT_EQ("", debug_output_);
+    // Every kind of write is refused at once, and said once.
+    HKEY key = nullptr;
+    ASSERT_EQ(0, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software", 0, KEY_ALL_ACCESS, &key));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, Set_Dword(key, "v", 2));
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegDeleteValueA(key, "v"));
+    HKEY created = nullptr;
+    EXPECT_EQ(ERROR_ACCESS_DENIED, RegCreateKeyExA(key, "New", 0, nullptr, 0, KEY_ALL_ACCESS,
+                                                   nullptr, &created, nullptr));
+    EXPECT_EQ(ERROR_SUCCESS, RegCloseKey(key)); // nothing was pending
+    EXPECT_EQ(ERROR_ACCESS_DENIED, win32::Registry_Store_Failure());
+    const size_t said = debug_output_.find("is read-only");
+    EXPECT_NE(std::string::npos, said) << debug_output_;
+    EXPECT_EQ(std::string::npos, debug_output_.find("is read-only", said + 1)) << debug_output_;
+    EXPECT_NE(std::string::npos, debug_output_.find(path_)) << debug_output_;
+    // Untouched.
+    EXPECT_EQ(stored, vn::test::TempDir::Read(path_));
+    struct stat info {};
+    ASSERT_EQ(0, stat(path_.c_str(), &info));
+    EXPECT_EQ(0444u, info.st_mode & 07777);
+    EXPECT_EQ(1u, Read_Dword("Software", "v"));
+
+    // Made writable again, it takes changes (and keeps its mode).
+    ASSERT_EQ(0, chmod(path_.c_str(), 0640));
+    key = Create("Software");
+    ASSERT_EQ(0, Set_Dword(key, "v", 3));
+    ASSERT_EQ(0, RegCloseKey(key));
+    win32::Registry_Store_Reset();
+    EXPECT_EQ(3u, Read_Dword("Software", "v"));
+    ASSERT_EQ(0, stat(path_.c_str(), &info));
+    EXPECT_EQ(0640u, info.st_mode & 07777);
+
+    // Damaged and read-only: not set aside either.
+    dir_.Write("registry.reg", "not a registry file");
+    ASSERT_EQ(0, chmod(path_.c_str(), 0444));
+    debug_output_.clear();
+    win32::Registry_Store_Reset();
     EXPECT_EQ(std::nullopt, Read_Dword("Software", "v"));
-    ASSERT_EQ(1u, Aside_Files().size());
-    EXPECT_TRUE(fs::is_directory(Aside_Files()[0] + "/inner"));
-    EXPECT_NE(nullptr, Create("Software"));
-    EXPECT_TRUE(fs::is_regular_file(path_));
+    EXPECT_EQ(nullptr, Create("Software"));
+    EXPECT_TRUE(Aside_Files().empty());
+    EXPECT_EQ("not a registry file", vn::test::TempDir::Read(path_));
+    EXPECT_NE(std::string::npos, debug_output_.find("is damaged (")) << debug_output_;
+    EXPECT_NE(std::string::npos, debug_output_.find("and read-only")) << debug_output_;
+    win32::Registry_Store_Clear_Failure();
+}
+
+TEST_F(RegistryStore, ValuesSetThroughAKeyAreWrittenTogetherWhenItIsClosedOrFlushed) {
+    HKEY key = Create("Software\\Settings");
+    ASSERT_NE(nullptr, key);
+    const std::string created = vn::test::TempDir::Read(path_);
+    const uint64_t before = win32::Registry_Store_Rewrites();
+    for (DWORD i = 0; i < 25; ++i) {
+        ASSERT_EQ(0, Set_Dword(key, ("v" + std::to_string(i)).c_str(), i));
+    }
+    ASSERT_EQ(0, RegDeleteValueA(key, "v3"));
+    // Seen at once by every read of this process, not yet in the file.
+    EXPECT_EQ(24u, Read_Dword("Software\\Settings", "v24"));
+    EXPECT_EQ(std::nullopt, Read_Dword("Software\\Settings", "v3"));
+    EXPECT_EQ(created, vn::test::TempDir::Read(path_));
+    EXPECT_EQ(before, win32::Registry_Store_Rewrites());
+
+    // Another process changes the same key meanwhile; both changes are kept.
+    ASSERT_TRUE(Set_In_Child("Software\\Settings", {{"other", 7}, {"v0", 100}}));
+    EXPECT_EQ(before, win32::Registry_Store_Rewrites());
+
+    // One rewrite for the whole key.
+    ASSERT_EQ(0, RegCloseKey(key));
+    EXPECT_EQ(before + 1, win32::Registry_Store_Rewrites());
+    win32::Registry_Store_Reset();
+    EXPECT_EQ(7u, Read_Dword("Software\\Settings", "other"));
+    EXPECT_EQ(0u, Read_Dword("Software\\Settings", "v0")); // set here last
+    EXPECT_EQ(24u, Read_Dword("Software\\Settings", "v24"));
+    EXPECT_EQ(std::nullopt, Read_Dword("Software\\Settings", "v3"));
+
+    struct Case {
+        const char* what;
+        std::function<LONG(HKEY first, HKEY second)> write;
+        uint64_t rewrites;
+    };
+    const Case cases[] = {
+        {"the same values again: nothing to write",
+         [](HKEY first, HKEY) { return Set_Dword(first, "v1", 1); }, 0},
+        {"two keys, each closed",
+         [](HKEY first, HKEY second) {
+             return Set_Dword(first, "a", 1) | Set_Dword(second, "b", 1);
+         },
+         2},
+        {"flushed, then more set and closed",
+         [](HKEY first, HKEY second) {
+             return Set_Dword(first, "c", 1) | RegFlushKey(first) | Set_Dword(first, "d", 1) |
+                    Set_Dword(second, "e", 1);
+         },
+         3},
+        {"every key flushed at once through HKEY_LOCAL_MACHINE",
+         [](HKEY first, HKEY second) {
+             return Set_Dword(first, "f", 1) | Set_Dword(second, "g", 1) |
+                    RegFlushKey(HKEY_LOCAL_MACHINE);
+         },
+         1},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        HKEY first = Create("Software\\Settings");
+        HKEY second = Create("Software\\Settings");
+        const uint64_t start = win32::Registry_Store_Rewrites();
+        ASSERT_EQ(0, test.write(first, second));
+        ASSERT_EQ(0, RegCloseKey(first));
+        ASSERT_EQ(0, RegCloseKey(second));
+        EXPECT_EQ(start + test.rewrites, win32::Registry_Store_Rewrites());
+    }
+    EXPECT_EQ("", debug_output_);
+}
+
+TEST_F(RegistryStore, UnwrittenValuesAreWrittenWhenTheProcessEndsNormally) {
+    struct Case {
+        const char* what;
+        void (*end)();
+        std::optional<DWORD> kept;
+    };
+    const Case cases[] = {
+        {"exit", [] { std::exit(0); }, 5},
+        {"_exit, as after a crash", [] { _exit(0); }, std::nullopt},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Use_File(dir_.File("ending" + std::to_string(round++) + ".reg"));
+        const auto child = vn::test::Run_In_Child([&] {
+            HKEY key = Create("Software\\Ending");
+            if (key == nullptr || Set_Dword(key, "v", 5) != 0) {
+                return 1;
+            }
+            test.end();
+            return 2;
+        });
+        ASSERT_TRUE(child.exited);
+        ASSERT_EQ(0, child.exit_code);
+        win32::Registry_Store_Reset();
+        EXPECT_EQ(test.kept, Read_Dword("Software\\Ending", "v"));
+    }
+}
+
+TEST_F(RegistryStore, AFailedFlushKeepsWhatWasStoredAndSaysWhy) {
+    HKEY key = Create("Software\\Kept");
+    ASSERT_EQ(0, Set_Dword(key, "v", 1));
+    ASSERT_EQ(0, RegFlushKey(key));
+    const std::string stored = vn::test::TempDir::Read(path_);
+    // A folder where the store writes its new copy.
+    fs::create_directories(path_ + ".tmp/blocker");
+    win32::Registry_Store_Clear_Failure();
+
+    ASSERT_EQ(0, Set_Dword(key, "v", 2));
+    ASSERT_EQ(0, Set_Dword(key, "w", 2));
+    EXPECT_EQ(2u, Read_Dword("Software\\Kept", "v"));
+    EXPECT_EQ(ERROR_WRITE_FAULT, RegCloseKey(key));
+    EXPECT_EQ(ERROR_WRITE_FAULT, win32::Registry_Store_Failure());
+    EXPECT_NE(std::string::npos, debug_output_.find("cannot write " + path_)) << debug_output_;
+    // The changes are dropped: reads show the file as it is.
+    EXPECT_EQ(1u, Read_Dword("Software\\Kept", "v"));
+    EXPECT_EQ(std::nullopt, Read_Dword("Software\\Kept", "w"));
+    EXPECT_EQ(stored, vn::test::TempDir::Read(path_));
+    fs::remove_all(path_ + ".tmp");
+    win32::Registry_Store_Clear_Failure();
+    EXPECT_EQ(ERROR_SUCCESS, win32::Registry_Store_Failure());
+}
+
+// Each child overwrites its own value and a shared one, one closed key per write, on a file
+// system whose clock moves once a second, and sets the file's times back after each write. Every
+// write that reported success must still be there: a child's own value never goes back.
+TEST_F(RegistryStore, NoCompletedWriteIsLostWhenFileTimesAreCoarse) {
+    constexpr int CHILDREN = 8;
+    constexpr DWORD ROUNDS = 40;
+    win32::Registry_Store_Set_Time_Step(1000000000);
+    HKEY key = Create("Software\\Race");
+    ASSERT_NE(nullptr, key);
+    RegCloseKey(key);
+    std::vector<pid_t> children;
+    for (int child = 0; child < CHILDREN; ++child) {
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid != 0) {
+            children.push_back(pid);
+            continue;
+        }
+        const std::string own = "p" + std::to_string(child);
+        const timespec coarse[2] = {{1000000000, 0}, {1000000000, 0}};
+        int failures = 0;
+        for (DWORD round = 1; round <= ROUNDS; ++round) {
+            if (Read_Dword("Software\\Race", own.c_str()).value_or(0) != round - 1) {
+                ++failures; // a write of ours was lost
+            }
+            HKEY race = Create("Software\\Race");
+            const bool written = race != nullptr && Set_Dword(race, own.c_str(), round) == 0 &&
+                                 Set_Dword(race, "shared", child * 1000 + round) == 0 &&
+                                 RegCloseKey(race) == 0;
+            failures += written ? 0 : 100;
+            utimensat(AT_FDCWD, path_.c_str(), coarse, 0);
+        }
+        _exit(failures > 99 ? 99 : failures);
+    }
+    for (const pid_t pid : children) {
+        int status = 0;
+        ASSERT_EQ(pid, waitpid(pid, &status, 0));
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(0, WEXITSTATUS(status)) << "lost or failed writes";
+    }
+    win32::Registry_Store_Set_Time_Step(0);
+    win32::Registry_Store_Reset();
+    for (int child = 0; child < CHILDREN; ++child) {
+        EXPECT_EQ(ROUNDS, Read_Dword("Software\\Race", ("p" + std::to_string(child)).c_str()));
+    }
+    EXPECT_EQ(ROUNDS, Read_Dword("Software\\Race", "shared").value_or(0) % 1000);
+    EXPECT_EQ("", debug_output_);
 }
 
 TEST_F(RegistryStore, AFailedWriteChangesNothing) {
@@ -251,7 +619,7 @@ TEST_F(RegistryStore, HandWrittenFilesAreRead) {
     EXPECT_TRUE(Aside_Files().empty());
 }
 
-// Forks a child that writes values v1, v2, ... (and "last" after each) until it is killed.
+// Forks a child that writes values v1, v2, ... (and "last" with each) until it is killed.
 pid_t Start_Writer() {
     const pid_t pid = fork();
     if (pid != 0) {
@@ -267,7 +635,8 @@ pid_t Start_Writer() {
         const std::vector<BYTE> payload(40 + i % 100, static_cast<BYTE>(i));
         if (RegSetValueExA(key, name.c_str(), 0, REG_BINARY, payload.data(),
                            static_cast<DWORD>(payload.size())) != 0 ||
-            RegSetValueExA(key, "last", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != 0) {
+            RegSetValueExA(key, "last", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&i), 4) != 0 ||
+            RegFlushKey(key) != 0) {
             _exit(2);
         }
     }
@@ -298,7 +667,7 @@ TEST_F(RegistryStore, AWriterKilledMidWayLeavesACompleteState) {
             win32::registry::Parse_Registry_File(vn::test::TempDir::Read(path_), parsed, &error))
             << "line " << error.line << ": " << error.reason;
 
-        // And holds v1..vN in order with their data, "last" being N or N - 1.
+        // And holds v1..vN in order with their data, "last" being N (both are flushed together).
         win32::Registry_Store_Reset();
         HKEY key = nullptr;
         ASSERT_EQ(0,
@@ -333,7 +702,7 @@ TEST_F(RegistryStore, AWriterKilledMidWayLeavesACompleteState) {
         }
         RecordProperty("values_" + std::to_string(round), static_cast<int>(count));
         const DWORD seen = last.value_or(0); // none when killed before the first "last"
-        EXPECT_TRUE(seen == count || seen + 1 == count) << seen << " of " << count;
+        EXPECT_EQ(seen, count);
         // The killed writer's lock is gone.
         EXPECT_EQ(0, Set_Dword(key, "after", 1));
         RegCloseKey(key);
@@ -343,7 +712,7 @@ TEST_F(RegistryStore, AWriterKilledMidWayLeavesACompleteState) {
 }
 
 TEST_F(RegistryStore, TwoProcessesWritingInTurnLoseNothing) {
-    constexpr int Count = 40;
+    constexpr int COUNT = 40;
     std::vector<pid_t> children;
     for (const char* prefix : {"a", "b"}) {
         const pid_t pid = fork();
@@ -351,9 +720,10 @@ TEST_F(RegistryStore, TwoProcessesWritingInTurnLoseNothing) {
         if (pid == 0) {
             HKEY key = Create("Software\\Both");
             int failures = key == nullptr ? 1 : 0;
-            for (int i = 0; i < Count; ++i) {
+            for (int i = 0; i < COUNT; ++i) {
                 const std::string name = prefix + std::to_string(i);
                 failures += Set_Dword(key, name.c_str(), static_cast<DWORD>(i)) != 0;
+                failures += RegFlushKey(key) != 0;
             }
             _exit(failures);
         }
@@ -367,7 +737,7 @@ TEST_F(RegistryStore, TwoProcessesWritingInTurnLoseNothing) {
     }
     win32::Registry_Store_Reset();
     for (const char* prefix : {"a", "b"}) {
-        for (int i = 0; i < Count; ++i) {
+        for (int i = 0; i < COUNT; ++i) {
             const std::string name = prefix + std::to_string(i);
             EXPECT_EQ(static_cast<DWORD>(i), Read_Dword("Software\\Both", name.c_str())) << name;
         }

@@ -7,6 +7,7 @@
 #include "d3d8/adapters/text_file.h"
 #include "win32/crt.h"
 #include "win32/debug.h"
+#include "win32/escape.h"
 
 #include <algorithm>
 #include <memory>
@@ -66,7 +67,8 @@ public:
 
 private:
     void Error(int line, const std::string& message) {
-        result_->errors.push_back(DescriptionError{line, message});
+        // Messages quote bytes of the file: control bytes are kept off the terminal.
+        result_->errors.push_back(DescriptionError{line, win32::Escape_Bytes(message)});
         if (section_) {
             section_->has_error = true;
         }
@@ -357,19 +359,24 @@ bool Load_Adapter_Description_File(const std::string& path, DescriptionParse* re
     case ReadResult::TooLarge:
         refusal = "larger than " + std::to_string(MAX_DESCRIPTION_BYTES) + " bytes";
         break;
+    case ReadResult::NotAFile:
+        refusal = "not a regular file";
+        break;
     }
+    const std::string shown_path = win32::Escape_Bytes(path);
     if (!refusal.empty()) {
         result->errors.push_back(DescriptionError{0, refusal});
-        OutputDebugStringA((path + ": adapter description refused: " + refusal + "\n").c_str());
+        OutputDebugStringA(
+            (shown_path + ": adapter description refused: " + refusal + "\n").c_str());
         return false;
     }
     *result = Parse_Adapter_Description(text);
     for (const DescriptionError& error : result->errors) {
         OutputDebugStringA(
-            (path + "(" + std::to_string(error.line) + "): " + error.message + "\n").c_str());
+            (shown_path + "(" + std::to_string(error.line) + "): " + error.message + "\n").c_str());
     }
     if (result->skipped_adapters > 0) {
-        OutputDebugStringA((path + ": " + std::to_string(result->skipped_adapters) +
+        OutputDebugStringA((shown_path + ": " + std::to_string(result->skipped_adapters) +
                             " adapter(s) with errors left out\n")
                                .c_str());
     }

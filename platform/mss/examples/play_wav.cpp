@@ -10,38 +10,41 @@
 #include <string>
 #include <thread>
 
+#include "bytes/byte_order.h"
 #include "mss/mss.h"
 
 namespace {
 
-constexpr U32 kRate = 44100;
+constexpr U32 RATE = 44100;
 
-void Put16(std::string* out, uint32_t v) {
-    out->push_back(static_cast<char>(v & 255));
-    out->push_back(static_cast<char>((v >> 8) & 255));
+void Put16(std::string* out, uint16_t v) {
+    uint8_t bytes[2];
+    ByteOrder::Put_U16(bytes, v);
+    out->append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 void Put32(std::string* out, uint32_t v) {
-    Put16(out, v & 0xFFFF);
-    Put16(out, v >> 16);
+    uint8_t bytes[4];
+    ByteOrder::Put_U32(bytes, v);
+    out->append(reinterpret_cast<const char*>(bytes), sizeof bytes);
 }
 
 // One second of a 440 Hz sine as a mono 16-bit WAV.
 std::string Tone_Wav() {
     std::string data;
-    for (U32 i = 0; i < kRate; ++i) {
-        double v = 12000 * std::sin(2 * M_PI * 440 * i / kRate);
+    for (U32 i = 0; i < RATE; ++i) {
+        double v = 12000 * std::sin(2 * M_PI * 440 * i / RATE);
         Put16(&data, static_cast<uint16_t>(static_cast<int16_t>(std::lround(v))));
     }
     std::string out = "RIFF";
     Put32(&out, static_cast<uint32_t>(4 + 8 + 16 + 8 + data.size()));
     out += "WAVEfmt ";
     Put32(&out, 16);
-    Put16(&out, 1);         // PCM
-    Put16(&out, 1);         // mono
-    Put32(&out, kRate);     // frames per second
-    Put32(&out, kRate * 2); // bytes per second
-    Put16(&out, 2);         // block alignment
-    Put16(&out, 16);        // bits
+    Put16(&out, 1);        // PCM
+    Put16(&out, 1);        // mono
+    Put32(&out, RATE);     // frames per second
+    Put32(&out, RATE * 2); // bytes per second
+    Put16(&out, 2);        // block alignment
+    Put16(&out, 16);       // bits
     out += "data";
     Put32(&out, static_cast<uint32_t>(data.size()));
     return out + data;
@@ -49,19 +52,15 @@ std::string Tone_Wav() {
 
 bool Read_File(const char* path, std::string* out) {
     std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!in) {
         return false;
+    }
     out->assign(std::istreambuf_iterator<char>(in), {});
     return !in.bad();
 }
 
 int Play(const char* name, const std::string& file) {
-    MSS_WAVEFORMAT format;
-    format.channels = 2;
-    format.samples_per_sec = kRate;
-    format.bits_per_sample = 16;
-    format.block_align = 4;
-    format.avg_bytes_per_sec = kRate * 4;
+    const MSS_WAVEFORMAT format = MSS_Pcm_Format(RATE, 2, 16);
     HDIGDRIVER driver = nullptr;
     if (AIL_waveOutOpen(&driver, nullptr, 0, &format) != 0) {
         std::fprintf(stderr, "mss_play_wav: no sound output device could be opened (%s)\n",
@@ -83,8 +82,10 @@ int Play(const char* name, const std::string& file) {
         // The output's service thread plays it; allow for its latency, never wait for ever.
         auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(total_ms) +
                      std::chrono::seconds(5);
-        while (AIL_sample_status(sample) == SMP_PLAYING && std::chrono::steady_clock::now() < until)
+        while (AIL_sample_status(sample) == SMP_PLAYING &&
+               std::chrono::steady_clock::now() < until) {
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
         if (AIL_sample_status(sample) == SMP_PLAYING) {
             std::fprintf(stderr, "mss_play_wav: playback did not finish\n");
             result = 1;

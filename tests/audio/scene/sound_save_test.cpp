@@ -11,16 +11,17 @@
 #include "audio/sounds/listener.h"
 #include "audio/sounds/positional_sound.h"
 #include "audio/sounds/reverb_sound.h"
+#include "bytes/byte_order.h"
 #include "engine/render_object_base.h"
 #include "foundation/files/memory_file.h"
 #include "foundation/saveload/save_load_mgr.h"
 #include "foundation/saveload/save_load_section.h"
 #include "foundation/threads/millisecond_clock.h"
 #include "scene_test_support.h"
+#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,10 +38,14 @@ using Bytes = std::vector<uint8_t>;
 // ---- The expected layout, written out independently of the code under test ----
 
 Bytes U32(uint32_t v) {
-    return {uint8_t(v), uint8_t(v >> 8), uint8_t(v >> 16), uint8_t(v >> 24)};
+    Bytes out;
+    test_bytes::Put32(out, v);
+    return out;
 }
 Bytes F32(float f) {
-    return U32(std::bit_cast<uint32_t>(f));
+    Bytes out;
+    test_bytes::Put_Float(out, f);
+    return out;
 }
 Bytes Cat(std::initializer_list<Bytes> parts) {
     Bytes out;
@@ -318,9 +323,9 @@ TEST_F(SoundSave, EveryClassUsesItsFactoryAndComesBackAsIt) {
         sound->Set_Max_Distance(33.0f);
         const Bytes got = Save(sound);
         ASSERT_GE(got.size(), 40u);
-        EXPECT_EQ(got[0] | got[1] << 8 | got[2] << 16 | got[3] << 24, int(c.chunk));
+        EXPECT_EQ(ByteOrder::Get_U32(got.data()), c.chunk);
         // The wrapper's object chunk holds the class's outermost chunk.
-        const uint32_t outer = got[28] | got[29] << 8 | got[30] << 16 | uint32_t(got[31]) << 24;
+        const uint32_t outer = ByteOrder::Get_U32(got.data() + 28);
         EXPECT_EQ(outer, c.positional ? 0x11090956u : 0x101u);
         auto* copy = dynamic_cast<PlayableSoundClass*>(Load(got));
         ASSERT_NE(copy, nullptr) << c.chunk;

@@ -2,6 +2,7 @@
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/read_ahead_file.h"
 #include "support/temp_dir.h"
+#include "support/test_bytes.h"
 
 #include <gtest/gtest.h>
 
@@ -297,10 +298,8 @@ TEST_F(ChunkTest, DeepNestingStopsAtTheLimit) {
     const uint32_t levels = 300;
     for (uint32_t i = 0; i < levels; ++i) {
         uint32_t size = (levels - 1 - i) * 8 | 0x80000000u;
-        Bytes header = {
-            uint8_t(i),          uint8_t(i >> 8),    0, 0, uint8_t(size), uint8_t(size >> 8),
-            uint8_t(size >> 16), uint8_t(size >> 24)};
-        bytes.insert(bytes.end(), header.begin(), header.end());
+        test_bytes::Put32(bytes, i);
+        test_bytes::Put32(bytes, size);
     }
     Win32FileClass file(Write_File(bytes).c_str());
     ASSERT_EQ(1, file.Open(FileClass::READ));

@@ -1,5 +1,7 @@
 #include "foundation/diagnostics/small_block_allocator.h"
 
+#include "bytes/byte_order.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,9 +13,7 @@
 namespace {
 
 uint32_t Header_Of(const void* address) {
-    uint32_t value;
-    std::memcpy(&value, static_cast<const char*>(address) - 4, 4);
-    return value;
+    return ByteOrder::Get_U32(static_cast<const uint8_t*>(address) - 4);
 }
 
 SmallBlockAllocatorClass& Allocator() {

@@ -3,12 +3,12 @@
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
 #include "ini_test_support.h"
-#include "math/vector/float2.h"
-#include "math/vector/float3.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -16,6 +16,16 @@ using ini_test::Load_Text;
 using ini_test::Save_Text;
 
 namespace {
+
+// Vectors of the shape the vector readers take.
+struct Float2 {
+    Float2(float x_, float y_) : x(x_), y(y_) {}
+    float x, y;
+};
+struct Float3 {
+    Float3(float x_, float y_, float z_) : x(x_), y(y_), z(z_) {}
+    float x, y, z;
+};
 
 const char* Value(const INIClass& ini, const char* section, const char* entry) {
     const INIEntryClass* found = ini.Find_Entry(section, entry);
@@ -88,6 +98,38 @@ TEST(IniValuesTest, RealsInTheCLocale) {
     EXPECT_FLOAT_EQ(ini.Get_Float("S", "big", 0.0f), 1e20f);
 }
 
+// Numbers out of range read as the C library's "%f" and "%lf" read them, in every reader.
+TEST(IniValuesTest, RealsOutOfRangeReadAsTheCLibraryReadsThem) {
+    const char* const texts[] = {"1e40",  "-1e40",  "1e400",         "-1e400",
+                                 "1e-50", "-1e-50", "1e-400",        "-1e-400",
+                                 "1e-40", "4e-45",  "3.4028236e38",  "-3.5e38",
+                                 "2e308", " +1e40", "1e99999999999", "0.0000001e-320"};
+    const auto same_bits = [](auto a, auto b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+    INIClass ini;
+    for (const char* text : texts) {
+        SCOPED_TRACE(text);
+        float c_float = 0.0f;
+        double c_double = 0.0;
+        ASSERT_EQ(std::sscanf(text, "%f", &c_float), 1);
+        ASSERT_EQ(std::sscanf(text, "%lf", &c_double), 1);
+        ini.Put_String("S", "n", text);
+        EXPECT_TRUE(same_bits(ini.Get_Float("S", "n", 7.0f), c_float))
+            << ini.Get_Float("S", "n", 7.0f) << " " << c_float;
+        EXPECT_TRUE(same_bits(ini.Get_Double("S", "n", 7.0), c_double))
+            << ini.Get_Double("S", "n", 7.0) << " " << c_double;
+        ini.Put_String("S", "v", (std::string(text) + "," + text + ",1").c_str());
+        const Float3 v = ini.Get_Vector3("S", "v", Float3(7.0f, 7.0f, 7.0f));
+        EXPECT_TRUE(same_bits(v.x, c_float) && same_bits(v.y, c_float)) << v.x << " " << v.y;
+        EXPECT_EQ(v.z, 1.0f);
+    }
+    ini.Put_String("S", "n", "1e40");
+    EXPECT_EQ(ini.Get_Float("S", "n", 0.0f), std::numeric_limits<float>::infinity());
+    ini.Put_String("S", "n", "-1e400");
+    EXPECT_EQ(ini.Get_Double("S", "n", 0.0), -std::numeric_limits<double>::infinity());
+    ini.Put_String("S", "n", "1e40%");
+    EXPECT_EQ(ini.Get_Float("S", "n", 0.0f), std::numeric_limits<float>::infinity());
+}
+
 TEST(IniValuesTest, Shapes) {
     INIClass ini;
     const INIClass::RectType rect{1, 2, 3, 4};
@@ -111,16 +153,16 @@ TEST(IniValuesTest, Shapes) {
     EXPECT_STREQ(Value(ini, "S", "t"), "1,2,3");
     EXPECT_EQ(ini.Get_Int_Triple("S", "t", INIClass::TripleType{0, 0, 0}).C, 3);
 
-    const Float3Class fallback(9.0f, 9.0f, 9.0f);
+    const Float3 fallback(9.0f, 9.0f, 9.0f);
     ini.Put_String("S", "v", "1.5,2");
-    const Float3Class v = ini.Get_Vector3("S", "v", fallback);
+    const Float3 v = ini.Get_Vector3("S", "v", fallback);
     EXPECT_FLOAT_EQ(v.x, 1.5f);
     EXPECT_FLOAT_EQ(v.y, 2.0f);
     EXPECT_FLOAT_EQ(v.z, 9.0f);
     EXPECT_FLOAT_EQ(ini.Get_Vector3("S", "missing", fallback).x, 9.0f);
-    ini.Put_Vector3("S", "v", Float3Class(0.5f, -1.0f, 2.0f));
+    ini.Put_Vector3("S", "v", Float3(0.5f, -1.0f, 2.0f));
     EXPECT_STREQ(Value(ini, "S", "v"), "0.500000,-1.000000,2.000000");
-    const Float2Class v2 = ini.Get_Vector2("S", "v", Float2Class(0.0f, 0.0f));
+    const Float2 v2 = ini.Get_Vector2("S", "v", Float2(0.0f, 0.0f));
     EXPECT_FLOAT_EQ(v2.y, -1.0f);
     // Over-long texts are cut before parsing, never read past.
     ini.Put_String("S", "long", (std::string(200, '1') + ",2").c_str());

@@ -4,6 +4,7 @@
 #include "foundation/files/win32_file.h"
 #include "foundation/streams/crc32.h"
 #include "support/temp_dir.h"
+#include "support/test_bytes.h"
 #include "win32/files.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,8 @@ namespace {
 using vn::test::TempDir;
 
 std::string U32(uint32_t v) {
-    std::string s(4, '\0');
-    for (int i = 0; i < 4; ++i) {
-        s[i] = char(v >> (8 * i));
-    }
+    std::string s;
+    test_bytes::Put32(s, v);
     return s;
 }
 

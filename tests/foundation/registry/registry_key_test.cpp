@@ -5,10 +5,15 @@
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
 #include "support/temp_dir.h"
+#include "win32/debug.h"
+#include "win32/registry_store.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace {
@@ -42,13 +47,16 @@ TEST_F(RegistryKeyTest, OpenCreateAndClose) {
         RegistryKeyClass missing("Software\\VNTest\\Key");
         EXPECT_FALSE(missing.Is_Open());
         EXPECT_EQ(missing.Read_Dword("x", 17u), 17u); // a closed key reads the default
-        missing.Write_Dword("x", 1);
+        EXPECT_FALSE(missing.Write_Dword("x", 1));
+        EXPECT_EQ(missing.Last_Error(), ERROR_FILE_NOT_FOUND); // why it is not open
+        EXPECT_FALSE(missing.Flush());
     }
     RegistryKeyClass key("Software\\VNTest\\Key", true);
     ASSERT_TRUE(key.Is_Open());
     EXPECT_TRUE(RegistryKeyClass::Key_Exists("Software\\VNTest\\Key"));
-    key.Close();
+    EXPECT_TRUE(key.Close());
     EXPECT_FALSE(key.Is_Open());
+    EXPECT_EQ(key.Last_Error(), ERROR_SUCCESS);
 }
 
 TEST_F(RegistryKeyTest, TypedReadsFallBackToDefaults) {
@@ -132,6 +140,121 @@ TEST_F(RegistryKeyTest, ListAndRemoveValues) {
     EXPECT_TRUE(after.names.empty());
     EXPECT_EQ(key.Read_Dword("two", 0), 0u);
     EXPECT_EQ(key.Read_Dword("three", 0), 3u);
+}
+
+TEST(RegistryKeyErrors, TextsOfWin32Codes) {
+    SetLastError(1234);
+    const struct {
+        LONG code;
+        const char* text;
+    } cases[] = {
+        {ERROR_SUCCESS, "The operation completed successfully."},
+        {ERROR_ACCESS_DENIED, "Access is denied."},
+        {ERROR_DISK_FULL, "There is not enough space on the disk."},
+        {ERROR_PATH_NOT_FOUND, "The system cannot find the path specified."},
+        {ERROR_WRITE_FAULT, "The system cannot write to the specified device."},
+        {99999, "Error 99999."},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(RegistryKeyClass::Error_Text(c.code), c.text) << c.code;
+    }
+    EXPECT_EQ(GetLastError(), 1234u); // left as it was
+}
+
+// A registry file of the test's own, which each case can make unwritable.
+class RegistryKeyWrites : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* original = std::getenv("VNCONFIG_REGISTRY")) {
+            original_ = original;
+        }
+        setenv("VNCONFIG_REGISTRY", path_.c_str(), 1);
+        win32::Registry_Store_Reset();
+        previous_sink_ = win32::Set_Debug_Output_Sink(
+            [this](const std::string& text) { debug_output_ += text; });
+        RegistryKeyClass key("Software\\Saved", true);
+        ASSERT_TRUE(key.Write_Dword("v", 1));
+        ASSERT_TRUE(key.Close());
+        stored_ = vn::test::TempDir::Read(path_);
+        win32::Registry_Store_Clear_Failure();
+    }
+    void TearDown() override {
+        chmod(path_.c_str(), 0644);
+        std::filesystem::remove_all(path_ + ".tmp");
+        win32::Registry_Store_Reset();
+        win32::Registry_Store_Clear_Failure();
+        win32::Set_Debug_Output_Sink(previous_sink_);
+        if (!original_.empty()) {
+            setenv("VNCONFIG_REGISTRY", original_.c_str(), 1);
+        }
+        win32::Registry_Store_Reset();
+    }
+
+    vn::test::TempDir dir_;
+    const std::string path_ = dir_.File("registry.reg");
+    std::string stored_;
+    std::string debug_output_;
+    win32::DebugOutputSink previous_sink_;
+    std::string original_;
+};
+
+TEST_F(RegistryKeyWrites, WritesReachTheFileAtFlushOrClose) {
+    const uint64_t before = win32::Registry_Store_Rewrites();
+    RegistryKeyClass key("Software\\Saved", true);
+    EXPECT_TRUE(key.Write_Dword("v", 2));
+    EXPECT_TRUE(key.Write_String("s", "text"));
+    EXPECT_TRUE(key.Write_Float("f", 1.5f));
+    EXPECT_EQ(key.Read_Dword("v", 0), 2u); // seen at once
+    EXPECT_EQ(vn::test::TempDir::Read(path_), stored_);
+    EXPECT_TRUE(key.Flush());
+    EXPECT_EQ(win32::Registry_Store_Rewrites(), before + 1);
+    EXPECT_NE(vn::test::TempDir::Read(path_).find("\"f\"=dword:3fc00000"), std::string::npos);
+    EXPECT_TRUE(key.Write_Bool("b", true));
+    EXPECT_TRUE(key.Close());
+    EXPECT_EQ(win32::Registry_Store_Rewrites(), before + 2);
+    EXPECT_EQ(key.Last_Error(), ERROR_SUCCESS);
+    EXPECT_EQ(win32::Registry_Store_Failure(), ERROR_SUCCESS);
+}
+
+TEST_F(RegistryKeyWrites, ARefusedOrFailedSaveSaysWhyAndKeepsWhatWasStored) {
+    struct Case {
+        const char* what;
+        void (*spoil)(const std::string& path);
+        bool refused_at_once; // else the failure shows at Flush
+        LONG error;
+    };
+    const Case cases[] = {
+        {"a read-only file", [](const std::string& path) { chmod(path.c_str(), 0444); }, true,
+         ERROR_ACCESS_DENIED},
+        {"no room for the new copy",
+         [](const std::string& path) {
+             std::filesystem::create_directories(path + ".tmp/blocker");
+         },
+         false, ERROR_WRITE_FAULT},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        win32::Registry_Store_Clear_Failure();
+        RegistryKeyClass key("Software\\Saved", true);
+        ASSERT_TRUE(key.Is_Open());
+        test.spoil(path_);
+        EXPECT_EQ(key.Write_Dword("v", 2), !test.refused_at_once);
+        EXPECT_EQ(key.Write_String("s", "x"), !test.refused_at_once);
+        EXPECT_FALSE(key.Flush());
+        EXPECT_EQ(key.Last_Error(), test.error);
+        EXPECT_FALSE(key.Write_Dword("w", 3) && key.Flush()); // stays failed
+        EXPECT_FALSE(key.Close());
+        EXPECT_EQ(key.Last_Error(), test.error);
+        EXPECT_EQ(win32::Registry_Store_Failure(), test.error);
+        EXPECT_NE(debug_output_.find(path_), std::string::npos);
+        // What was stored is kept, in the file and for reads.
+        EXPECT_EQ(vn::test::TempDir::Read(path_), stored_);
+        RegistryKeyClass reader("Software\\Saved");
+        EXPECT_EQ(reader.Read_Dword("v", 0), 1u);
+        EXPECT_EQ(reader.Read_Value_Size("s"), 0u);
+        chmod(path_.c_str(), 0644);
+        std::filesystem::remove_all(path_ + ".tmp");
+    }
 }
 
 TEST_F(RegistryKeyTest, TreeExportAndImportAsIniText) {

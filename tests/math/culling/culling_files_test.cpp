@@ -93,10 +93,10 @@ TEST(GridFileTest, SaveThenLoadRestoresTheLayoutAndRefilesTheObjects) {
 TEST(GridFileTest, AShortRecordLeavesTheRestZeroAndEveryObjectInTheOverflowList) {
     Bytes content;
     for (int k = 0; k < 3; ++k) {
-        PutF(content, 5.0f);
+        Put_Float(content, 5.0f);
     }
     for (int k = 0; k < 3; ++k) {
-        PutF(content, -50.0f);
+        Put_Float(content, -50.0f);
     }
     GridCullerClass grid;
     TestObject obj;
@@ -127,18 +127,18 @@ TEST_P(GridLyingRecordTest, IsRefusedAndChangesNothing) {
     const LyingRecord& c = GetParam();
     Bytes record;
     for (int k = 0; k < 3; ++k) {
-        PutF(record, 10.0f);
+        Put_Float(record, 10.0f);
     }
     for (int k = 0; k < 3; ++k) {
-        PutF(record, -100.0f);
+        Put_Float(record, -100.0f);
     }
     for (int k = 0; k < 3; ++k) {
-        PutF(record, c.CellSize);
+        Put_Float(record, c.CellSize);
     }
     for (int k = 0; k < 3; ++k) {
         Put32(record, static_cast<uint32_t>(c.Counts[k]));
     }
-    PutF(record, 15.0f);
+    Put_Float(record, 15.0f);
     GridCullerClass grid;
     TestObject obj;
     obj.Set_Cull_Box(Box(1, 2, 3, 1, 1, 1));
@@ -174,10 +174,10 @@ TEST(GridFileTest, AFileWithoutTheRecordIsRefused) {
 Bytes Node_Chunk(const CenterBoxClass& box, uint32_t flags, uint32_t user, bool old_form = false) {
     Bytes record;
     for (int k = 0; k < 3; ++k) {
-        PutF(record, box.Center[k]);
+        Put_Float(record, box.Center[k]);
     }
     for (int k = 0; k < 3; ++k) {
-        PutF(record, box.Extent[k]);
+        Put_Float(record, box.Extent[k]);
     }
     Put32(record, flags);
     Bytes user_bytes;

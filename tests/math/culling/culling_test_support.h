@@ -12,6 +12,7 @@
 #include "math/quaternion/quat.h"
 #include "math/shapes/side_codes.h"
 #include "math/vector/float2.h"
+#include "support/test_bytes.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,16 +26,8 @@ namespace culltest {
 using MemoryFile = MemoryFileClass;
 
 // Little-endian pieces for hand-built chunk files.
-inline void Put32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) {
-        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
-    }
-}
-inline void PutF(std::vector<uint8_t>& out, float f) {
-    uint32_t v;
-    std::memcpy(&v, &f, 4);
-    Put32(out, v);
-}
+using test_bytes::Put32;
+using test_bytes::Put_Float;
 inline std::vector<uint8_t> Chunk(uint32_t id, const std::vector<uint8_t>& content,
                                   bool sub_chunks = false) {
     std::vector<uint8_t> out;

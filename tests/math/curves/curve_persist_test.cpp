@@ -3,6 +3,7 @@
 
 #include "curve_test_support.h"
 
+#include "bytes/byte_order.h"
 #include "foundation/saveload/save_load_mgr.h"
 #include "math/curves/cardinal_curve.h"
 #include "math/curves/catmull_rom_curve.h"
@@ -250,7 +251,7 @@ TEST(CurvePersist, TangentsBeforeKeysStillLeaveOneTangentPerKey) {
     source.Add_Key(2.0f, 1.0f, 0);
     Bytes hermite = Write_Chunks([&](ChunkWriterClass& w) { source.Save(w); });
     // Swap the two top-level chunks: tangents first, then the keys.
-    const size_t first = 8 + ((hermite[4] | hermite[5] << 8 | hermite[6] << 16) & 0x7FFFFF);
+    const size_t first = 8 + (ByteOrder::Get_U32(hermite.data() + 4) & 0x7FFFFF);
     Bytes swapped(hermite.begin() + first, hermite.end());
     swapped.insert(swapped.end(), hermite.begin(), hermite.begin() + first);
     HermiteScalarCurveClass loaded;

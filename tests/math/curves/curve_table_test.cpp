@@ -2,6 +2,7 @@
 
 #include "curve_test_support.h"
 
+#include "bytes/byte_order.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/files/win32_file.h"
 #include "foundation/saveload/save_load_mgr.h"
@@ -172,9 +173,7 @@ TEST_F(CurveTableTest, CurveFileWithoutACurve) {
     // An unknown factory id, or a curve of points, yields no curve.
     for (uint32_t id : {0x12345u, 0x80100u}) {
         Bytes b = Curve_File_Bytes();
-        b[8] = static_cast<uint8_t>(id);
-        b[9] = static_cast<uint8_t>(id >> 8);
-        b[10] = static_cast<uint8_t>(id >> 16);
+        ByteOrder::Put_U32(b.data() + 8, id);
         curve = reinterpret_cast<ScalarCurveClass*>(1);
         Read_Chunks(b, [&](ChunkReaderClass& r) {
             CurveTableMgrClass::Load_Curve_File(r, &curve, nullptr, nullptr);

@@ -4,8 +4,8 @@
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"
+#include "support/test_bytes.h"
 
-#include <cstring>
 #include <functional>
 #include <vector>
 
@@ -31,16 +31,8 @@ inline void Read_Chunks(const Bytes& bytes, const std::function<void(ChunkReader
 // Appends little-endian words, for writing expected files by hand.
 inline void Put(Bytes& out, std::initializer_list<uint32_t> words) {
     for (uint32_t w : words) {
-        for (int i = 0; i < 4; ++i) {
-            out.push_back(static_cast<uint8_t>(w >> (8 * i)));
-        }
+        test_bytes::Put32(out, w);
     }
-}
-
-inline uint32_t Bits(float value) {
-    uint32_t bits;
-    std::memcpy(&bits, &value, 4);
-    return bits;
 }
 
 } // namespace curve_test

@@ -1,0 +1,50 @@
+#include "meshes/mesh_hooks.h"
+
+#include "device/dx8_wrapper.h"
+#include "engine/asset_manager.h"
+#include "engine/ov3d.h"
+#include "meshes/dazzle/dazzle.h"
+#include "meshes/dazzle/dazzle_loader.h"
+#include "meshes/lighting_material.h"
+#include "meshes/mesh_renderer.h"
+#include "meshes/point_group.h"
+#include "meshes/renderer_2d/renderer_2d.h"
+#include "meshes/shatter_system.h"
+
+namespace {
+
+void Set_Screen_Rect(float left, float top, float right, float bottom) {
+    Renderer2DClass::Set_Screen_Rect(RectClass(left, top, right, bottom));
+}
+
+void Register_Dazzle_Loader(OV3DAssetManager* manager) {
+    manager->Register_Prototype_Loader(&Dazzle_Asset_Loader);
+}
+
+RefCountedClass* Create_Lighting_Material(const D3DMATERIAL8& colors) {
+    return new LightingMaterialClass(colors);
+}
+
+} // namespace
+
+void Install_Mesh_Hooks() {
+    DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();
+    device.Mesh_Renderer_Init = DX8MeshRenderer::Init;
+    device.Lighting_Presets_Init = LightingMaterialClass::Init_Presets;
+    device.Point_Sprites_Init = PointSpriteGroupClass::Init;
+    device.Shatter_Init = MeshShatterClass::Init;
+    device.Shatter_Shutdown = MeshShatterClass::Shutdown;
+    device.Point_Sprites_Shutdown = PointSpriteGroupClass::Shutdown;
+    device.Lighting_Presets_Shutdown = LightingMaterialClass::Shutdown_Presets;
+    device.Mesh_Renderer_Shutdown = DX8MeshRenderer::Shutdown;
+    device.Set_Screen_Rect = Set_Screen_Rect;
+    DX8Wrapper::Set_Resource_Hooks(device);
+
+    EngineHooksStruct engine = OV3D::Get_Hooks();
+    engine.Init_Dazzle_Types = Dazzle::Init_From_INI;
+    engine.Deinit_Dazzle_Types = Dazzle::Deinit;
+    engine.Invalidate_Mesh_Renderer = DX8MeshRenderer::Invalidate;
+    engine.Register_Dazzle_Loader = Register_Dazzle_Loader;
+    engine.Create_Lighting_Material = Create_Lighting_Material;
+    OV3D::Set_Hooks(engine);
+}

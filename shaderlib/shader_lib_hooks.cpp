@@ -1,0 +1,19 @@
+#include "shaderlib/shader_lib_hooks.h"
+
+#include "device/dx8_wrapper.h"
+#include "engine/ov3d.h"
+#include "shaderlib/loader/shd_mesh_asset_loader.h"
+#include "shaderlib/shader_lib.h"
+
+void Install_Shader_Library_Hooks() {
+    DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();
+    device.Shader_Library_Init = ShdLibraryClass::Init;
+    device.Shader_Library_Shutdown = ShdLibraryClass::Shutdown;
+    device.Shader_Classes_Shutdown = ShdLibraryClass::Shutdown_Shader_Classes;
+    device.Shader_Classes_Init = ShdLibraryClass::Init_Shader_Classes;
+    DX8Wrapper::Set_Resource_Hooks(device);
+
+    EngineHooksStruct engine = OV3D::Get_Hooks();
+    engine.Register_Shader_Mesh_Loader = ShdMeshAssetLoaderClass::Register_Loader;
+    OV3D::Set_Hooks(engine);
+}

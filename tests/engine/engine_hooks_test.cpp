@@ -1,0 +1,99 @@
+// The engine with and without the entries of the libraries above it: alone it starts, registers
+// its own loaders and keeps a box material slot; with the meshes installed the box material is
+// the lighting material the boxes draw with.
+
+#include "engine/asset_loader.h"
+#include "engine/asset_manager.h"
+#include "engine/box_render_obj.h"
+#include "engine/ov3d.h"
+#include "meshes/dazzle/dazzle.h"
+#include "meshes/lighting_material.h"
+#include "support/render_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+
+namespace {
+
+class EngineHooksTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        test_support::Install_Render_Hooks();
+        Installed = OV3D::Get_Hooks();
+    }
+    void TearDown() override {
+        OV3D::Shutdown();
+        Shutdown_Box_Material();
+        OV3D::Set_Hooks(Installed);
+    }
+
+    EngineHooksStruct Installed;
+};
+
+TEST_F(EngineHooksTest, WithoutTheLibrariesAboveTheEngineStandsAlone) {
+    OV3D::Set_Hooks(EngineHooksStruct{});
+    {
+        OV3DAssetManager manager;
+        const uint32_t own[] = {0x000, 0x300, 0x420, 0x740, 0x700, 0x400, 0x600, 0x750};
+        ASSERT_EQ(manager.Get_Loader_Count(), 8);
+        for (int i = 0; i < 8; ++i) {
+            EXPECT_EQ(manager.Get_Loader(i)->Chunk_Id(), own[i]) << i;
+        }
+        EXPECT_EQ(manager.Find_Prototype_Loader(0x900), nullptr);
+        EXPECT_EQ(manager.Find_Prototype_Loader(0xB00), nullptr);
+    }
+
+    Init_Box_Material();
+    EXPECT_TRUE(Is_Box_Material_Ready());
+    EXPECT_EQ(Peek_Box_Material(), nullptr);
+    EXPECT_EQ(Get_Box_Shader_Bits(), 0x884B3u);
+
+    // The dazzle file is there, but nobody takes its types.
+    FILE* file = std::fopen("DAZZLE.INI", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fputs("[Dazzles_List]\n1=Sun\n[Sun]\nRadius=4\n", file);
+    std::fclose(file);
+    ASSERT_EQ(OV3D::Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234))), 0);
+    std::remove("DAZZLE.INI");
+    EXPECT_EQ(Dazzle::Get_Type_Count(), 0);
+    OV3D::Set_Sorting_Enabled(false);
+    OV3D::Set_Sorting_Enabled(true);
+    EXPECT_EQ(OV3D::Invalidate_Textures_And_Meshes(), 0);
+    EXPECT_EQ(OV3D::Shutdown(), 0);
+}
+
+TEST_F(EngineHooksTest, TheBoxMaterialIsALightingMaterialOfTheBoxColours) {
+    Init_Box_Material();
+    ASSERT_TRUE(Is_Box_Material_Ready());
+    const auto* material = static_cast<const LightingMaterialClass*>(Peek_Box_Material());
+    ASSERT_NE(material, nullptr);
+    EXPECT_EQ(material->Num_Refs(), 1);
+    EXPECT_FALSE(material->Get_Lighting());
+    EXPECT_EQ(material->Get_Diffuse_Color_Source(), COLOR_SOURCE_MATERIAL);
+    const D3DMATERIAL8& colors = material->Peek_Material();
+    const struct {
+        const char* name;
+        D3DCOLORVALUE actual;
+        D3DCOLORVALUE expected;
+    } cases[] = {
+        {"ambient", colors.Ambient, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"diffuse", colors.Diffuse, {0.0f, 0.0f, 0.0f, 1.0f}},
+        {"specular", colors.Specular, {0.0f, 0.0f, 0.0f, 0.0f}},
+        {"emissive", colors.Emissive, {1.0f, 1.0f, 1.0f, 0.0f}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.actual.r, c.expected.r);
+        EXPECT_EQ(c.actual.g, c.expected.g);
+        EXPECT_EQ(c.actual.b, c.expected.b);
+        EXPECT_EQ(c.actual.a, c.expected.a);
+    }
+    EXPECT_EQ(colors.Power, 0.0f);
+
+    Shutdown_Box_Material();
+    EXPECT_FALSE(Is_Box_Material_Ready());
+    EXPECT_EQ(Peek_Box_Material(), nullptr);
+}
+
+} // namespace

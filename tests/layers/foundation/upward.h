@@ -1,0 +1,3 @@
+// Reaches up into math: refused.
+#include "math/vector/float3.h"
+#include "win32/types.h"
