@@ -15,8 +15,8 @@
 
 namespace {
 
-constexpr const char* kDisableKey = "SOFTWARE\\Orvane\\OVAudio";
-constexpr uint32_t kThreadStopWait = 20000;
+constexpr const char* DISABLE_KEY = "SOFTWARE\\Orvane\\OVAudio";
+constexpr uint32_t THREAD_STOP_WAIT = 20000;
 
 bool Disable_Test_Pending = true;
 bool Audio_Disabled = false;
@@ -53,7 +53,7 @@ OVAudioClass::OVAudioClass(bool lite) : Lite(lite) {
 
 OVAudioClass::~OVAudioClass() {
     Switch_Music(nullptr);
-    Stop_Release_Thread(kThreadStopWait);
+    Stop_Release_Thread(THREAD_STOP_WAIT);
     Shutdown();
     Release_Page_References();
     if (Instance == this) {
@@ -80,7 +80,7 @@ bool OVAudioClass::Run_Disable_Test() {
         if (arguments.Find_Next("-NOAUDIO") != nullptr) {
             Audio_Disabled = true;
         } else {
-            RegistryKeyClass key(kDisableKey, true);
+            RegistryKeyClass key(DISABLE_KEY, true);
             if (key.Is_Open() && key.Read_Dword("Disabled", 0) == 1) {
                 Audio_Disabled = true;
             }
@@ -158,7 +158,7 @@ void OVAudioClass::Shutdown() {
         AIL_release_timer_handle(Timer);
         Timer = -1;
         if (TimerSyncEvent != nullptr) {
-            WaitForSingleObject(TimerSyncEvent, kThreadStopWait);
+            WaitForSingleObject(TimerSyncEvent, THREAD_STOP_WAIT);
             win32::Close_Object_Handle(TimerSyncEvent);
             TimerSyncEvent = nullptr;
         }

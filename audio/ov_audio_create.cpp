@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr uint32_t kSoundDefinitionClassId = 0x5000;
-constexpr int kEmulatedHint = 4;
+constexpr uint32_t SOUND_DEFINITION_CLASS_ID = 0x5000;
+constexpr int EMULATED_HINT = 4;
 
 PlayableSoundClass* New_Sound(PlayableSoundClass* (*creator)()) {
     return creator != nullptr ? creator() : nullptr;
@@ -95,7 +95,7 @@ PlayableSoundClass* OVAudioClass::Create_Sound_Effect(const char* name, const ui
 
 PlayableSoundClass* OVAudioClass::Create_3D_Sound_With_Buffer(SoundBufferClass* buffer,
                                                               int type_hint) {
-    PlayableSoundClass* sound = (type_hint != kEmulatedHint && Is_3D_Capable(buffer))
+    PlayableSoundClass* sound = (type_hint != EMULATED_HINT && Is_3D_Capable(buffer))
                                     ? New_Sound(Factory.Create_Positional)
                                     : New_Sound(Factory.Create_Emulated);
     Hand_Buffer(sound, buffer);
@@ -139,7 +139,7 @@ PlayableSoundClass* OVAudioClass::Create_3D_Sound(const char* name, const uint8_
 PlayableSoundClass* OVAudioClass::Create_From_Definition(DefinitionClass* definition,
                                                          RefCountedClass* user_object,
                                                          uint32_t user_value, int type_hint) {
-    if (definition == nullptr || definition->Get_Class_Id() != kSoundDefinitionClassId ||
+    if (definition == nullptr || definition->Get_Class_Id() != SOUND_DEFINITION_CLASS_ID ||
         Factory.Create_From_Definition == nullptr) {
         return nullptr;
     }
@@ -161,9 +161,9 @@ PlayableSoundClass* OVAudioClass::Create_Sound(const char* definition_name,
                                                RefCountedClass* user_object, uint32_t user_value,
                                                int type_hint) {
     ProfileScopeClass profile("Create_Sound");
-    return Create_From_Definition(
-        DefinitionMgrClass::Find_By_Name_And_Class(definition_name, kSoundDefinitionClassId, true),
-        user_object, user_value, type_hint);
+    return Create_From_Definition(DefinitionMgrClass::Find_By_Name_And_Class(
+                                      definition_name, SOUND_DEFINITION_CLASS_ID, true),
+                                  user_object, user_value, type_hint);
 }
 
 PlayableSoundClass* OVAudioClass::Create_Continuous_Sound(uint32_t definition_id,
@@ -178,9 +178,9 @@ PlayableSoundClass* OVAudioClass::Create_Continuous_Sound(const char* definition
                                                           RefCountedClass* user_object,
                                                           uint32_t user_value, int type_hint) {
     ProfileScopeClass profile("Create_Continuous_Sound");
-    return Create_From_Definition(
-        DefinitionMgrClass::Find_By_Name_And_Class(definition_name, kSoundDefinitionClassId, true),
-        user_object, user_value, type_hint);
+    return Create_From_Definition(DefinitionMgrClass::Find_By_Name_And_Class(
+                                      definition_name, SOUND_DEFINITION_CLASS_ID, true),
+                                  user_object, user_value, type_hint);
 }
 
 uint32_t OVAudioClass::Start_Instant_Sound(PlayableSoundClass* sound, const Mat34Class& transform) {
@@ -211,7 +211,7 @@ uint32_t OVAudioClass::Create_Instant_Sound(const char* definition_name,
     ProfileScopeClass profile("Create_Instant_Sound");
     return Start_Instant_Sound(
         Create_From_Definition(DefinitionMgrClass::Find_By_Name_And_Class(
-                                   definition_name, kSoundDefinitionClassId, true),
+                                   definition_name, SOUND_DEFINITION_CLASS_ID, true),
                                user_object, user_value, type_hint),
         transform);
 }

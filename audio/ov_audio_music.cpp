@@ -7,31 +7,31 @@
 
 namespace {
 
-constexpr int kFadeFull = 0;
-constexpr int kFadeUp = 1;
-constexpr int kFadeDown = 2;
-constexpr int kFadeHeld = 3;
+constexpr int FADE_FULL = 0;
+constexpr int FADE_UP = 1;
+constexpr int FADE_DOWN = 2;
+constexpr int FADE_HELD = 3;
 // Ducked volumes are 40 % of the base (the float 0x3ECCCCCC).
-constexpr float kDuckFloor = 0.39999998f;
+constexpr float DUCK_FLOOR = 0.39999998f;
 
 } // namespace
 
 void OVAudioClass::Duck_Volumes() {
-    if (FadeState != kFadeDown && FadeState != kFadeHeld) {
-        FadeState = kFadeDown;
+    if (FadeState != FADE_DOWN && FadeState != FADE_HELD) {
+        FadeState = FADE_DOWN;
         FadeTimeLeft = FadeDuration;
     }
 }
 
 void OVAudioClass::Restore_Volumes() {
-    if (FadeState == kFadeDown || FadeState == kFadeHeld) {
-        FadeState = kFadeUp;
+    if (FadeState == FADE_DOWN || FadeState == FADE_HELD) {
+        FadeState = FADE_UP;
         FadeTimeLeft = FadeDuration;
     }
 }
 
 void OVAudioClass::Update_Volume_Fade() {
-    if (FadeState == kFadeFull || FadeState == kFadeHeld) {
+    if (FadeState == FADE_FULL || FadeState == FADE_HELD) {
         return;
     }
     const uint32_t step = SyncStep != nullptr ? SyncStep() : 0;
@@ -41,11 +41,11 @@ void OVAudioClass::Update_Volume_Fade() {
     }
     float f = FadeDuration > 0.0f ? FadeTimeLeft / FadeDuration : 0.0f;
     f = f < 0.0f ? 0.0f : (f > 1.0f ? 1.0f : f);
-    const float factor = (FadeState == kFadeUp ? 1.0f - f : f) * 0.6f + kDuckFloor;
+    const float factor = (FadeState == FADE_UP ? 1.0f - f : f) * 0.6f + DUCK_FLOOR;
     Set_Current_Music_Volume(BaseMusicVolume * factor);
     Set_Current_Sound_Effects_Volume(BaseSoundEffectVolume * factor);
     if (FadeTimeLeft <= 0.0f) {
-        FadeState = FadeState == kFadeDown ? kFadeHeld : kFadeFull;
+        FadeState = FadeState == FADE_DOWN ? FADE_HELD : FADE_FULL;
     }
 }
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr const char* kVolumeSection = "Default Volume";
+constexpr const char* VOLUME_SECTION = "Default Volume";
 
 float Clamp_Volume(float volume) {
     if (std::isnan(volume) || volume > 1.0f) {
@@ -138,10 +138,10 @@ void OVAudioClass::Get_Default_Volumes(int& music, int& sound, int& dialog, int&
             DefaultVolumes->Load("Data\\OVAudio.ini");
         }
     }
-    music = Clamp_Percent(DefaultVolumes->Get_Int(kVolumeSection, "MUSIC_VOLUME", 31));
-    sound = Clamp_Percent(DefaultVolumes->Get_Int(kVolumeSection, "SOUND_VOLUME", 43));
-    dialog = Clamp_Percent(DefaultVolumes->Get_Int(kVolumeSection, "DIALOG_VOLUME", 50));
-    cinematic = Clamp_Percent(DefaultVolumes->Get_Int(kVolumeSection, "CINEMATIC_VOLUME", 100));
+    music = Clamp_Percent(DefaultVolumes->Get_Int(VOLUME_SECTION, "MUSIC_VOLUME", 31));
+    sound = Clamp_Percent(DefaultVolumes->Get_Int(VOLUME_SECTION, "SOUND_VOLUME", 43));
+    dialog = Clamp_Percent(DefaultVolumes->Get_Int(VOLUME_SECTION, "DIALOG_VOLUME", 50));
+    cinematic = Clamp_Percent(DefaultVolumes->Get_Int(VOLUME_SECTION, "CINEMATIC_VOLUME", 100));
 }
 
 float OVAudioClass::Get_Category_Volume(int type) const {

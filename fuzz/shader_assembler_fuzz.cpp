@@ -3,9 +3,9 @@
 // leave an error text and no code. The bytes are also read as a token stream, and whatever the
 // reader takes must survive a write and a second read unchanged.
 #include "bytes/byte_order.h"
+#include "d3d8/shaders/shader_reader.h"
 #include "d3dx8/d3dx8_assemble.h"
 #include "d3dx8/d3dx8_errors.h"
-#include "d3d8/shaders/shader_reader.h"
 #include "fuzz_quiet.h"
 
 #include <cstddef>

@@ -15,9 +15,11 @@ const mfc::DialogTemplate* Find_Dialog_Template(unsigned id) {
         &main_dialog_template, &sound_page_template, &video_page_template,
         &sound_test_template,  &music_test_template,
     };
-    for (const mfc::DialogTemplate* dialog_template : templates)
-        if (dialog_template->id == id)
+    for (const mfc::DialogTemplate* dialog_template : templates) {
+        if (dialog_template->id == id) {
             return dialog_template;
+        }
+    }
     return nullptr;
 }
 

@@ -20,14 +20,17 @@ public:
     }
 
     void Put(int x, int y, uint32_t colour) {
-        if (x >= 0 && y >= 0 && x < ICON_SIZE && y < ICON_SIZE)
+        if (x >= 0 && y >= 0 && x < ICON_SIZE && y < ICON_SIZE) {
             pixels_[y * ICON_SIZE + x] = colour;
+        }
     }
 
     void Rect(int x0, int y0, int x1, int y1, uint32_t fill, uint32_t edge) {
-        for (int y = y0; y <= y1; ++y)
-            for (int x = x0; x <= x1; ++x)
+        for (int y = y0; y <= y1; ++y) {
+            for (int x = x0; x <= x1; ++x) {
                 Put(x, y, (x == x0 || x == x1 || y == y0 || y == y1) ? edge : fill);
+            }
+        }
     }
 
     // Ellipse centred at (cx, cy) with radii rx, ry, edge one pixel wide.
@@ -37,8 +40,9 @@ public:
                 const float dx = (x + 0.5f - cx) / rx;
                 const float dy = (y + 0.5f - cy) / ry;
                 const float d = dx * dx + dy * dy;
-                if (d <= 1.0f)
+                if (d <= 1.0f) {
                     Put(x, y, d > 0.78f ? edge : fill);
+                }
             }
         }
     }
@@ -80,9 +84,10 @@ void Draw_Card(Canvas& canvas) {
     canvas.Rect(23, 11, 26, 14, 0xFF9090A0, OUTLINE);
     canvas.Rect(18, 16, 21, 19, 0xFF9090A0, OUTLINE);
     canvas.Rect(23, 16, 26, 19, 0xFF9090A0, OUTLINE);
-    for (int x = 5; x <= 25; x += 2)
+    for (int x = 5; x <= 25; x += 2) {
         canvas.Rect(x, 24, x, 27, 0xFFE0B040, 0xFFE0B040); // contacts
-    canvas.Rect(0, 8, 1, 23, 0xFFB0B0B8, OUTLINE);         // bracket
+    }
+    canvas.Rect(0, 8, 1, 23, 0xFFB0B0B8, OUTLINE); // bracket
 }
 
 void Draw_Monitor(Canvas& canvas) {
@@ -119,8 +124,9 @@ void Draw_Speaker(Canvas& canvas) {
 } // namespace
 
 bool Draw_Icon(unsigned id, uint32_t* pixels) {
-    if (!pixels)
+    if (!pixels) {
         return false;
+    }
     switch (id) {
     case 128: {
         Canvas canvas(pixels);

@@ -36,9 +36,9 @@ public:
     // or micro chunk or the file delivered fewer bytes.
     uint32_t Read(void* buffer, uint32_t count);
     template <typename T>
-    requires(std::is_trivially_copyable_v<T> &&
-             (sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 12 || sizeof(T) == 16)) uint32_t
-        Read(T& value) {
+        requires(std::is_trivially_copyable_v<T> &&
+                 (sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 12 || sizeof(T) == 16))
+    uint32_t Read(T& value) {
         return Read(&value, sizeof(T));
     }
     uint32_t Skip(uint32_t count);

@@ -30,9 +30,9 @@ public:
     uint32_t Write(const void* data, uint32_t count);
     // Fixed-size values (4, 8, 12 and 16 bytes: numbers, vectors, quaternions).
     template <typename T>
-    requires(std::is_trivially_copyable_v<T> &&
-             (sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 12 || sizeof(T) == 16)) uint32_t
-        Write(const T& value) {
+        requires(std::is_trivially_copyable_v<T> &&
+                 (sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 12 || sizeof(T) == 16))
+    uint32_t Write(const T& value) {
         return Write(&value, sizeof(T));
     }
 

@@ -14,7 +14,7 @@ void Free_At_Exit() {
     MultiListNodePoolClass::Free_All_Blocks();
 }
 
-const bool Pool_Registered = (MultiListNodePoolClass::Init_Static(), true);
+const bool POOL_REGISTERED = (MultiListNodePoolClass::Init_Static(), true);
 
 // Takes the node out of the list's ring and gives it back.
 void Unlink_And_Release(MultiListNodeStruct* node) {

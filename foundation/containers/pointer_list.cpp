@@ -13,7 +13,7 @@ void Free_At_Exit() {
 }
 
 // Start-up: the exit routine is registered before any list of this program is used.
-const bool Pool_Registered = (ListNodePoolClass::Init_Static(), true);
+const bool POOL_REGISTERED = (ListNodePoolClass::Init_Static(), true);
 
 } // namespace
 

@@ -15,7 +15,7 @@ SystemQueryStruct& Installed_Query() {
 }
 
 // Fills the record before the program's main code runs.
-const bool Detected_At_Start = [] {
+const bool DETECTED_AT_START = [] {
     ProcessorInfoClass::Detect();
     return true;
 }();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int Header_Size = 8;
+constexpr int HEADER_SIZE = 8;
 
 char Empty_Text[1] = {0};
 
@@ -21,24 +21,24 @@ alignas(2048) unsigned char Slot_Block[PooledStringClass::POOL_SLOT_COUNT *
 std::atomic<uint32_t> Pool_Mask{0};
 SpinLockClass Pool_Lock;
 
-constexpr uint32_t All_Slots_Lent = (1u << PooledStringClass::POOL_SLOT_COUNT) - 1;
+constexpr uint32_t ALL_SLOTS_LENT = (1u << PooledStringClass::POOL_SLOT_COUNT) - 1;
 
 int32_t Read_Word(const char* text, int index) {
     int32_t value;
-    std::memcpy(&value, text - Header_Size + index * 4, sizeof(value));
+    std::memcpy(&value, text - HEADER_SIZE + index * 4, sizeof(value));
     return value;
 }
 
 void Write_Word(char* text, int index, int32_t value) {
-    std::memcpy(text - Header_Size + index * 4, &value, sizeof(value));
+    std::memcpy(text - HEADER_SIZE + index * 4, &value, sizeof(value));
 }
 
 char* New_Heap_Text(int capacity) {
-    char* block = new (std::nothrow) char[static_cast<size_t>(capacity) + Header_Size];
+    char* block = new (std::nothrow) char[static_cast<size_t>(capacity) + HEADER_SIZE];
     if (block == nullptr) {
         return nullptr;
     }
-    char* text = block + Header_Size;
+    char* text = block + HEADER_SIZE;
     Write_Word(text, 0, capacity);
     Write_Word(text, 1, 0);
     return text;
@@ -47,7 +47,7 @@ char* New_Heap_Text(int capacity) {
 // Slot number of a text inside the slot block, or -1. The header address and the block agree on
 // every address bit above the lowest 11.
 int Slot_Of(const char* text) {
-    uintptr_t header = reinterpret_cast<uintptr_t>(text) - Header_Size;
+    uintptr_t header = reinterpret_cast<uintptr_t>(text) - HEADER_SIZE;
     uintptr_t block = reinterpret_cast<uintptr_t>(Slot_Block);
     if ((header & ~uintptr_t(2047)) != block) {
         return -1;
@@ -69,7 +69,7 @@ void Release_Text(char* text) {
         Pool_Lock.Unlock();
         return;
     }
-    delete[](text - Header_Size);
+    delete[] (text - HEADER_SIZE);
 }
 
 } // namespace
@@ -128,13 +128,13 @@ void PooledStringClass::Acquire_Buffer(int n, bool temporary) {
         return;
     }
     if (temporary && n <= POOL_SLOT_CAPACITY &&
-        Pool_Mask.load(std::memory_order_relaxed) != All_Slots_Lent) {
+        Pool_Mask.load(std::memory_order_relaxed) != ALL_SLOTS_LENT) {
         Pool_Lock.Lock();
         uint32_t mask = Pool_Mask.load(std::memory_order_relaxed);
         for (int slot = 0; slot < POOL_SLOT_COUNT; ++slot) {
             if ((mask & (1u << slot)) == 0) {
                 Pool_Mask.store(mask | (1u << slot), std::memory_order_relaxed);
-                Text = reinterpret_cast<char*>(Slot_Block + slot * POOL_SLOT_SIZE + Header_Size);
+                Text = reinterpret_cast<char*>(Slot_Block + slot * POOL_SLOT_SIZE + HEADER_SIZE);
                 Write_Word(Text, 0, POOL_SLOT_CAPACITY);
                 Write_Word(Text, 1, 0);
                 Pool_Lock.Unlock();

@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int Header_Characters = 4; // 8 bytes
+constexpr int HEADER_CHARACTERS = 4; // 8 bytes
 
 char16_t Empty_Text[1] = {0};
 
@@ -44,11 +44,11 @@ char16_t* New_Heap_Text(int capacity) {
         capacity = 1;
     }
     char16_t* block =
-        new (std::nothrow) char16_t[static_cast<size_t>(capacity) + Header_Characters];
+        new (std::nothrow) char16_t[static_cast<size_t>(capacity) + HEADER_CHARACTERS];
     if (block == nullptr) {
         return nullptr;
     }
-    char16_t* text = block + Header_Characters;
+    char16_t* text = block + HEADER_CHARACTERS;
     Write_Word(text, 0, capacity);
     Write_Word(text, 1, 0);
     return text;
@@ -77,7 +77,7 @@ void Release_Text(char16_t* text) {
         Pool_Lock.Unlock();
         return;
     }
-    delete[](text - Header_Characters);
+    delete[] (text - HEADER_CHARACTERS);
 }
 
 size_t Length_Of(const char16_t* text) {

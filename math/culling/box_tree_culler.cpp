@@ -25,8 +25,8 @@ bool Contains(const BoxTreeNodeStruct* node, const CenterBoxClass& box) {
 } // namespace
 
 BoxTreeCullerClass::BoxTreeCullerClass()
-    : Root(BoxTreeNodeStruct::Take_Cleared()), ObjectCount(0), NodeCount(0),
-      NodeTable(nullptr), Stats{0, 0, 0, 0} {
+    : Root(BoxTreeNodeStruct::Take_Cleared()), ObjectCount(0), NodeCount(0), NodeTable(nullptr),
+      Stats{0, 0, 0, 0} {
     Rebuild_Node_Table();
     Reset_Statistics();
 }

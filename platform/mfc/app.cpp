@@ -22,14 +22,16 @@ ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 CWinApp::CWinApp(LPCSTR appName) {
-    if (appName)
+    if (appName) {
         m_pszAppName = appName;
+    }
     g_app = this;
 }
 
 CWinApp::~CWinApp() {
-    if (g_app == this)
+    if (g_app == this) {
         g_app = nullptr;
+    }
 }
 
 BOOL CWinApp::InitInstance() {
@@ -64,22 +66,25 @@ int AfxMessageBox(LPCSTR text, UINT type, UINT) {
     CWnd* owner = AfxGetMainWnd();
     const char* caption =
         g_app && g_app->m_pszAppName ? g_app->m_pszAppName : mfc::Program_Resources().name;
-    if (owner && IsWindow(owner->m_hWnd))
+    if (owner && IsWindow(owner->m_hWnd)) {
         return owner->MessageBox(text, caption, type);
+    }
     return CWnd().MessageBox(text, caption, type);
 }
 
 int AfxWinMain(int argc, char** argv) {
     std::string command_line;
     for (int i = 1; i < argc; ++i) {
-        if (i > 1)
+        if (i > 1) {
             command_line += ' ';
+        }
         command_line += argv[i] ? argv[i] : "";
     }
     mfc::Start_Qt(argc, argv);
     CWinApp* app = AfxGetApp();
-    if (!app)
+    if (!app) {
         return 1;
+    }
     app->m_cmdLine = command_line;
     app->m_lpCmdLine = app->m_cmdLine.c_str();
     if (!app->InitInstance()) {
@@ -92,18 +97,21 @@ int AfxWinMain(int argc, char** argv) {
 namespace mfc {
 
 void Start_Qt(int argc, char** argv) {
-    if (QApplication::instance())
+    if (QApplication::instance()) {
         return;
+    }
     // Qt keeps references to argc and argv for the application's whole life.
     static int qt_argc = 1;
     static std::string program_name = Program_Resources().name;
     static char* qt_argv[] = {program_name.data(), nullptr};
-    if (argc > 0 && argv && argv[0])
+    if (argc > 0 && argv && argv[0]) {
         qt_argv[0] = argv[0];
+    }
     static QApplication* application = new QApplication(qt_argc, qt_argv);
     (void)application;
-    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion")))
+    if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
+    }
     QApplication::setFont(Dialog_Font());
     QApplication::setQuitOnLastWindowClosed(false);
     // Qt sets the locale from the environment; the libraries read and write numbers in "C".
@@ -111,8 +119,9 @@ void Start_Qt(int argc, char** argv) {
 }
 
 void Process_Events() {
-    if (!QApplication::instance())
+    if (!QApplication::instance()) {
         return;
+    }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }

@@ -41,8 +41,9 @@ QString Strip_Mnemonic(const std::string& text) {
 bool Has_Mnemonic(const std::string& text) {
     for (size_t i = 0; i + 1 < text.size(); ++i) {
         if (text[i] == '&') {
-            if (text[i + 1] != '&')
+            if (text[i + 1] != '&') {
                 return true;
+            }
             ++i;
         }
     }
@@ -54,16 +55,18 @@ HWND Make_Static(HWND dialog, const ControlTemplate& control) {
     label->setTextFormat(Qt::PlainText);
     if (control.kind == ControlKind::Icon) {
         const QPixmap* pixmap = Icon_Pixmap(Load_Icon(static_cast<UINT>(control.icon)));
-        if (pixmap)
+        if (pixmap) {
             label->setPixmap(*pixmap);
+        }
         label->setFixedSize(GetSystemMetrics(SM_CXICON), GetSystemMetrics(SM_CYICON));
     } else {
         label->setWordWrap(true);
         Qt::Alignment horizontal = Qt::AlignLeft;
-        if ((control.style & 0xF) == SS_CENTER)
+        if ((control.style & 0xF) == SS_CENTER) {
             horizontal = Qt::AlignHCenter;
-        else if ((control.style & 0xF) == SS_RIGHT)
+        } else if ((control.style & 0xF) == SS_RIGHT) {
             horizontal = Qt::AlignRight;
+        }
         label->setAlignment(horizontal | Qt::AlignTop);
     }
     return Make_Control_Record(dialog, label, control, std::make_unique<CStatic>());
@@ -98,11 +101,13 @@ int Compare_Sort_Text(const std::string& a, const std::string& b) {
     for (size_t i = 0; i < count; ++i) {
         const int left = std::tolower(static_cast<unsigned char>(a[i]));
         const int right = std::tolower(static_cast<unsigned char>(b[i]));
-        if (left != right)
+        if (left != right) {
             return left < right ? -1 : 1;
+        }
     }
-    if (a.size() != b.size())
+    if (a.size() != b.size()) {
         return a.size() < b.size() ? -1 : 1;
+    }
     return 0;
 }
 
@@ -122,13 +127,16 @@ HWND Make_Control_Record(HWND dialog, QWidget* widget, const ControlTemplate& co
     } else {
         widget->move(Dialog_Units_To_Pixels_X(control.x), Dialog_Units_To_Pixels_Y(control.y));
     }
-    if (control.style & WS_DISABLED)
+    if (control.style & WS_DISABLED) {
         widget->setEnabled(false);
-    if (!(control.style & WS_VISIBLE))
+    }
+    if (!(control.style & WS_VISIBLE)) {
         widget->hide();
+    }
     if (!(control.style & WS_TABSTOP) && control.kind != ControlKind::Static &&
-        control.kind != ControlKind::Icon && control.kind != ControlKind::GroupBox)
+        control.kind != ControlKind::Icon && control.kind != ControlKind::GroupBox) {
         widget->setFocusPolicy(Qt::ClickFocus);
+    }
     return hwnd;
 }
 
@@ -169,8 +177,9 @@ void Build_Controls(HWND dialog, const DialogTemplate& dialog_template) {
     // A static text's mnemonic moves the focus to the next tab-stop control in template order.
     for (size_t i = 0; i < controls.size(); ++i) {
         HWND hwnd = controls[i];
-        if (hwnd->kind != ControlKind::Static)
+        if (hwnd->kind != ControlKind::Static) {
             continue;
+        }
         for (size_t j = i + 1; j < controls.size(); ++j) {
             if (controls[j]->style & WS_TABSTOP) {
                 static_cast<QLabel*>(hwnd->widget.data())->setBuddy(controls[j]->widget);
@@ -180,18 +189,21 @@ void Build_Controls(HWND dialog, const DialogTemplate& dialog_template) {
     }
     for (size_t i = 0; i < controls.size(); ++i) {
         const ControlTemplate& control = dialog_template.controls[i];
-        if (control.kind != ControlKind::Icon)
+        if (control.kind != ControlKind::Icon) {
             controls[i]->Set_Text(control.text ? control.text : "");
+        }
     }
 }
 
 void Apply_Text(HWND hwnd) {
     QWidget* widget = hwnd->widget;
-    if (!widget)
+    if (!widget) {
         return;
+    }
     if (hwnd->is_dialog) {
-        if (widget->isWindow())
+        if (widget->isWindow()) {
             widget->setWindowTitle(Qt_Text(hwnd->text));
+        }
         return;
     }
     switch (hwnd->kind) {
@@ -231,13 +243,15 @@ void Apply_Text(HWND hwnd) {
 void Fill_Template_Combo_Items(HWND dialog, const DialogTemplate& dialog_template) {
     for (int i = 0; i < dialog_template.control_count; ++i) {
         const ControlTemplate& control = dialog_template.controls[i];
-        if (control.kind != ControlKind::ComboBox || control.item_count <= 0 || !control.items)
+        if (control.kind != ControlKind::ComboBox || control.item_count <= 0 || !control.items) {
             continue;
+        }
         for (HWND child : dialog->children) {
             if (child->id == control.id && child->kind == ControlKind::ComboBox) {
                 auto* combo = static_cast<CComboBox*>(child->default_wnd.get());
-                for (int item = 0; item < control.item_count; ++item)
+                for (int item = 0; item < control.item_count; ++item) {
                     combo->AddString(control.items[item]);
+                }
                 break;
             }
         }

@@ -38,15 +38,17 @@ HWND Make_Button(HWND dialog, const ControlTemplate& control) {
 
 int Get_Button_Check(HWND hwnd) {
     auto* state = State_Of<ButtonState>(hwnd);
-    if (!state || !state->button->isCheckable())
+    if (!state || !state->button->isCheckable()) {
         return BST_UNCHECKED;
+    }
     return state->button->isChecked() ? BST_CHECKED : BST_UNCHECKED;
 }
 
 void Set_Button_Check(HWND hwnd, int check) {
     auto* state = State_Of<ButtonState>(hwnd);
-    if (!state || !state->button->isCheckable())
+    if (!state || !state->button->isCheckable()) {
         return;
+    }
     ProgrammaticChange change(hwnd);
     state->button->setChecked(check == BST_CHECKED);
 }
@@ -62,11 +64,13 @@ void CButton::SetCheck(int check) {
 }
 
 HICON CStatic::SetIcon(HICON icon) {
-    if (!HWND__::Is_Live(m_hWnd))
+    if (!HWND__::Is_Live(m_hWnd)) {
         return nullptr;
+    }
     auto* label = dynamic_cast<QLabel*>(m_hWnd->widget.data());
-    if (!label)
+    if (!label) {
         return nullptr;
+    }
     HICON previous = m_hWnd->big_icon;
     m_hWnd->big_icon = icon;
     const QPixmap* pixmap = mfc::Icon_Pixmap(icon);

@@ -23,12 +23,13 @@ bool Is_Selected(QTreeWidget* tree, int row) {
 
 void Apply_Selection(QTreeWidget* tree, int row, bool selected) {
     const QModelIndex index = tree->model()->index(row, 0);
-    if (selected)
+    if (selected) {
         tree->selectionModel()->setCurrentIndex(index, QItemSelectionModel::Select |
                                                            QItemSelectionModel::Rows);
-    else
+    } else {
         tree->selectionModel()->select(index,
                                        QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    }
 }
 
 } // namespace
@@ -36,8 +37,9 @@ void Apply_Selection(QTreeWidget* tree, int row, bool selected) {
 // Sets the selection of one row and notifies as the list does for a state change.
 void Set_Row_Selected(HWND hwnd, ListState* state, int row, bool selected) {
     QTreeWidget* tree = state->tree;
-    if (Is_Selected(tree, row) == selected)
+    if (Is_Selected(tree, row) == selected) {
         return;
+    }
     {
         ProgrammaticChange change(hwnd);
         Apply_Selection(tree, row, selected);
@@ -55,12 +57,15 @@ void Set_Row_Selected(HWND hwnd, ListState* state, int row, bool selected) {
 QSize ListState::Client_Size(const QWidget*) const {
     // Computed rather than read from the viewport, which is laid out only when first shown.
     QSize size = tree->contentsRect().size();
-    if (!tree->isHeaderHidden())
+    if (!tree->isHeaderHidden()) {
         size.rheight() -= tree->header()->sizeHint().height();
-    if (tree->verticalScrollBar()->isVisibleTo(tree))
+    }
+    if (tree->verticalScrollBar()->isVisibleTo(tree)) {
         size.rwidth() -= tree->verticalScrollBar()->sizeHint().width();
-    if (tree->horizontalScrollBar()->isVisibleTo(tree))
+    }
+    if (tree->horizontalScrollBar()->isVisibleTo(tree)) {
         size.rheight() -= tree->horizontalScrollBar()->sizeHint().height();
+    }
     return size.expandedTo(QSize(0, 0));
 }
 
@@ -94,33 +99,44 @@ HWND Make_List(HWND dialog, const ControlTemplate& control) {
     QObject::connect(
         tree->selectionModel(), &QItemSelectionModel::selectionChanged, hwnd->agent,
         [hwnd, tree, raw](const QItemSelection& selected, const QItemSelection& deselected) {
-            if (hwnd->programmatic > 0)
+            if (hwnd->programmatic > 0) {
                 return;
+            }
             std::vector<int> now_selected;
             std::vector<int> now_deselected;
-            for (const QModelIndex& index : selected.indexes())
-                if (index.column() == 0)
+            for (const QModelIndex& index : selected.indexes()) {
+                if (index.column() == 0) {
                     now_selected.push_back(index.row());
-            for (const QModelIndex& index : deselected.indexes())
-                if (index.column() == 0)
+                }
+            }
+            for (const QModelIndex& index : deselected.indexes()) {
+                if (index.column() == 0) {
                     now_deselected.push_back(index.row());
+                }
+            }
             {
                 ProgrammaticChange change(hwnd);
-                for (int row : now_selected)
+                for (int row : now_selected) {
                     tree->selectionModel()->select(tree->model()->index(row, 0),
                                                    QItemSelectionModel::Deselect |
                                                        QItemSelectionModel::Rows);
-                for (int row : now_deselected)
+                }
+                for (int row : now_deselected) {
                     tree->selectionModel()->select(tree->model()->index(row, 0),
                                                    QItemSelectionModel::Select |
                                                        QItemSelectionModel::Rows);
+                }
             }
-            for (int row : now_deselected)
-                if (HWND__::Is_Live(hwnd))
+            for (int row : now_deselected) {
+                if (HWND__::Is_Live(hwnd)) {
                     Set_Row_Selected(hwnd, raw, row, false);
-            for (int row : now_selected)
-                if (HWND__::Is_Live(hwnd))
+                }
+            }
+            for (int row : now_selected) {
+                if (HWND__::Is_Live(hwnd)) {
                     Set_Row_Selected(hwnd, raw, row, true);
+                }
+            }
         });
     return hwnd;
 }
@@ -145,8 +161,9 @@ DWORD CListCtrl::GetExtendedStyle() const {
 
 DWORD CListCtrl::SetExtendedStyle(DWORD style) {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return 0;
+    }
     const DWORD previous = state->extended_style;
     state->extended_style = style;
     return previous;
@@ -154,16 +171,19 @@ DWORD CListCtrl::SetExtendedStyle(DWORD style) {
 
 int CListCtrl::InsertColumn(int column, LPCSTR heading, int, int width, int) {
     auto* state = List(m_hWnd);
-    if (!state || column < 0)
+    if (!state || column < 0) {
         return -1;
+    }
     column = std::min(column, state->column_count);
     QTreeWidget* tree = state->tree;
-    if (state->column_count > 0)
+    if (state->column_count > 0) {
         tree->setColumnCount(state->column_count + 1);
+    }
     ++state->column_count;
     QTreeWidgetItem* header = tree->headerItem();
-    for (int i = state->column_count - 1; i > column; --i)
+    for (int i = state->column_count - 1; i > column; --i) {
         header->setText(i, header->text(i - 1));
+    }
     header->setText(column, mfc::Qt_Text(heading ? heading : ""));
     tree->setColumnWidth(column, width >= 0 ? width : 0);
     return column;
@@ -171,31 +191,35 @@ int CListCtrl::InsertColumn(int column, LPCSTR heading, int, int width, int) {
 
 BOOL CListCtrl::SetColumnWidth(int column, int width) {
     auto* state = List(m_hWnd);
-    if (!state || column < 0 || column >= state->column_count)
+    if (!state || column < 0 || column >= state->column_count) {
         return FALSE;
+    }
     state->tree->setColumnWidth(column, std::max(width, 0));
     return TRUE;
 }
 
 int CListCtrl::GetColumnWidth(int column) const {
     auto* state = List(m_hWnd);
-    if (!state || column < 0 || column >= state->column_count)
+    if (!state || column < 0 || column >= state->column_count) {
         return 0;
+    }
     return state->tree->columnWidth(column);
 }
 
 int CListCtrl::InsertItem(int index, LPCSTR text) {
     auto* state = List(m_hWnd);
-    if (!state || index < 0)
+    if (!state || index < 0) {
         return -1;
+    }
     QTreeWidget* tree = state->tree;
     const std::string entry = text ? text : "";
     const int count = tree->topLevelItemCount();
-    if (state->sorted)
+    if (state->sorted) {
         index = mfc::Sorted_Insert_Index(
             count, entry, [tree](int i) { return mfc::From_Qt(tree->topLevelItem(i)->text(0)); });
-    else
+    } else {
         index = std::min(index, count);
+    }
     auto* item = new QTreeWidgetItem(QStringList{mfc::Qt_Text(entry)});
     item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(0));
     mfc::ProgrammaticChange change(m_hWnd);
@@ -205,8 +229,9 @@ int CListCtrl::InsertItem(int index, LPCSTR text) {
 
 BOOL CListCtrl::DeleteItem(int index) {
     auto* state = List(m_hWnd);
-    if (!state || index < 0 || index >= state->tree->topLevelItemCount())
+    if (!state || index < 0 || index >= state->tree->topLevelItemCount()) {
         return FALSE;
+    }
     mfc::ProgrammaticChange change(m_hWnd);
     delete state->tree->takeTopLevelItem(index);
     return TRUE;
@@ -214,8 +239,9 @@ BOOL CListCtrl::DeleteItem(int index) {
 
 BOOL CListCtrl::DeleteAllItems() {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return FALSE;
+    }
     mfc::ProgrammaticChange change(m_hWnd);
     state->tree->clear();
     return TRUE;
@@ -228,15 +254,17 @@ int CListCtrl::GetItemCount() const {
 
 std::string CListCtrl::GetItemText(int index, int subItem) const {
     auto* state = List(m_hWnd);
-    if (!state || subItem < 0)
+    if (!state || subItem < 0) {
         return std::string();
+    }
     QTreeWidgetItem* item = state->tree->topLevelItem(index);
     return item ? mfc::From_Qt(item->text(subItem)) : std::string();
 }
 
 int CListCtrl::GetItemText(int index, int subItem, LPSTR buffer, int size) const {
-    if (!buffer || size <= 0)
+    if (!buffer || size <= 0) {
         return 0;
+    }
     const std::string text = GetItemText(index, subItem);
     const size_t count = std::min(static_cast<size_t>(size - 1), text.size());
     std::memcpy(buffer, text.data(), count);
@@ -246,25 +274,30 @@ int CListCtrl::GetItemText(int index, int subItem, LPSTR buffer, int size) const
 
 BOOL CListCtrl::SetItemText(int index, int subItem, LPCSTR text) {
     auto* state = List(m_hWnd);
-    if (!state || subItem < 0)
+    if (!state || subItem < 0) {
         return FALSE;
+    }
     QTreeWidgetItem* item = state->tree->topLevelItem(index);
-    if (!item)
+    if (!item) {
         return FALSE;
+    }
     item->setText(subItem, mfc::Qt_Text(text ? text : ""));
     return TRUE;
 }
 
 BOOL CListCtrl::SetItemData(int index, DWORD_PTR data) {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return FALSE;
+    }
     QTreeWidgetItem* item = state->tree->topLevelItem(index);
-    if (!item)
+    if (!item) {
         return FALSE;
+    }
     const auto value = static_cast<qlonglong>(data);
-    if (item->data(0, Qt::UserRole).toLongLong() == value)
+    if (item->data(0, Qt::UserRole).toLongLong() == value) {
         return TRUE;
+    }
     item->setData(0, Qt::UserRole, QVariant::fromValue<qlonglong>(value));
     const UINT item_state = item->isSelected() ? LVIS_SELECTED : 0;
     NMLISTVIEW notice{};
@@ -280,35 +313,43 @@ BOOL CListCtrl::SetItemData(int index, DWORD_PTR data) {
 
 DWORD_PTR CListCtrl::GetItemData(int index) const {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return 0;
+    }
     QTreeWidgetItem* item = state->tree->topLevelItem(index);
     return item ? static_cast<DWORD_PTR>(item->data(0, Qt::UserRole).toLongLong()) : 0;
 }
 
 BOOL CListCtrl::SetItemState(int index, UINT state_bits, UINT mask) {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return FALSE;
+    }
     HWND hwnd = m_hWnd;
     QTreeWidget* tree = state->tree;
     const int count = tree->topLevelItemCount();
-    if (index < -1 || index >= count)
+    if (index < -1 || index >= count) {
         return FALSE;
+    }
     if (mask & LVIS_SELECTED) {
         const bool select = (state_bits & LVIS_SELECTED) != 0;
         if (index == -1) {
-            for (int row = 0; row < count && HWND__::Is_Live(hwnd); ++row)
-                if (!select || !state->single_selection || row == 0)
+            for (int row = 0; row < count && HWND__::Is_Live(hwnd); ++row) {
+                if (!select || !state->single_selection || row == 0) {
                     Set_Row_Selected(hwnd, state, row, select);
+                }
+            }
         } else {
             if (select && state->single_selection) {
-                for (int row = 0; row < count && HWND__::Is_Live(hwnd); ++row)
-                    if (row != index)
+                for (int row = 0; row < count && HWND__::Is_Live(hwnd); ++row) {
+                    if (row != index) {
                         Set_Row_Selected(hwnd, state, row, false);
+                    }
+                }
             }
-            if (HWND__::Is_Live(hwnd))
+            if (HWND__::Is_Live(hwnd)) {
                 Set_Row_Selected(hwnd, state, index, select);
+            }
         }
     }
     if ((mask & LVIS_FOCUSED) && (state_bits & LVIS_FOCUSED) && index >= 0 &&
@@ -322,35 +363,44 @@ BOOL CListCtrl::SetItemState(int index, UINT state_bits, UINT mask) {
 
 UINT CListCtrl::GetItemState(int index, UINT mask) const {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return 0;
+    }
     UINT bits = 0;
-    if (Is_Selected(state->tree, index))
+    if (Is_Selected(state->tree, index)) {
         bits |= LVIS_SELECTED;
+    }
     QTreeWidgetItem* item = state->tree->topLevelItem(index);
-    if (item && state->tree->currentItem() == item)
+    if (item && state->tree->currentItem() == item) {
         bits |= LVIS_FOCUSED;
+    }
     return bits & mask;
 }
 
 UINT CListCtrl::GetSelectedCount() const {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return 0;
+    }
     UINT count = 0;
-    for (int row = 0; row < state->tree->topLevelItemCount(); ++row)
-        if (Is_Selected(state->tree, row))
+    for (int row = 0; row < state->tree->topLevelItemCount(); ++row) {
+        if (Is_Selected(state->tree, row)) {
             ++count;
+        }
+    }
     return count;
 }
 
 POSITION CListCtrl::GetFirstSelectedItemPosition() const {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return nullptr;
-    for (int row = 0; row < state->tree->topLevelItemCount(); ++row)
-        if (Is_Selected(state->tree, row))
+    }
+    for (int row = 0; row < state->tree->topLevelItemCount(); ++row) {
+        if (Is_Selected(state->tree, row)) {
             return reinterpret_cast<POSITION>(static_cast<uintptr_t>(row) + 1);
+        }
+    }
     return nullptr;
 }
 
@@ -358,8 +408,9 @@ int CListCtrl::GetNextSelectedItem(POSITION& position) const {
     auto* state = List(m_hWnd);
     const int row = static_cast<int>(reinterpret_cast<uintptr_t>(position)) - 1;
     position = nullptr;
-    if (!state || row < 0)
+    if (!state || row < 0) {
         return -1;
+    }
     for (int next = row + 1; next < state->tree->topLevelItemCount(); ++next) {
         if (Is_Selected(state->tree, next)) {
             position = reinterpret_cast<POSITION>(static_cast<uintptr_t>(next) + 1);
@@ -371,21 +422,26 @@ int CListCtrl::GetNextSelectedItem(POSITION& position) const {
 
 int CListCtrl::GetNextItem(int start, int flags) const {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return -1;
-    for (int row = start + 1; row < state->tree->topLevelItemCount(); ++row)
-        if (!(flags & LVNI_SELECTED) || Is_Selected(state->tree, row))
+    }
+    for (int row = start + 1; row < state->tree->topLevelItemCount(); ++row) {
+        if (!(flags & LVNI_SELECTED) || Is_Selected(state->tree, row)) {
             return row;
+        }
+    }
     return -1;
 }
 
 BOOL CListCtrl::EnsureVisible(int index, BOOL) {
     auto* state = List(m_hWnd);
-    if (!state)
+    if (!state) {
         return FALSE;
+    }
     QTreeWidgetItem* item = state->tree->topLevelItem(index);
-    if (!item)
+    if (!item) {
         return FALSE;
+    }
     state->tree->scrollToItem(item);
     return TRUE;
 }

@@ -30,8 +30,9 @@ UINT Scroll_Code(int action) {
 }
 
 void Send_Scroll(HWND hwnd, UINT code, int position) {
-    if (hwnd->programmatic > 0 || !HWND__::Is_Live(hwnd->parent))
+    if (hwnd->programmatic > 0 || !HWND__::Is_Live(hwnd->parent)) {
         return;
+    }
     ::SendMessage(hwnd->parent, WM_HSCROLL,
                   MAKEWPARAM(static_cast<WORD>(code), static_cast<WORD>(position)),
                   reinterpret_cast<LPARAM>(hwnd));
@@ -50,12 +51,13 @@ void SliderState::Apply_Range() {
 
 HWND Make_Slider(HWND dialog, const ControlTemplate& control) {
     auto* slider = new QSlider(Qt::Horizontal, dialog->widget);
-    if (control.style & TBS_NOTICKS)
+    if (control.style & TBS_NOTICKS) {
         slider->setTickPosition(QSlider::NoTicks);
-    else if (control.style & TBS_BOTH)
+    } else if (control.style & TBS_BOTH) {
         slider->setTickPosition(QSlider::TicksBothSides);
-    else
+    } else {
         slider->setTickPosition(QSlider::TicksBelow);
+    }
     slider->setSingleStep(1);
     slider->setPageStep(1);
     HWND hwnd = Make_Control_Record(dialog, slider, control, std::make_unique<CSliderCtrl>());
@@ -70,8 +72,9 @@ HWND Make_Slider(HWND dialog, const ControlTemplate& control) {
     QObject::connect(slider, &QAbstractSlider::actionTriggered, hwnd->agent,
                      [raw](int action) { raw->last_action = action; });
     QObject::connect(slider, &QAbstractSlider::valueChanged, hwnd->agent, [hwnd, raw](int value) {
-        if (hwnd->programmatic > 0)
+        if (hwnd->programmatic > 0) {
             return;
+        }
         raw->position = value;
         Send_Scroll(hwnd, Scroll_Code(raw->last_action), value);
     });
@@ -94,29 +97,33 @@ mfc::SliderState* Slider(HWND hwnd) {
 
 void CSliderCtrl::SetRange(int minimum, int maximum, BOOL) {
     auto* state = Slider(m_hWnd);
-    if (!state)
+    if (!state) {
         return;
+    }
     mfc::ProgrammaticChange change(m_hWnd);
     state->minimum = minimum;
     state->maximum = maximum;
     state->Apply_Range();
-    if (maximum >= minimum)
+    if (maximum >= minimum) {
         state->position = std::clamp(state->position, minimum, maximum);
-    else
+    } else {
         state->position = minimum;
+    }
     state->slider->setValue(state->position);
 }
 
 void CSliderCtrl::SetRangeMin(int minimum, BOOL redraw) {
     auto* state = Slider(m_hWnd);
-    if (state)
+    if (state) {
         SetRange(minimum, state->maximum, redraw);
+    }
 }
 
 void CSliderCtrl::SetRangeMax(int maximum, BOOL redraw) {
     auto* state = Slider(m_hWnd);
-    if (state)
+    if (state) {
         SetRange(state->minimum, maximum, redraw);
+    }
 }
 
 void CSliderCtrl::GetRange(int& minimum, int& maximum) const {
@@ -137,36 +144,41 @@ int CSliderCtrl::GetRangeMax() const {
 
 void CSliderCtrl::SetPos(int position) {
     auto* state = Slider(m_hWnd);
-    if (!state)
+    if (!state) {
         return;
+    }
     mfc::ProgrammaticChange change(m_hWnd);
-    if (state->maximum < state->minimum)
+    if (state->maximum < state->minimum) {
         position = state->minimum;
-    else
+    } else {
         position = std::clamp(position, state->minimum, state->maximum);
+    }
     state->position = position;
     state->slider->setValue(position);
 }
 
 int CSliderCtrl::GetPos() const {
     auto* state = Slider(m_hWnd);
-    if (!state || state->maximum < state->minimum)
+    if (!state || state->maximum < state->minimum) {
         return -1;
+    }
     return state->position;
 }
 
 void CSliderCtrl::ClearTics(BOOL) {
     auto* state = Slider(m_hWnd);
-    if (!state)
+    if (!state) {
         return;
+    }
     state->tics.clear();
     state->Apply_Range();
 }
 
 BOOL CSliderCtrl::SetTic(int position) {
     auto* state = Slider(m_hWnd);
-    if (!state || position < state->minimum || position > state->maximum)
+    if (!state || position < state->minimum || position > state->maximum) {
         return FALSE;
+    }
     state->tics.insert(position);
     state->Apply_Range();
     return TRUE;
@@ -179,19 +191,22 @@ int CSliderCtrl::GetNumTics() const {
 
 int CSliderCtrl::GetTic(int index) const {
     auto* state = Slider(m_hWnd);
-    if (!state || index < 0 || index >= static_cast<int>(state->tics.size()))
+    if (!state || index < 0 || index >= static_cast<int>(state->tics.size())) {
         return -1;
+    }
     auto it = state->tics.begin();
     std::advance(it, index);
     return *it;
 }
 
 void CSliderCtrl::SetPageSize(int size) {
-    if (auto* state = Slider(m_hWnd))
+    if (auto* state = Slider(m_hWnd)) {
         state->slider->setPageStep(std::max(size, 1));
+    }
 }
 
 void CSliderCtrl::SetLineSize(int size) {
-    if (auto* state = Slider(m_hWnd))
+    if (auto* state = Slider(m_hWnd)) {
         state->slider->setSingleStep(std::max(size, 1));
+    }
 }

@@ -56,8 +56,9 @@ HWND Make_Tab(HWND dialog, const ControlTemplate& control) {
     state->pane = pane;
     hwnd->state = std::move(state);
     QObject::connect(pane->Bar(), &QTabBar::currentChanged, hwnd->agent, [hwnd](int) {
-        if (hwnd->programmatic > 0)
+        if (hwnd->programmatic > 0) {
             return;
+        }
         NMHDR header{};
         header.code = TCN_SELCHANGE;
         hwnd->Notify(&header);
@@ -87,8 +88,9 @@ bool TabState::Handle(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam, LRE
     }
     case TCM_DELETEALLITEMS: {
         ProgrammaticChange change(hwnd);
-        while (bar->count() > 0)
+        while (bar->count() > 0) {
             bar->removeTab(bar->count() - 1);
+        }
         *result = TRUE;
         return true;
     }
@@ -158,14 +160,16 @@ int CTabCtrl::GetItemCount() const {
 }
 
 int CTabCtrl::GetCurSel() const {
-    if (!IsWindow(m_hWnd))
+    if (!IsWindow(m_hWnd)) {
         return -1;
+    }
     return static_cast<int>(::SendMessage(m_hWnd, TCM_GETCURSEL, 0, 0));
 }
 
 int CTabCtrl::SetCurSel(int index) {
-    if (!IsWindow(m_hWnd))
+    if (!IsWindow(m_hWnd)) {
         return -1;
+    }
     return static_cast<int>(SendMessage(TCM_SETCURSEL, static_cast<WPARAM>(index)));
 }
 

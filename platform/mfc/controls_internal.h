@@ -72,10 +72,11 @@ int Sorted_Insert_Index(int count, const std::string& text, TextAt text_at) {
     int high = count;
     while (low < high) {
         const int middle = (low + high) / 2;
-        if (Compare_Sort_Text(text_at(middle), text) <= 0)
+        if (Compare_Sort_Text(text_at(middle), text) <= 0) {
             low = middle + 1;
-        else
+        } else {
             high = middle;
+        }
     }
     return low;
 }

@@ -15,20 +15,23 @@ namespace mfc {
 DialogWidget::DialogWidget(QWidget* parent) : QDialog(parent) {}
 
 void DialogWidget::reject() {
-    if (HWND__::Is_Live(hwnd))
+    if (HWND__::Is_Live(hwnd)) {
         ::SendMessage(hwnd, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    }
 }
 
 void DialogWidget::closeEvent(QCloseEvent* event) {
     event->ignore();
-    if (HWND__::Is_Live(hwnd))
+    if (HWND__::Is_Live(hwnd)) {
         ::SendMessage(hwnd, WM_CLOSE, 0, 0);
+    }
 }
 
 void DialogWidget::paintEvent(QPaintEvent* event) {
     QDialog::paintEvent(event);
-    if (!HWND__::Is_Live(hwnd))
+    if (!HWND__::Is_Live(hwnd)) {
         return;
+    }
     Set_Painting_Widget(this);
     ::SendMessage(hwnd, WM_PAINT, 0, 0);
     Set_Painting_Widget(nullptr);
@@ -36,8 +39,9 @@ void DialogWidget::paintEvent(QPaintEvent* event) {
 
 void PageWidget::paintEvent(QPaintEvent* event) {
     QWidget::paintEvent(event);
-    if (!HWND__::Is_Live(hwnd))
+    if (!HWND__::Is_Live(hwnd)) {
         return;
+    }
     Set_Painting_Widget(this);
     ::SendMessage(hwnd, WM_PAINT, 0, 0);
     Set_Painting_Widget(nullptr);
@@ -65,8 +69,9 @@ CDialog::CDialog(const mfc::DialogTemplate* dialogTemplate, CWnd* parent)
       m_templateId(dialogTemplate ? dialogTemplate->id : 0) {}
 
 CDialog::~CDialog() {
-    if (HWND__::Is_Live(m_hWnd) && m_hWnd->owner == this)
+    if (HWND__::Is_Live(m_hWnd) && m_hWnd->owner == this) {
         DestroyWindow();
+    }
 }
 
 UINT CDialog::GetTemplateId() const {
@@ -75,18 +80,21 @@ UINT CDialog::GetTemplateId() const {
 
 BOOL CDialog::Build_Window(CWnd* parent, bool modal) {
     mfc::Start_Qt();
-    if (HWND__::Is_Live(m_hWnd))
+    if (HWND__::Is_Live(m_hWnd)) {
         return FALSE;
+    }
     const mfc::DialogTemplate* dialog_template =
         m_template ? m_template : mfc::Find_Dialog_Template(m_templateId);
-    if (!dialog_template)
+    if (!dialog_template) {
         return FALSE;
+    }
     m_template = dialog_template;
     HWND parent_hwnd = parent && HWND__::Is_Live(parent->m_hWnd) ? parent->m_hWnd : nullptr;
     QWidget* parent_widget = mfc::Widget_Of(parent_hwnd);
     const bool child = (dialog_template->style & WS_CHILD) && !modal;
-    if (child && !parent_widget)
+    if (child && !parent_widget) {
         return FALSE;
+    }
 
     QWidget* widget = nullptr;
     mfc::DialogWidget* top = nullptr;
@@ -101,26 +109,30 @@ BOOL CDialog::Build_Window(CWnd* parent, bool modal) {
     }
     widget->setFixedSize(mfc::Dialog_Units_To_Pixels_X(dialog_template->cx),
                          mfc::Dialog_Units_To_Pixels_Y(dialog_template->cy));
-    if (child)
+    if (child) {
         widget->hide();
+    }
 
     HWND hwnd = HWND__::Create(widget, parent_hwnd, this);
     hwnd->is_dialog = true;
     hwnd->owner = this;
     hwnd->style = dialog_template->style;
     hwnd->id = 0;
-    if (top)
+    if (top) {
         top->hwnd = hwnd;
-    if (page)
+    }
+    if (page) {
         page->hwnd = hwnd;
+    }
     m_hWnd = hwnd;
     hwnd->Set_Text(dialog_template->caption ? dialog_template->caption : "");
     mfc::Build_Controls(hwnd, *dialog_template);
     m_comboItemsFilled = false;
 
     const LRESULT focus_first = WindowProc(WM_INITDIALOG, 0, 0);
-    if (!HWND__::Is_Live(hwnd))
+    if (!HWND__::Is_Live(hwnd)) {
         return TRUE;
+    }
     if (focus_first) {
         for (HWND control : hwnd->children) {
             if (control->is_control && (control->style & WS_TABSTOP) && control->widget &&
@@ -130,22 +142,25 @@ BOOL CDialog::Build_Window(CWnd* parent, bool modal) {
             }
         }
     }
-    if (child && (dialog_template->style & WS_VISIBLE))
+    if (child && (dialog_template->style & WS_VISIBLE)) {
         widget->show();
+    }
     return TRUE;
 }
 
 BOOL CDialog::Create(UINT templateId, CWnd* parent) {
     m_templateId = templateId;
-    if (m_template && m_template->id != templateId)
+    if (m_template && m_template->id != templateId) {
         m_template = nullptr;
+    }
     m_pParentWnd = parent;
     return Build_Window(parent, false);
 }
 
 BOOL CDialog::Create(const mfc::DialogTemplate* dialogTemplate, CWnd* parent) {
-    if (!dialogTemplate)
+    if (!dialogTemplate) {
         return FALSE;
+    }
     m_template = dialogTemplate;
     m_templateId = dialogTemplate->id;
     m_pParentWnd = parent;
@@ -154,12 +169,14 @@ BOOL CDialog::Create(const mfc::DialogTemplate* dialogTemplate, CWnd* parent) {
 
 INT_PTR CDialog::DoModal() {
     CWnd* owner = m_pParentWnd ? m_pParentWnd : AfxGetMainWnd();
-    if (owner == this)
+    if (owner == this) {
         owner = nullptr;
+    }
     m_ended = false;
     m_nModalResult = -1;
-    if (!Build_Window(owner, true))
+    if (!Build_Window(owner, true)) {
         return -1;
+    }
     HWND hwnd = m_hWnd;
     if (!m_ended && HWND__::Is_Live(hwnd)) {
         QWidget* widget = hwnd->widget;
@@ -168,25 +185,30 @@ INT_PTR CDialog::DoModal() {
         QEventLoop loop;
         m_modalLoop = &loop;
         mfc::Post_Modal_Entered(hwnd);
-        if (!m_ended)
+        if (!m_ended) {
             loop.exec(QEventLoop::DialogExec);
+        }
         m_modalLoop = nullptr;
     }
     const int result = m_nModalResult;
-    if (HWND__::Is_Live(hwnd))
+    if (HWND__::Is_Live(hwnd)) {
         HWND__::Destroy(hwnd);
-    if (m_hWnd == hwnd)
+    }
+    if (m_hWnd == hwnd) {
         m_hWnd = nullptr;
+    }
     return result;
 }
 
 void CDialog::EndDialog(int result) {
     m_nModalResult = result;
     m_ended = true;
-    if (m_modalLoop)
+    if (m_modalLoop) {
         static_cast<QEventLoop*>(m_modalLoop)->exit(0);
-    if (QWidget* widget = mfc::Widget_Of(m_hWnd))
+    }
+    if (QWidget* widget = mfc::Widget_Of(m_hWnd)) {
         widget->hide();
+    }
 }
 
 BOOL CDialog::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult) {
@@ -207,8 +229,9 @@ BOOL CDialog::OnInitDialog() {
 }
 
 void CDialog::OnOK() {
-    if (!UpdateData(TRUE))
+    if (!UpdateData(TRUE)) {
         return;
+    }
     EndDialog(IDOK);
 }
 
@@ -217,8 +240,9 @@ void CDialog::OnCancel() {
 }
 
 BOOL CDialog::UpdateData(BOOL saveAndValidate) {
-    if (!HWND__::Is_Live(m_hWnd))
+    if (!HWND__::Is_Live(m_hWnd)) {
         return FALSE;
+    }
     CDataExchange exchange(this, saveAndValidate);
     DoDataExchange(&exchange);
     return TRUE;
@@ -229,45 +253,55 @@ void CDialog::MapDialogRect(RECT* rect) const {
 }
 
 void DDX_Control(CDataExchange* pDX, int id, CWnd& control) {
-    if (!pDX || !pDX->m_pDlgWnd || control.m_hWnd)
+    if (!pDX || !pDX->m_pDlgWnd || control.m_hWnd) {
         return;
+    }
     CWnd* item = pDX->m_pDlgWnd->GetDlgItem(id);
-    if (!item)
+    if (!item) {
         return;
+    }
     HWND hwnd = item->m_hWnd;
     // A wrapper bound before (another dialog object on the same window) lets go of it.
-    if (hwnd->wnd && hwnd->wnd != hwnd->default_wnd.get() && hwnd->wnd != hwnd->owner)
+    if (hwnd->wnd && hwnd->wnd != hwnd->default_wnd.get() && hwnd->wnd != hwnd->owner) {
         hwnd->wnd->m_hWnd = nullptr;
+    }
     control.m_hWnd = hwnd;
     hwnd->wnd = &control;
 }
 
 void DDX_Check(CDataExchange* pDX, int id, int& value) {
-    if (!pDX || !pDX->m_pDlgWnd)
+    if (!pDX || !pDX->m_pDlgWnd) {
         return;
-    if (pDX->m_bSaveAndValidate)
+    }
+    if (pDX->m_bSaveAndValidate) {
         value = static_cast<int>(pDX->m_pDlgWnd->IsDlgButtonChecked(id));
-    else
+    } else {
         pDX->m_pDlgWnd->CheckDlgButton(id, static_cast<UINT>(value));
+    }
 }
 
 void DDX_CBIndex(CDataExchange* pDX, int id, int& value) {
-    if (!pDX || !pDX->m_pDlgWnd)
+    if (!pDX || !pDX->m_pDlgWnd) {
         return;
+    }
     auto* combo = static_cast<CComboBox*>(pDX->m_pDlgWnd->GetDlgItem(id));
-    if (!combo)
+    if (!combo) {
         return;
-    if (pDX->m_bSaveAndValidate)
+    }
+    if (pDX->m_bSaveAndValidate) {
         value = combo->GetCurSel();
-    else
+    } else {
         combo->SetCurSel(value);
+    }
 }
 
 void DDX_Text(CDataExchange* pDX, int id, std::string& value) {
-    if (!pDX || !pDX->m_pDlgWnd)
+    if (!pDX || !pDX->m_pDlgWnd) {
         return;
-    if (pDX->m_bSaveAndValidate)
+    }
+    if (pDX->m_bSaveAndValidate) {
         value = pDX->m_pDlgWnd->GetDlgItemText(id);
-    else
+    } else {
         pDX->m_pDlgWnd->SetDlgItemText(id, value.c_str());
+    }
 }

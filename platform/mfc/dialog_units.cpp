@@ -10,8 +10,9 @@
 #include <map>
 
 int MulDiv(int number, int numerator, int denominator) {
-    if (denominator == 0)
+    if (denominator == 0) {
         return -1;
+    }
     const int64_t product = static_cast<int64_t>(number) * numerator;
     const bool negative = (product < 0) != (denominator < 0);
     const int64_t magnitude = product < 0 ? -product : product;
@@ -19,8 +20,9 @@ int MulDiv(int number, int numerator, int denominator) {
     // Rounded half away from zero.
     const int64_t quotient = (magnitude + divisor / 2) / divisor;
     const int64_t result = negative ? -quotient : quotient;
-    if (result > INT32_MAX || result < INT32_MIN)
+    if (result > INT32_MAX || result < INT32_MIN) {
         return -1;
+    }
     return static_cast<int>(result);
 }
 
@@ -30,8 +32,9 @@ int GetSystemMetrics(int index) {
     case SM_CYICON:
         return mfc::ICON_SIZE;
     case SM_CXVSCROLL:
-        if (QApplication::instance())
+        if (QApplication::instance()) {
             return QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+        }
         return 16;
     default:
         return 0;
@@ -49,8 +52,9 @@ int Dialog_Units_To_Pixels_Y(int units) {
 }
 
 void Map_Dialog_Rect(RECT* rect) {
-    if (!rect)
+    if (!rect) {
         return;
+    }
     rect->left = Dialog_Units_To_Pixels_X(rect->left);
     rect->right = Dialog_Units_To_Pixels_X(rect->right);
     rect->top = Dialog_Units_To_Pixels_Y(rect->top);
@@ -76,10 +80,11 @@ const DialogTemplate* Find_Dialog_Template(UINT id) {
 }
 
 void Register_Dialog_Template(UINT id, const DialogTemplate* dialog_template) {
-    if (dialog_template)
+    if (dialog_template) {
         Registered_Templates()[id] = dialog_template;
-    else
+    } else {
         Registered_Templates().erase(id);
+    }
 }
 
 } // namespace mfc

@@ -24,8 +24,9 @@ namespace mfc {
 HICON Load_Icon(UINT id) {
     static std::map<UINT, std::unique_ptr<HICON__>> icons;
     auto found = icons.find(id);
-    if (found != icons.end())
+    if (found != icons.end()) {
         return found->second.get();
+    }
     bool (*draw_icon)(UINT, uint32_t*) = Program_Resources().draw_icon;
     if (!draw_icon) {
         return nullptr;
@@ -55,8 +56,9 @@ CDC::~CDC() {
 }
 
 BOOL CDC::DrawIcon(int x, int y, HICON icon) {
-    if (!m_hDC || !icon)
+    if (!m_hDC || !icon) {
         return FALSE;
+    }
     m_hDC->painter.drawPixmap(x, y, icon->pixmap);
     return TRUE;
 }
@@ -70,6 +72,7 @@ CPaintDC::CPaintDC(CWnd* wnd) {
 }
 
 CPaintDC::~CPaintDC() {
-    if (m_hDC)
+    if (m_hDC) {
         m_hDC->painter.end();
+    }
 }

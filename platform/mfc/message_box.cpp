@@ -39,13 +39,15 @@ ModalHook Set_Modal_Hook(ModalHook hook) {
 void Run_Modal_Hook(CDialog& dialog) {
     // A copy, so that a hook may replace itself while it runs.
     ModalHook hook = Dialog_Hook();
-    if (hook)
+    if (hook) {
         hook(dialog);
+    }
 }
 
 int Show_Message_Box(CWnd* owner, const std::string& text, const std::string& caption, UINT type) {
-    if (MessageBoxHook hook = Box_Hook())
+    if (MessageBoxHook hook = Box_Hook()) {
         return hook(owner, text, caption, type);
+    }
     Start_Qt();
     CWnd* top = owner ? owner->GetTopLevelParent() : nullptr;
     QWidget* parent = top ? Widget_Of(top->m_hWnd) : nullptr;
@@ -89,15 +91,18 @@ int Show_Message_Box(CWnd* owner, const std::string& text, const std::string& ca
         break;
     }
     QMessageBox::StandardButtons buttons;
-    for (const Answer& answer : answers)
+    for (const Answer& answer : answers) {
         buttons |= answer.button;
+    }
     box.setStandardButtons(buttons);
     box.setDefaultButton(answers.front().button);
     box.setWindowModality(Qt::ApplicationModal);
     const int chosen = box.exec();
-    for (const Answer& answer : answers)
-        if (chosen == answer.button)
+    for (const Answer& answer : answers) {
+        if (chosen == answer.button) {
             return answer.code;
+        }
+    }
     // Closed without a button: Cancel where there is one, else the single answer.
     return (type & 0xF) == MB_YESNO ? IDNO : ((type & 0xF) == MB_OK ? IDOK : IDCANCEL);
 }

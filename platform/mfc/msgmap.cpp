@@ -5,10 +5,12 @@
 namespace {
 
 bool Matches(const AFX_MSGMAP_ENTRY& entry, UINT message, UINT code, UINT id) {
-    if (entry.nMessage != message)
+    if (entry.nMessage != message) {
         return false;
-    if (message != WM_COMMAND && message != WM_NOTIFY)
+    }
+    if (message != WM_COMMAND && message != WM_NOTIFY) {
         return true;
+    }
     return entry.nCode == code && id >= entry.nID && id <= entry.nLastID;
 }
 
@@ -27,9 +29,11 @@ const AFX_MSGMAP* CCmdTarget::GetMessageMap() const {
 const AFX_MSGMAP_ENTRY* CCmdTarget::Find_Message_Entry(UINT message, UINT code, UINT id) const {
     for (const AFX_MSGMAP* map = GetMessageMap(); map;
          map = map->pfnGetBaseMap ? map->pfnGetBaseMap() : nullptr) {
-        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry && entry->pfn; ++entry)
-            if (Matches(*entry, message, code, id))
+        for (const AFX_MSGMAP_ENTRY* entry = map->lpEntries; entry && entry->pfn; ++entry) {
+            if (Matches(*entry, message, code, id)) {
                 return entry;
+            }
+        }
     }
     return nullptr;
 }

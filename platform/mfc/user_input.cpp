@@ -20,18 +20,21 @@ namespace mfc {
 namespace {
 
 HWND Usable(CWnd* control) {
-    if (!control || !HWND__::Is_Live(control->m_hWnd))
+    if (!control || !HWND__::Is_Live(control->m_hWnd)) {
         return nullptr;
+    }
     HWND hwnd = control->m_hWnd;
     QWidget* widget = hwnd->widget;
-    if (!widget || widget->isHidden() || !widget->isEnabled())
+    if (!widget || widget->isHidden() || !widget->isEnabled()) {
         return nullptr;
+    }
     return hwnd;
 }
 
 QDialog* Top_Dialog(CWnd* window) {
-    if (!window || !HWND__::Is_Live(window->m_hWnd) || !window->m_hWnd->widget)
+    if (!window || !HWND__::Is_Live(window->m_hWnd) || !window->m_hWnd->widget) {
         return nullptr;
+    }
     return qobject_cast<QDialog*>(window->m_hWnd->widget->window());
 }
 
@@ -49,8 +52,9 @@ namespace user {
 bool Click(CWnd* control) {
     HWND hwnd = Usable(control);
     auto* state = hwnd ? State_Of<ButtonState>(hwnd) : nullptr;
-    if (!state)
+    if (!state) {
         return false;
+    }
     state->button->click();
     return true;
 }
@@ -58,8 +62,9 @@ bool Click(CWnd* control) {
 bool Choose_Combo_Item(CWnd* combo, int index) {
     HWND hwnd = Usable(combo);
     auto* state = hwnd ? State_Of<ComboState>(hwnd) : nullptr;
-    if (!state || index < 0 || index >= state->combo->count())
+    if (!state || index < 0 || index >= state->combo->count()) {
         return false;
+    }
     state->combo->setCurrentIndex(index);
     emit state->combo->activated(index);
     return true;
@@ -68,8 +73,9 @@ bool Choose_Combo_Item(CWnd* combo, int index) {
 bool Select_List_Item(CWnd* list, int index) {
     HWND hwnd = Usable(list);
     auto* state = hwnd ? State_Of<ListState>(hwnd) : nullptr;
-    if (!state || index < 0 || index >= state->tree->topLevelItemCount())
+    if (!state || index < 0 || index >= state->tree->topLevelItemCount()) {
         return false;
+    }
     const QAbstractItemView::SelectionMode mode = state->tree->selectionMode();
     const auto flags = mode == QAbstractItemView::SingleSelection
                            ? QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows
@@ -81,11 +87,13 @@ bool Select_List_Item(CWnd* list, int index) {
 bool Select_Tab(CWnd* tab, int index) {
     HWND hwnd = Usable(tab);
     auto* state = hwnd ? State_Of<TabState>(hwnd) : nullptr;
-    if (!state)
+    if (!state) {
         return false;
+    }
     QTabBar* bar = static_cast<QTabBar*>(hwnd->widget->findChild<QTabBar*>());
-    if (!bar || index < 0 || index >= bar->count())
+    if (!bar || index < 0 || index >= bar->count()) {
         return false;
+    }
     bar->setCurrentIndex(index);
     return true;
 }
@@ -93,8 +101,9 @@ bool Select_Tab(CWnd* tab, int index) {
 bool Move_Slider(CWnd* slider, int position) {
     HWND hwnd = Usable(slider);
     auto* state = hwnd ? State_Of<SliderState>(hwnd) : nullptr;
-    if (!state || position < state->minimum || position > state->maximum)
+    if (!state || position < state->minimum || position > state->maximum) {
         return false;
+    }
     state->slider->setSliderDown(true);
     state->last_action = QAbstractSlider::SliderMove;
     state->slider->setSliderPosition(position);
@@ -107,11 +116,13 @@ namespace {
 // Sends a key to the focused control of the window's dialog, as a keyboard would.
 bool Press_Key(CWnd* window, Qt::Key key) {
     QDialog* dialog = Top_Dialog(window);
-    if (!dialog)
+    if (!dialog) {
         return false;
+    }
     QWidget* target = QApplication::focusWidget();
-    if (!target || target->window() != dialog)
+    if (!target || target->window() != dialog) {
         target = dialog;
+    }
     Send_Key(target, key);
     return true;
 }
@@ -128,8 +139,9 @@ bool Press_Escape(CWnd* window) {
 
 bool Close_Box(CWnd* window) {
     QDialog* dialog = Top_Dialog(window);
-    if (!dialog)
+    if (!dialog) {
         return false;
+    }
     dialog->close();
     return true;
 }
@@ -138,8 +150,9 @@ bool Close_Box(CWnd* window) {
 
 bool Save_Screenshot(CWnd* window, const std::string& png_path) {
     QWidget* widget = window ? Widget_Of(window->m_hWnd) : nullptr;
-    if (!widget)
+    if (!widget) {
         return false;
+    }
     const QPixmap picture = widget->grab();
     return !picture.isNull() && picture.save(QString::fromUtf8(png_path.c_str()), "PNG");
 }

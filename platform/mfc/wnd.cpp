@@ -31,8 +31,9 @@ CWnd::CWnd() = default;
 
 CWnd::~CWnd() {
     HWND hwnd = m_hWnd;
-    if (!HWND__::Is_Live(hwnd))
+    if (!HWND__::Is_Live(hwnd)) {
         return;
+    }
     if (hwnd->owner == this) {
         HWND__::Destroy(hwnd); // may free the record
     } else if (hwnd->wnd == this) {
@@ -47,8 +48,9 @@ CWnd* CWnd::FromHandle(HWND hwnd) {
 
 LRESULT CWnd::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = 0;
-    if (!OnWndMsg(message, wParam, lParam, &result))
+    if (!OnWndMsg(message, wParam, lParam, &result)) {
         result = DefWindowProc(message, wParam, lParam);
+    }
     return result;
 }
 
@@ -57,42 +59,49 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* pResult
         *pResult = 0;
         return OnCommand(wParam, lParam);
     }
-    if (message == WM_NOTIFY)
+    if (message == WM_NOTIFY) {
         return OnNotify(wParam, lParam, pResult);
+    }
     const AFX_MSGMAP_ENTRY* entry = Find_Message_Entry(message, 0, 0);
-    if (!entry)
+    if (!entry) {
         return FALSE;
+    }
     *pResult = entry->pfn(this, wParam, lParam);
     return TRUE;
 }
 
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM) {
     const AFX_MSGMAP_ENTRY* entry = Find_Message_Entry(WM_COMMAND, HIWORD(wParam), LOWORD(wParam));
-    if (!entry)
+    if (!entry) {
         return FALSE;
+    }
     entry->pfn(this, wParam, 0);
     return TRUE;
 }
 
 BOOL CWnd::OnNotify(WPARAM, LPARAM lParam, LRESULT* pResult) {
     auto* header = reinterpret_cast<NMHDR*>(lParam);
-    if (!header)
+    if (!header) {
         return FALSE;
+    }
     const AFX_MSGMAP_ENTRY* entry =
         Find_Message_Entry(WM_NOTIFY, header->code, static_cast<UINT>(header->idFrom));
-    if (!entry)
+    if (!entry) {
         return FALSE;
+    }
     *pResult = entry->pfn(this, 0, lParam);
     return TRUE;
 }
 
 LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     HWND hwnd = m_hWnd;
-    if (!HWND__::Is_Live(hwnd))
+    if (!HWND__::Is_Live(hwnd)) {
         return 0;
+    }
     LRESULT result = 0;
-    if (hwnd->state && hwnd->state->Handle(hwnd, message, wParam, lParam, &result))
+    if (hwnd->state && hwnd->state->Handle(hwnd, message, wParam, lParam, &result)) {
         return result;
+    }
     switch (message) {
     case WM_SETTEXT:
         hwnd->Set_Text(lParam ? reinterpret_cast<const char*>(lParam) : "");
@@ -102,8 +111,9 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
         auto* buffer = reinterpret_cast<char*>(lParam);
         const size_t size = static_cast<size_t>(wParam);
-        if (!buffer || size == 0)
+        if (!buffer || size == 0) {
             return 0;
+        }
         const size_t count = std::min(size - 1, hwnd->text.size());
         std::memcpy(buffer, hwnd->text.data(), count);
         buffer[count] = '\0';
@@ -123,10 +133,11 @@ LRESULT CWnd::DefWindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
         return reinterpret_cast<LRESULT>(previous);
     }
     case WM_CLOSE:
-        if (hwnd->is_dialog)
+        if (hwnd->is_dialog) {
             WindowProc(WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-        else
+        } else {
             DestroyWindow();
+        }
         return 0;
     default:
         return 0;
@@ -146,8 +157,9 @@ void CWnd::OnClose() {
 }
 
 void CWnd::SetWindowText(LPCSTR text) {
-    if (HWND__::Is_Live(m_hWnd))
+    if (HWND__::Is_Live(m_hWnd)) {
         m_hWnd->Set_Text(text ? text : "");
+    }
 }
 
 std::string CWnd::GetWindowText() const {
@@ -155,8 +167,9 @@ std::string CWnd::GetWindowText() const {
 }
 
 int CWnd::GetWindowText(LPSTR buffer, int size) const {
-    if (!buffer || size <= 0)
+    if (!buffer || size <= 0) {
         return 0;
+    }
     const std::string text = GetWindowText();
     const size_t count = std::min(static_cast<size_t>(size - 1), text.size());
     std::memcpy(buffer, text.data(), count);
@@ -169,11 +182,14 @@ int CWnd::GetWindowTextLength() const {
 }
 
 CWnd* CWnd::GetDlgItem(int id) const {
-    if (!HWND__::Is_Live(m_hWnd) || id == -1)
+    if (!HWND__::Is_Live(m_hWnd) || id == -1) {
         return nullptr;
-    for (HWND child : m_hWnd->children)
-        if (child->id == id && child->alive)
+    }
+    for (HWND child : m_hWnd->children) {
+        if (child->id == id && child->alive) {
             return child->wnd;
+        }
+    }
     return nullptr;
 }
 
@@ -182,8 +198,9 @@ int CWnd::GetDlgCtrlID() const {
 }
 
 void CWnd::SetDlgItemText(int id, LPCSTR text) {
-    if (CWnd* item = GetDlgItem(id))
+    if (CWnd* item = GetDlgItem(id)) {
         item->SetWindowText(text);
+    }
 }
 
 std::string CWnd::GetDlgItemText(int id) const {
@@ -192,8 +209,9 @@ std::string CWnd::GetDlgItemText(int id) const {
 }
 
 void CWnd::CheckDlgButton(int id, UINT check) {
-    if (CWnd* item = GetDlgItem(id))
+    if (CWnd* item = GetDlgItem(id)) {
         mfc::Set_Button_Check(item->m_hWnd, static_cast<int>(check));
+    }
 }
 
 UINT CWnd::IsDlgButtonChecked(int id) const {
@@ -206,19 +224,22 @@ CWnd* CWnd::GetParent() const {
 }
 
 CWnd* CWnd::GetTopLevelParent() const {
-    if (!HWND__::Is_Live(m_hWnd))
+    if (!HWND__::Is_Live(m_hWnd)) {
         return nullptr;
+    }
     HWND hwnd = m_hWnd;
     while (hwnd->parent && HWND__::Is_Live(hwnd->parent) &&
-           !(hwnd->widget && hwnd->widget->isWindow()))
+           !(hwnd->widget && hwnd->widget->isWindow())) {
         hwnd = hwnd->parent;
+    }
     return hwnd->wnd;
 }
 
 BOOL CWnd::EnableWindow(BOOL enable) {
     QWidget* widget = Widget(m_hWnd);
-    if (!widget)
+    if (!widget) {
         return FALSE;
+    }
     const BOOL was_disabled = widget->isEnabled() ? FALSE : TRUE;
     widget->setEnabled(enable != FALSE);
     return was_disabled;
@@ -231,8 +252,9 @@ BOOL CWnd::IsWindowEnabled() const {
 
 BOOL CWnd::ShowWindow(int cmdShow) {
     QWidget* widget = Widget(m_hWnd);
-    if (!widget)
+    if (!widget) {
         return FALSE;
+    }
     const BOOL was_visible = widget->isHidden() ? FALSE : TRUE;
     widget->setVisible(cmdShow != SW_HIDE);
     return was_visible;
@@ -249,8 +271,9 @@ BOOL CWnd::IsIconic() const {
 }
 
 BOOL CWnd::DestroyWindow() {
-    if (!HWND__::Is_Live(m_hWnd))
+    if (!HWND__::Is_Live(m_hWnd)) {
         return FALSE;
+    }
     HWND__::Destroy(m_hWnd);
     m_hWnd = nullptr;
     return TRUE;
@@ -258,23 +281,29 @@ BOOL CWnd::DestroyWindow() {
 
 CWnd* CWnd::SetFocus() {
     QWidget* widget = Widget(m_hWnd);
-    if (widget)
+    if (widget) {
         widget->setFocus(Qt::OtherFocusReason);
+    }
     return nullptr;
 }
 
 BOOL CWnd::SetWindowPos(const CWnd*, int x, int y, int cx, int cy, UINT flags) {
     QWidget* widget = Widget(m_hWnd);
-    if (!widget)
+    if (!widget) {
         return FALSE;
-    if (!(flags & SWP_NOMOVE))
+    }
+    if (!(flags & SWP_NOMOVE)) {
         widget->move(x, y);
-    if (!(flags & SWP_NOSIZE))
+    }
+    if (!(flags & SWP_NOSIZE)) {
         widget->resize(std::max(cx, 0), std::max(cy, 0));
-    if (flags & SWP_SHOWWINDOW)
+    }
+    if (flags & SWP_SHOWWINDOW) {
         widget->show();
-    if (flags & SWP_HIDEWINDOW)
+    }
+    if (flags & SWP_HIDEWINDOW) {
         widget->hide();
+    }
     return TRUE;
 }
 
@@ -283,18 +312,21 @@ void CWnd::MoveWindow(int x, int y, int width, int height, BOOL) {
 }
 
 void CWnd::MoveWindow(const RECT* rect, BOOL repaint) {
-    if (rect)
+    if (rect) {
         MoveWindow(rect->left, rect->top, rect->right - rect->left, rect->bottom - rect->top,
                    repaint);
+    }
 }
 
 void CWnd::GetWindowRect(RECT* rect) const {
-    if (!rect)
+    if (!rect) {
         return;
+    }
     *rect = RECT{0, 0, 0, 0};
     QWidget* widget = Widget(m_hWnd);
-    if (!widget)
+    if (!widget) {
         return;
+    }
     QRect frame;
     if (widget->isWindow()) {
         frame = widget->frameGeometry();
@@ -307,27 +339,31 @@ void CWnd::GetWindowRect(RECT* rect) const {
 }
 
 void CWnd::GetClientRect(RECT* rect) const {
-    if (!rect)
+    if (!rect) {
         return;
+    }
     *rect = RECT{0, 0, 0, 0};
     QWidget* widget = Widget(m_hWnd);
-    if (!widget)
+    if (!widget) {
         return;
+    }
     const QSize size = m_hWnd->state ? m_hWnd->state->Client_Size(widget) : widget->size();
     *rect = RECT{0, 0, size.width(), size.height()};
 }
 
 void CWnd::ScreenToClient(POINT* point) const {
     QWidget* widget = Widget(m_hWnd);
-    if (!widget || !point)
+    if (!widget || !point) {
         return;
+    }
     const QPoint local = widget->mapFromGlobal(QPoint(point->x, point->y));
     *point = POINT{local.x(), local.y()};
 }
 
 void CWnd::ScreenToClient(RECT* rect) const {
-    if (!rect)
+    if (!rect) {
         return;
+    }
     POINT top_left{rect->left, rect->top};
     POINT bottom_right{rect->right, rect->bottom};
     ScreenToClient(&top_left);
@@ -337,15 +373,17 @@ void CWnd::ScreenToClient(RECT* rect) const {
 
 void CWnd::ClientToScreen(POINT* point) const {
     QWidget* widget = Widget(m_hWnd);
-    if (!widget || !point)
+    if (!widget || !point) {
         return;
+    }
     const QPoint global = widget->mapToGlobal(QPoint(point->x, point->y));
     *point = POINT{global.x(), global.y()};
 }
 
 void CWnd::ClientToScreen(RECT* rect) const {
-    if (!rect)
+    if (!rect) {
         return;
+    }
     POINT top_left{rect->left, rect->top};
     POINT bottom_right{rect->right, rect->bottom};
     ClientToScreen(&top_left);
@@ -354,32 +392,38 @@ void CWnd::ClientToScreen(RECT* rect) const {
 }
 
 void CWnd::Invalidate(BOOL) {
-    if (QWidget* widget = Widget(m_hWnd))
+    if (QWidget* widget = Widget(m_hWnd)) {
         widget->update();
+    }
 }
 
 void CWnd::UpdateWindow() {
-    if (QWidget* widget = Widget(m_hWnd))
+    if (QWidget* widget = Widget(m_hWnd)) {
         widget->update();
+    }
 }
 
 UINT_PTR CWnd::SetTimer(UINT_PTR id, UINT elapse, void*) {
-    if (!HWND__::Is_Live(m_hWnd) || !m_hWnd->agent || m_hWnd->destroying)
+    if (!HWND__::Is_Live(m_hWnd) || !m_hWnd->agent || m_hWnd->destroying) {
         return 0;
+    }
     KillTimer(id);
     const int qt_id = m_hWnd->agent->startTimer(static_cast<int>(std::max<UINT>(elapse, 10)));
-    if (qt_id == 0)
+    if (qt_id == 0) {
         return 0;
+    }
     m_hWnd->timers[id] = qt_id;
     return id != 0 ? id : 1;
 }
 
 BOOL CWnd::KillTimer(UINT_PTR id) {
-    if (!HWND__::Is_Live(m_hWnd))
+    if (!HWND__::Is_Live(m_hWnd)) {
         return FALSE;
+    }
     auto found = m_hWnd->timers.find(id);
-    if (found == m_hWnd->timers.end())
+    if (found == m_hWnd->timers.end()) {
         return FALSE;
+    }
     m_hWnd->agent->killTimer(found->second);
     m_hWnd->timers.erase(found);
     return TRUE;
@@ -396,7 +440,8 @@ HICON CWnd::SetIcon(HICON icon, BOOL bigIcon) {
 }
 
 HICON CWnd::GetIcon(BOOL bigIcon) const {
-    if (!HWND__::Is_Live(m_hWnd))
+    if (!HWND__::Is_Live(m_hWnd)) {
         return nullptr;
+    }
     return bigIcon ? m_hWnd->big_icon : m_hWnd->small_icon;
 }

@@ -47,15 +47,19 @@ void Forget_Record(HWND hwnd) {
             auto& siblings = hwnd->parent->children;
             siblings.erase(std::remove(siblings.begin(), siblings.end(), hwnd), siblings.end());
         }
-        for (HWND child : hwnd->children)
+        for (HWND child : hwnd->children) {
             child->parent = nullptr;
+        }
     }
-    if (hwnd->wnd && hwnd->wnd->m_hWnd == hwnd)
+    if (hwnd->wnd && hwnd->wnd->m_hWnd == hwnd) {
         hwnd->wnd->m_hWnd = nullptr;
-    if (hwnd->default_wnd)
+    }
+    if (hwnd->default_wnd) {
         hwnd->default_wnd->m_hWnd = nullptr;
-    if (hwnd->owner && hwnd->owner->m_hWnd == hwnd)
+    }
+    if (hwnd->owner && hwnd->owner->m_hWnd == hwnd) {
         hwnd->owner->m_hWnd = nullptr;
+    }
     // The objects may go before the widget does: keep no pointer to them.
     hwnd->wnd = nullptr;
     hwnd->owner = nullptr;
@@ -68,15 +72,17 @@ namespace mfc {
 bool WndAgent::event(QEvent* event) {
     if (event->type() == Posted_Message_Type()) {
         auto* posted = static_cast<PostedMessageEvent*>(event);
-        if (HWND__::Is_Live(hwnd_))
+        if (HWND__::Is_Live(hwnd_)) {
             ::SendMessage(hwnd_, posted->message_, posted->wparam_, posted->lparam_);
+        }
         return true;
     }
     if (event->type() == Modal_Entered_Type()) {
         if (HWND__::Is_Live(hwnd_) && hwnd_->is_dialog && hwnd_->owner) {
             auto* dialog = static_cast<CDialog*>(hwnd_->owner);
-            if (dialog->IsModalRunning())
+            if (dialog->IsModalRunning()) {
                 Run_Modal_Hook(*dialog);
+            }
         }
         return true;
     }
@@ -84,8 +90,9 @@ bool WndAgent::event(QEvent* event) {
 }
 
 void WndAgent::timerEvent(QTimerEvent* event) {
-    if (!HWND__::Is_Live(hwnd_))
+    if (!HWND__::Is_Live(hwnd_)) {
         return;
+    }
     for (const auto& [id, qt_id] : hwnd_->timers) {
         if (qt_id == event->timerId()) {
             ::SendMessage(hwnd_, WM_TIMER, static_cast<WPARAM>(id), 0);
@@ -95,18 +102,21 @@ void WndAgent::timerEvent(QTimerEvent* event) {
 }
 
 void Post_Modal_Entered(HWND hwnd) {
-    if (HWND__::Is_Live(hwnd) && hwnd->agent)
+    if (HWND__::Is_Live(hwnd) && hwnd->agent) {
         QCoreApplication::postEvent(hwnd->agent, new QEvent(Modal_Entered_Type()));
+    }
 }
 
 ProgrammaticChange::ProgrammaticChange(HWND hwnd) : hwnd_(hwnd) {
-    if (hwnd_)
+    if (hwnd_) {
         ++hwnd_->programmatic;
+    }
 }
 
 ProgrammaticChange::~ProgrammaticChange() {
-    if (hwnd_ && HWND__::Is_Live(hwnd_))
+    if (hwnd_ && HWND__::Is_Live(hwnd_)) {
         --hwnd_->programmatic;
+    }
 }
 
 } // namespace mfc
@@ -117,8 +127,9 @@ HWND HWND__::Create(QWidget* widget, HWND parent, CWnd* wnd) {
     hwnd->parent = parent;
     hwnd->wnd = wnd;
     hwnd->agent = new mfc::WndAgent(hwnd, widget);
-    if (parent)
+    if (parent) {
         parent->children.push_back(hwnd);
+    }
     Live_Windows().insert(hwnd);
     QObject::connect(widget, &QObject::destroyed, [hwnd]() {
         Forget_Record(hwnd);
@@ -133,18 +144,22 @@ bool HWND__::Is_Live(HWND hwnd) {
 }
 
 void HWND__::Destroy(HWND hwnd) {
-    if (!Is_Live(hwnd) || hwnd->destroying)
+    if (!Is_Live(hwnd) || hwnd->destroying) {
         return;
+    }
     hwnd->destroying = true;
-    for (const auto& [id, qt_id] : hwnd->timers)
+    for (const auto& [id, qt_id] : hwnd->timers) {
         hwnd->agent->killTimer(qt_id);
+    }
     hwnd->timers.clear();
 
-    if (hwnd->wnd)
+    if (hwnd->wnd) {
         hwnd->wnd->WindowProc(WM_DESTROY, 0, 0);
+    }
     const std::vector<HWND> children = hwnd->children;
-    for (HWND child : children)
+    for (HWND child : children) {
         Destroy(child);
+    }
 
     QWidget* widget = hwnd->widget;
     Forget_Record(hwnd);
@@ -162,15 +177,17 @@ void HWND__::Destroy(HWND hwnd) {
 }
 
 void HWND__::Notify_Command(WORD code) {
-    if (programmatic > 0 || !Is_Live(parent))
+    if (programmatic > 0 || !Is_Live(parent)) {
         return;
+    }
     ::SendMessage(parent, WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), code),
                   reinterpret_cast<LPARAM>(this));
 }
 
 LRESULT HWND__::Notify(NMHDR* header) {
-    if (!Is_Live(parent))
+    if (!Is_Live(parent)) {
         return 0;
+    }
     header->hwndFrom = this;
     header->idFrom = static_cast<UINT_PTR>(static_cast<intptr_t>(id));
     return ::SendMessage(parent, WM_NOTIFY, static_cast<WPARAM>(header->idFrom),
@@ -178,14 +195,16 @@ LRESULT HWND__::Notify(NMHDR* header) {
 }
 
 LRESULT SendMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!HWND__::Is_Live(hwnd) || !hwnd->wnd)
+    if (!HWND__::Is_Live(hwnd) || !hwnd->wnd) {
         return 0;
+    }
     return hwnd->wnd->WindowProc(message, wParam, lParam);
 }
 
 BOOL PostMessage(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (!HWND__::Is_Live(hwnd) || !hwnd->agent || !QCoreApplication::instance())
+    if (!HWND__::Is_Live(hwnd) || !hwnd->agent || !QCoreApplication::instance()) {
         return FALSE;
+    }
     QCoreApplication::postEvent(hwnd->agent, new PostedMessageEvent(message, wParam, lParam));
     return TRUE;
 }

@@ -7,7 +7,7 @@ namespace crt {
 namespace {
 
 // 0x80..0x9F; the five bytes Windows-1252 leaves open keep their own value.
-constexpr char16_t High_Control_Map[32] = {
+constexpr char16_t HIGH_CONTROL_MAP[32] = {
     0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, //
     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F, //
     0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014, //
@@ -19,7 +19,7 @@ constexpr char16_t High_Control_Map[32] = {
 char16_t Ansi_To_Wide_Char(char c) {
     unsigned char byte = static_cast<unsigned char>(c);
     if (byte >= 0x80 && byte <= 0x9F) {
-        return High_Control_Map[byte - 0x80];
+        return HIGH_CONTROL_MAP[byte - 0x80];
     }
     return byte;
 }
@@ -30,7 +30,7 @@ bool Wide_To_Ansi_Char(char32_t code_point, char* result) {
         return true;
     }
     for (int i = 0; i < 32; ++i) {
-        if (High_Control_Map[i] == code_point) {
+        if (HIGH_CONTROL_MAP[i] == code_point) {
             *result = static_cast<char>(0x80 + i);
             return true;
         }

@@ -24,7 +24,7 @@ bool Is_Space(char c) {
 }
 
 // A second sign makes the text no number at all.
-const char No_Number[1] = {0};
+const char NO_NUMBER[1] = {0};
 
 int Lower_Byte(char c) {
     return static_cast<unsigned char>(To_Lower(c));
@@ -127,7 +127,7 @@ double Atof(const char* text) {
         ++number;
     }
     if (*number == '+' || *number == '-') {
-        number = No_Number;
+        number = NO_NUMBER;
     }
     const char* end = number;
     while (*end != 0 && !Is_Space(*end)) {
@@ -155,7 +155,7 @@ float Parse_Float(const char* text, bool* ok) {
         ++number;
     }
     if (*number == '+' || *number == '-') {
-        number = No_Number;
+        number = NO_NUMBER;
     }
     const char* end = number;
     while (*end != 0 && !Is_Space(*end)) {

@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr const char* kSoundKey = "Software\\Orvane Studios\\Valdrenn\\Sound";
-constexpr const char* kTestKey = "Software\\Orvane Studios\\Valdrenn\\SoundTest";
+constexpr const char* SOUND_KEY = "Software\\Orvane Studios\\Valdrenn\\Sound";
+constexpr const char* TEST_KEY = "Software\\Orvane Studios\\Valdrenn\\SoundTest";
 
 struct Settings {
     PooledStringClass device;
@@ -43,8 +43,8 @@ protected:
     void SetUp() override {
         std::filesystem::remove("OVAudio.ini");
         std::filesystem::remove_all("Data");
-        Remove_Key_Values(kSoundKey);
-        Remove_Key_Values(kTestKey);
+        Remove_Key_Values(SOUND_KEY);
+        Remove_Key_Values(TEST_KEY);
     }
     void TearDown() override {
         std::filesystem::remove("OVAudio.ini");
@@ -55,7 +55,7 @@ protected:
 TEST_F(AudioSettings, FreshKeyReadsDocumentedDefaults) {
     OVAudioClass audio(true);
     Settings s;
-    ASSERT_TRUE(Load(audio, kSoundKey, s));
+    ASSERT_TRUE(Load(audio, SOUND_KEY, s));
     EXPECT_STREQ(s.device, "");
     EXPECT_TRUE(s.stereo);
     EXPECT_EQ(s.bits, 16);
@@ -66,12 +66,12 @@ TEST_F(AudioSettings, FreshKeyReadsDocumentedDefaults) {
     EXPECT_FLOAT_EQ(s.dialog_volume, 0.50f);
     EXPECT_FLOAT_EQ(s.cinematic_volume, 1.00f);
     EXPECT_EQ(s.speaker, 0);
-    EXPECT_TRUE(RegistryKeyClass::Key_Exists(kSoundKey));
+    EXPECT_TRUE(RegistryKeyClass::Key_Exists(SOUND_KEY));
 }
 
 TEST_F(AudioSettings, SaveWritesThirteenValuesInOrder) {
     OVAudioClass audio(true);
-    for (const char* key_path : {kSoundKey, kTestKey}) {
+    for (const char* key_path : {SOUND_KEY, TEST_KEY}) {
         ASSERT_TRUE(audio.Save_Registry_Settings(key_path, "Creative Labs EAX (TM)", false, 8,
                                                  22050, false, true, false, true, 0.29f, 0.5f, 1.0f,
                                                  0.0f, 3));
@@ -125,7 +125,7 @@ TEST_F(AudioSettings, StoredValuesAreClampedAndFlagsNeedExactlyOne) {
     };
     for (const Case& c : cases) {
         {
-            RegistryKeyClass key(kTestKey, true);
+            RegistryKeyClass key(TEST_KEY, true);
             key.Write_Dword("music volume", c.stored);
             key.Write_Dword("cinematic volume", c.stored);
             key.Write_Dword("sound enabled", c.stored);
@@ -133,7 +133,7 @@ TEST_F(AudioSettings, StoredValuesAreClampedAndFlagsNeedExactlyOne) {
         }
         OVAudioClass audio(true);
         Settings s;
-        ASSERT_TRUE(Load(audio, kTestKey, s));
+        ASSERT_TRUE(Load(audio, TEST_KEY, s));
         EXPECT_FLOAT_EQ(s.music_volume, c.volume) << c.stored;
         EXPECT_FLOAT_EQ(s.cinematic_volume, c.volume) << c.stored;
         EXPECT_EQ(s.sound, c.flag) << c.stored;
@@ -143,11 +143,11 @@ TEST_F(AudioSettings, StoredValuesAreClampedAndFlagsNeedExactlyOne) {
 
 TEST_F(AudioSettings, RoundTripTruncatesVolumes) {
     OVAudioClass audio(true);
-    ASSERT_TRUE(audio.Save_Registry_Settings(kSoundKey, "DirectSound3D Hardware Support", true, 16,
+    ASSERT_TRUE(audio.Save_Registry_Settings(SOUND_KEY, "DirectSound3D Hardware Support", true, 16,
                                              44100, true, false, true, false, 0.29f, 0.999f, 0.5f,
                                              40.0f, 1));
     Settings s;
-    ASSERT_TRUE(Load(audio, kSoundKey, s));
+    ASSERT_TRUE(Load(audio, SOUND_KEY, s));
     EXPECT_STREQ(s.device, "DirectSound3D Hardware Support");
     EXPECT_FLOAT_EQ(s.sound_volume, 0.28f);
     EXPECT_FLOAT_EQ(s.music_volume, 0.99f);
@@ -191,7 +191,7 @@ TEST_F(AudioSettings, DefaultVolumesComeFromTheIniFile) {
         EXPECT_EQ(dialog, c.dialog);
         EXPECT_EQ(cinematic, c.cinematic);
         Settings s;
-        ASSERT_TRUE(Load(audio, kSoundKey, s));
+        ASSERT_TRUE(Load(audio, SOUND_KEY, s));
         EXPECT_FLOAT_EQ(s.music_volume, c.music * 0.01f);
     }
 }
@@ -233,13 +233,13 @@ TEST_F(AudioSettings, DisabledValueSwitchesAudioOff) {
 
 TEST_F(AudioSettings, StoredRateOfZeroFailsTheOpenWithoutCrashing) {
     {
-        RegistryKeyClass key(kTestKey, true);
+        RegistryKeyClass key(TEST_KEY, true);
         key.Write_Dword("hertz", 0);
     }
     OVAudioClass::Reset_Disable_Test();
     MSS_Use_Loopback_Output(44100);
     OVAudioClass audio(false);
-    EXPECT_TRUE(audio.Apply_Registry_Settings(kTestKey));
+    EXPECT_TRUE(audio.Apply_Registry_Settings(TEST_KEY));
     EXPECT_EQ(audio.Get_Driver(), nullptr);
     EXPECT_EQ(audio.Get_Playback_Rate(), 0u);
     EXPECT_EQ(audio.Get_2D_Sample_Count(), 0);
@@ -252,10 +252,10 @@ TEST_F(AudioSettings, ApplyOpensStoredFormatProviderAndSpeakerType) {
     OVAudioClass::Reset_Disable_Test();
     MSS_Use_Loopback_Output(44100);
     OVAudioClass audio(false);
-    ASSERT_TRUE(audio.Save_Registry_Settings(kTestKey, "miles fast 2d positional audio", false, 16,
+    ASSERT_TRUE(audio.Save_Registry_Settings(TEST_KEY, "miles fast 2d positional audio", false, 16,
                                              22050, true, true, true, true, 0.5f, 0.25f, 1.0f, 1.0f,
                                              1));
-    audio.Initialize(kTestKey);
+    audio.Initialize(TEST_KEY);
     EXPECT_NE(audio.Get_Driver(), nullptr);
     EXPECT_EQ(audio.Get_Playback_Rate(), 22050u);
     EXPECT_FALSE(audio.Get_Playback_Stereo());
@@ -269,9 +269,9 @@ TEST_F(AudioSettings, ApplyOpensStoredFormatProviderAndSpeakerType) {
     EXPECT_EQ(MSS_Lock_Depth(), 0);
 
     // Saving the manager's own settings names the open provider as listed.
-    ASSERT_TRUE(audio.Save_Registry_Settings(kSoundKey));
+    ASSERT_TRUE(audio.Save_Registry_Settings(SOUND_KEY));
     Settings s;
-    ASSERT_TRUE(Load(audio, kSoundKey, s));
+    ASSERT_TRUE(Load(audio, SOUND_KEY, s));
     EXPECT_STREQ(s.device, "Miles Fast 2D Positional Audio");
     EXPECT_EQ(s.hertz, 22050);
     EXPECT_FALSE(s.stereo);

@@ -20,7 +20,7 @@
 
 namespace {
 
-constexpr U32 kOutputRate = 44100;
+constexpr U32 OUTPUT_RATE = 44100;
 
 // Every sequence that touches a sample holds the sound system's lock.
 struct Locked {
@@ -67,9 +67,9 @@ protected:
         audio_test::Install_Fake_Factory();
         MSS_Set_Max_Open_Rate(0);
         MSS_Set_Next_Driver_Emulated(0);
-        MSS_Use_Loopback_Output(kOutputRate);
+        MSS_Use_Loopback_Output(OUTPUT_RATE);
         audio_ = std::make_unique<OVAudioClass>();
-        audio_->Initialize(true, 16, static_cast<int>(kOutputRate));
+        audio_->Initialize(true, 16, static_cast<int>(OUTPUT_RATE));
         ASSERT_NE(audio_->Get_Driver(), nullptr);
         Locked lock;
         sample_ = AIL_allocate_sample_handle(audio_->Get_Driver());

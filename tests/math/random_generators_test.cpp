@@ -37,7 +37,9 @@ TEST(LcgRandom, StreamFromSeedZero) {
 }
 
 TEST(LcgRandom, WideSpansUseOnlyTheLowFifteenBits) {
-    const struct { int32_t span, max_offset; } cases[] = {{50000, 32767}, {40000, 8191}};
+    const struct {
+        int32_t span, max_offset;
+    } cases[] = {{50000, 32767}, {40000, 8191}};
     for (const auto& c : cases) {
         LcgRandomClass lcg(77);
         int32_t seen_max = 0;

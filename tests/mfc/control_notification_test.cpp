@@ -21,7 +21,7 @@ class ControlNotificationTest : public ::testing::Test {
 public:
     void SetUp() override {
         mfc_test::Start_Offscreen_Qt();
-        ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+        ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
         mfc::Widget_Of(&dialog)->show();
         tab().InsertItem(0, "First");
         tab().InsertItem(1, "Second");
@@ -43,9 +43,11 @@ public:
 
     size_t Notifications(UINT message, UINT code, int id) const {
         size_t count = 0;
-        for (const auto& entry : dialog.log)
-            if (entry.message == message && entry.code == code && entry.id == id)
+        for (const auto& entry : dialog.log) {
+            if (entry.message == message && entry.code == code && entry.id == id) {
                 ++count;
+            }
+        }
         return count;
     }
 
@@ -142,13 +144,14 @@ TEST_F(ControlNotificationTest, CheckStateIsUpdatedBeforeTheHandlerRuns) {
         using RecordingDialog::RecordingDialog;
         int seen = -1;
         BOOL OnCommand(WPARAM wParam, LPARAM lParam) override {
-            if (LOWORD(wParam) == mfc_test::ID_CHECK)
+            if (LOWORD(wParam) == mfc_test::ID_CHECK) {
                 seen = static_cast<int>(IsDlgButtonChecked(mfc_test::ID_CHECK));
+            }
             return RecordingDialog::OnCommand(wParam, lParam);
         }
     };
     CheckReader reader;
-    ASSERT_TRUE(reader.Create(&mfc_test::kTestDialog, nullptr));
+    ASSERT_TRUE(reader.Create(&mfc_test::TEST_DIALOG, nullptr));
     ASSERT_TRUE(mfc::user::Click(reader.GetDlgItem(mfc_test::ID_CHECK)));
     EXPECT_EQ(reader.seen, BST_CHECKED);
 }

@@ -167,8 +167,9 @@ TEST_F(DialogTemplatesTest, TemplateDataIsExact) {
             EXPECT_EQ(control.cx, want.cx);
             EXPECT_EQ(control.cy, want.cy);
             std::vector<std::string> items;
-            for (int item = 0; item < control.item_count; ++item)
+            for (int item = 0; item < control.item_count; ++item) {
                 items.push_back(control.items[item]);
+            }
             EXPECT_EQ(items, want.items);
         }
     }
@@ -202,16 +203,17 @@ TEST_F(DialogTemplatesTest, ControlStylesThatThePagesRelyOn) {
 QString Shown_Text(const std::string& text) {
     std::string shown;
     for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '&' && i + 1 < text.size())
+        if (text[i] == '&' && i + 1 < text.size()) {
             ++i;
+        }
         shown += text[i];
     }
     return QString::fromStdString(shown);
 }
 
 TEST_F(DialogTemplatesTest, BuiltDialogsShowEveryTextAndKeepGeometry) {
-    mfc_test::RecordingDialog host(&mfc_test::kTestDialog);
-    ASSERT_TRUE(host.Create(&mfc_test::kTestDialog, nullptr));
+    mfc_test::RecordingDialog host(&mfc_test::TEST_DIALOG);
+    ASSERT_TRUE(host.Create(&mfc_test::TEST_DIALOG, nullptr));
     mfc::Widget_Of(&host)->show();
     for (const ExpectedDialog& expected : Expected_Dialogs()) {
         SCOPED_TRACE(expected.id);
@@ -226,12 +228,15 @@ TEST_F(DialogTemplatesTest, BuiltDialogsShowEveryTextAndKeepGeometry) {
         }
 
         std::set<QString> shown;
-        for (QLabel* label : widget->findChildren<QLabel*>())
+        for (QLabel* label : widget->findChildren<QLabel*>()) {
             shown.insert(label->text());
-        for (QAbstractButton* button : widget->findChildren<QAbstractButton*>())
+        }
+        for (QAbstractButton* button : widget->findChildren<QAbstractButton*>()) {
             shown.insert(button->text());
-        for (QGroupBox* group : widget->findChildren<QGroupBox*>())
+        }
+        for (QGroupBox* group : widget->findChildren<QGroupBox*>()) {
             shown.insert(group->title());
+        }
 
         for (const Expected& control : expected.controls) {
             SCOPED_TRACE(control.text);
@@ -249,9 +254,10 @@ TEST_F(DialogTemplatesTest, BuiltDialogsShowEveryTextAndKeepGeometry) {
                 if (control.kind == ControlKind::ComboBox) {
                     auto* combo = qobject_cast<QComboBox*>(control_widget);
                     ASSERT_EQ(combo->count(), static_cast<int>(control.items.size()));
-                    for (size_t i = 0; i < control.items.size(); ++i)
+                    for (size_t i = 0; i < control.items.size(); ++i) {
                         EXPECT_EQ(combo->itemText(static_cast<int>(i)).toStdString(),
                                   control.items[i]);
+                    }
                 }
             }
             const bool has_text = control.kind == ControlKind::Static ||
@@ -264,10 +270,11 @@ TEST_F(DialogTemplatesTest, BuiltDialogsShowEveryTextAndKeepGeometry) {
                             shown.count(Shown_Text(control.text)));
             }
         }
-        if (expected.child)
+        if (expected.child) {
             dialog.ShowWindow(SW_SHOW);
-        else
+        } else {
             widget->show();
+        }
         const std::string path = std::string(VN_TEST_BINARY_DIR) + "/" + expected.screenshot;
         EXPECT_TRUE(mfc::Save_Screenshot(&dialog, path));
         EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(path)));
@@ -276,8 +283,8 @@ TEST_F(DialogTemplatesTest, BuiltDialogsShowEveryTextAndKeepGeometry) {
 }
 
 TEST_F(DialogTemplatesTest, StaticMnemonicsMoveFocusToTheNextControl) {
-    mfc_test::RecordingDialog host(&mfc_test::kTestDialog);
-    ASSERT_TRUE(host.Create(&mfc_test::kTestDialog, nullptr));
+    mfc_test::RecordingDialog host(&mfc_test::TEST_DIALOG);
+    ASSERT_TRUE(host.Create(&mfc_test::TEST_DIALOG, nullptr));
     CDialog page(IDD_VIDEO_PAGE);
     ASSERT_TRUE(page.Create(IDD_VIDEO_PAGE, &host));
     QWidget* list = mfc::Widget_Of(page.GetDlgItem(IDC_VIDEO_DEVICE_LIST));
@@ -303,8 +310,9 @@ TEST_F(DialogTemplatesTest, IconsAreDrawnAndDistinct) {
         std::vector<uint32_t> pixels(resources::ICON_SIZE * resources::ICON_SIZE, 0x12345678);
         ASSERT_TRUE(resources::Draw_Icon(id, pixels.data()));
         size_t opaque = 0;
-        for (uint32_t pixel : pixels)
+        for (uint32_t pixel : pixels) {
             opaque += (pixel >> 24) == 0xFF ? 1 : 0;
+        }
         EXPECT_GT(opaque, 100u);
         EXPECT_LT(opaque, pixels.size()); // a transparent background
         pictures.insert(pixels);

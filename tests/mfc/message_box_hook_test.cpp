@@ -31,8 +31,8 @@ protected:
 };
 
 TEST_F(MessageBoxHookTest, CaptionIsTheGivenOneOrVNConfig) {
-    mfc_test::RecordingDialog dialog(&mfc_test::kTestDialog);
-    ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+    mfc_test::RecordingDialog dialog(&mfc_test::TEST_DIALOG);
+    ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
     mfc::ScopedMessageBoxHook hook(Recorder(IDNO));
     struct Case {
         const char* caption;
@@ -79,7 +79,7 @@ TEST_F(MessageBoxHookTest, HooksNestAndRestore) {
 }
 
 TEST_F(MessageBoxHookTest, BoxFromInsideAModalDialogReachesTheHook) {
-    mfc_test::RecordingDialog dialog(&mfc_test::kTestDialog);
+    mfc_test::RecordingDialog dialog(&mfc_test::TEST_DIALOG);
     mfc::ScopedMessageBoxHook hook(Recorder(IDYES));
     mfc::ScopedModalHook modal([](CDialog& running) {
         const int answer = running.MessageBox(

@@ -19,7 +19,7 @@ constexpr UINT WM_BOTH = WM_USER + 2;
 
 class BaseDialog : public CDialog {
 public:
-    BaseDialog() : CDialog(&mfc_test::kTestDialog) {}
+    BaseDialog() : CDialog(&mfc_test::TEST_DIALOG) {}
     std::vector<std::string> calls;
 
 protected:
@@ -47,8 +47,9 @@ class DerivedDialog : public BaseDialog {
 public:
     bool saw_first = false;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override {
-        if (message == WM_ASK)
+        if (message == WM_ASK) {
             calls.push_back("window proc");
+        }
         return BaseDialog::WindowProc(message, wParam, lParam);
     }
 
@@ -68,7 +69,7 @@ class MessageDispatchTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mfc_test::Start_Offscreen_Qt();
-        ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+        ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
     }
     DerivedDialog dialog;
 };

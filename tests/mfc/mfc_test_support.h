@@ -48,8 +48,9 @@ public:
             const auto* header = reinterpret_cast<const NMHDR*>(lParam);
             entry.code = header->code;
             entry.id = static_cast<int>(header->idFrom);
-            if (header->code == LVN_ITEMCHANGED)
+            if (header->code == LVN_ITEMCHANGED) {
                 entry.list = *reinterpret_cast<const NMLISTVIEW*>(lParam);
+            }
         } else if (message == WM_HSCROLL) {
             entry.code = LOWORD(wParam);
             entry.id = CWnd::FromHandle(reinterpret_cast<HWND>(lParam))
@@ -66,8 +67,9 @@ public:
 
     size_t Count(UINT message) const {
         size_t count = 0;
-        for (const Received& entry : log)
+        for (const Received& entry : log) {
             count += entry.message == message ? 1 : 0;
+        }
         return count;
     }
 };
@@ -81,31 +83,31 @@ constexpr int ID_SLIDER = 15;
 constexpr int ID_TAB = 16;
 constexpr int ID_LABEL = 17;
 
-inline const char* const kComboItems[] = {"One", "Two", "Three"};
+inline const char* const COMBO_ITEMS[] = {"One", "Two", "Three"};
 
-constexpr DWORD kTabStop = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
+constexpr DWORD TAB_STOP = WS_CHILD | WS_VISIBLE | WS_TABSTOP;
 
-inline const mfc::ControlTemplate kControls[] = {
+inline const mfc::ControlTemplate CONTROLS[] = {
     {mfc::ControlKind::Static, ID_LABEL, "&Name:", 4, 4, 40, 8, WS_CHILD | WS_VISIBLE},
-    {mfc::ControlKind::PushButton, ID_BUTTON, "&Go", 50, 4, 40, 14, kTabStop},
-    {mfc::ControlKind::AutoCheckBox, ID_CHECK, "&Check", 100, 4, 50, 10, kTabStop},
-    {mfc::ControlKind::ComboBox, ID_COMBO, "", 4, 24, 60, 60, kTabStop | CBS_DROPDOWNLIST,
-     kComboItems, 3},
+    {mfc::ControlKind::PushButton, ID_BUTTON, "&Go", 50, 4, 40, 14, TAB_STOP},
+    {mfc::ControlKind::AutoCheckBox, ID_CHECK, "&Check", 100, 4, 50, 10, TAB_STOP},
+    {mfc::ControlKind::ComboBox, ID_COMBO, "", 4, 24, 60, 60, TAB_STOP | CBS_DROPDOWNLIST,
+     COMBO_ITEMS, 3},
     {mfc::ControlKind::ComboBox, ID_SORTED_COMBO, "", 70, 24, 60, 60,
-     kTabStop | CBS_DROPDOWNLIST | CBS_SORT},
+     TAB_STOP | CBS_DROPDOWNLIST | CBS_SORT},
     {mfc::ControlKind::ListView, ID_LIST, "List1", 4, 44, 120, 60,
-     kTabStop | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
+     TAB_STOP | LVS_REPORT | LVS_SINGLESEL | LVS_SHOWSELALWAYS | LVS_SORTASCENDING |
          LVS_NOCOLUMNHEADER},
-    {mfc::ControlKind::Trackbar, ID_SLIDER, "Slider1", 4, 110, 120, 12, kTabStop},
-    {mfc::ControlKind::TabControl, ID_TAB, "Tab1", 130, 44, 100, 80, kTabStop},
-    {mfc::ControlKind::DefPushButton, IDOK, "OK", 130, 130, 40, 14, kTabStop | BS_DEFPUSHBUTTON},
-    {mfc::ControlKind::PushButton, IDCANCEL, "Cancel", 180, 130, 40, 14, kTabStop},
+    {mfc::ControlKind::Trackbar, ID_SLIDER, "Slider1", 4, 110, 120, 12, TAB_STOP},
+    {mfc::ControlKind::TabControl, ID_TAB, "Tab1", 130, 44, 100, 80, TAB_STOP},
+    {mfc::ControlKind::DefPushButton, IDOK, "OK", 130, 130, 40, 14, TAB_STOP | BS_DEFPUSHBUTTON},
+    {mfc::ControlKind::PushButton, IDCANCEL, "Cancel", 180, 130, 40, 14, TAB_STOP},
 };
 
-inline const mfc::DialogTemplate kTestDialog = {
+inline const mfc::DialogTemplate TEST_DIALOG = {
     9001, "Controls",      WS_POPUP | WS_CAPTION | DS_MODALFRAME | DS_SETFONT,
     8,    "MS Sans Serif", 240,
-    150,  kControls,       static_cast<int>(sizeof(kControls) / sizeof(kControls[0])),
+    150,  CONTROLS,        static_cast<int>(sizeof(CONTROLS) / sizeof(CONTROLS[0])),
 };
 
 } // namespace mfc_test

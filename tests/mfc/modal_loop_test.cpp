@@ -22,13 +22,13 @@ std::vector<std::string>& Events() {
 }
 
 constexpr int ID_PAGE_BUTTON = 40;
-constexpr mfc::ControlTemplate kPageControls[] = {
+constexpr mfc::ControlTemplate PAGE_CONTROLS[] = {
     {mfc::ControlKind::Static, -1, "Page", 2, 2, 40, 8, WS_CHILD | WS_VISIBLE},
     {mfc::ControlKind::PushButton, ID_PAGE_BUTTON, "&Page button", 2, 20, 60, 14,
      WS_CHILD | WS_VISIBLE | WS_TABSTOP},
 };
-constexpr mfc::DialogTemplate kPageTemplate = {
-    9100, "", WS_CHILD | DS_CONTROL | DS_SETFONT, 8, "MS Sans Serif", 100, 60, kPageControls, 2,
+constexpr mfc::DialogTemplate PAGE_TEMPLATE = {
+    9100, "", WS_CHILD | DS_CONTROL | DS_SETFONT, 8, "MS Sans Serif", 100, 60, PAGE_CONTROLS, 2,
 };
 
 class Page : public CDialog {
@@ -60,7 +60,7 @@ END_MESSAGE_MAP()
 // A dialog that can end itself from OnInitDialog, from a posted message or from a timer.
 class ModalDialog : public mfc_test::RecordingDialog {
 public:
-    ModalDialog() : RecordingDialog(&mfc_test::kTestDialog) {}
+    ModalDialog() : RecordingDialog(&mfc_test::TEST_DIALOG) {}
     bool end_in_init = false;
     bool post_in_init = false;
     int end_on_tick = 0;
@@ -75,16 +75,19 @@ protected:
         Events().push_back("dialog init");
         if (with_pages) {
             first = new Page("first");
-            first->Create(&kPageTemplate, this);
+            first->Create(&PAGE_TEMPLATE, this);
             second = new Page("second");
-            second->Create(&kPageTemplate, this);
+            second->Create(&PAGE_TEMPLATE, this);
         }
-        if (post_in_init)
+        if (post_in_init) {
             PostMessage(WM_PING, 1, 2);
-        if (end_on_tick > 0)
+        }
+        if (end_on_tick > 0) {
             SetTimer(0, 20, nullptr);
-        if (end_in_init)
+        }
+        if (end_in_init) {
             EndDialog(55);
+        }
         return TRUE;
     }
     LRESULT On_Ping(WPARAM wParam, LPARAM lParam) {
@@ -93,8 +96,9 @@ protected:
     }
     void OnTimer(UINT_PTR id) {
         CDialog::OnTimer(id);
-        if (++ticks == end_on_tick)
+        if (++ticks == end_on_tick) {
             EndDialog(IDOK);
+        }
     }
     void OnDestroy() {
         Events().push_back("dialog destroy");
@@ -177,8 +181,9 @@ TEST_F(ModalLoopTest, KeyboardAndCloseBoxEndTheDialog) {
         SCOPED_TRACE(test_case.name);
         ModalDialog dialog;
         mfc::ScopedModalHook hook([&](CDialog& running) {
-            if (!test_case.act(&running))
+            if (!test_case.act(&running)) {
                 running.EndDialog(-7);
+            }
         });
         EXPECT_EQ(dialog.DoModal(), test_case.expected);
         EXPECT_EQ(dialog.Count(WM_COMMAND), 1u);
@@ -193,8 +198,9 @@ TEST_F(ModalLoopTest, TimerTicksInsideTheLoopAndStopsWithTheWindow) {
     EXPECT_EQ(dialog.Count(WM_TIMER), 3u);
     // Nothing arrives once the window is gone.
     const DWORD start = timeGetTime();
-    while (timeGetTime() - start < 80)
+    while (timeGetTime() - start < 80) {
         mfc::Process_Events();
+    }
     EXPECT_EQ(dialog.ticks, 3);
 }
 
@@ -217,14 +223,15 @@ TEST_F(ModalLoopTest, TimerOfAnOuterDialogTicksDuringANestedModalRun) {
 
 TEST_F(ModalLoopTest, SetTimerAgainReplacesAndKillTimerStops) {
     ModalDialog dialog;
-    ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+    ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
     EXPECT_NE(dialog.SetTimer(5, 10, nullptr), 0u);
     EXPECT_NE(dialog.SetTimer(5, 10, nullptr), 0u);
     EXPECT_TRUE(dialog.KillTimer(5));
     EXPECT_FALSE(dialog.KillTimer(5));
     const DWORD start = timeGetTime();
-    while (timeGetTime() - start < 60)
+    while (timeGetTime() - start < 60) {
         mfc::Process_Events();
+    }
     EXPECT_EQ(dialog.Count(WM_TIMER), 0u);
 }
 
@@ -273,12 +280,14 @@ TEST_F(ModalLoopTest, EnterAndEscapeInsideAPageGoToTheTopLevelDialog) {
             CWnd* page_button = dialog.first->GetDlgItem(ID_PAGE_BUTTON);
             ASSERT_NE(page_button, nullptr);
             page_button->SetFocus();
-            if (!test_case.act(page_button))
+            if (!test_case.act(page_button)) {
                 running.EndDialog(-7);
+            }
         });
         EXPECT_EQ(dialog.DoModal(), test_case.expected);
-        for (const auto& entry : dialog.log)
+        for (const auto& entry : dialog.log) {
             EXPECT_NE(entry.id, ID_PAGE_BUTTON);
+        }
         // The second page's window went with the dialog; its object is the test's.
         delete dialog.second;
     }
@@ -306,7 +315,7 @@ TEST_F(ModalLoopTest, NestedDialogIsModalOverItsOwner) {
 
 TEST_F(ModalLoopTest, PostToAGoneWindowFails) {
     ModalDialog dialog;
-    ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+    ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
     HWND hwnd = dialog.m_hWnd;
     EXPECT_TRUE(::PostMessage(hwnd, WM_PING, 0, 0));
     dialog.DestroyWindow();

@@ -10,7 +10,7 @@ class SliderCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mfc_test::Start_Offscreen_Qt();
-        ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+        ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
         slider = static_cast<CSliderCtrl*>(dialog.GetDlgItem(mfc_test::ID_SLIDER));
         ASSERT_NE(slider, nullptr);
     }
@@ -60,13 +60,15 @@ TEST_F(SliderCtrlTest, EmptyRangeHasNoPosition) {
 
 TEST_F(SliderCtrlTest, TicksAreKeptAsASetOfPositions) {
     slider->SetRange(0, 4);
-    for (int position = 0; position <= 4; ++position)
+    for (int position = 0; position <= 4; ++position) {
         EXPECT_TRUE(slider->SetTic(position));
+    }
     EXPECT_TRUE(slider->SetTic(2)); // again: still one tick there
     EXPECT_FALSE(slider->SetTic(9));
     ASSERT_EQ(slider->GetNumTics(), 5);
-    for (int index = 0; index < 5; ++index)
+    for (int index = 0; index < 5; ++index) {
         EXPECT_EQ(slider->GetTic(index), index);
+    }
     EXPECT_EQ(slider->GetTic(5), -1);
     slider->ClearTics();
     EXPECT_EQ(slider->GetNumTics(), 0);

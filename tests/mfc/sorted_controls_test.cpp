@@ -16,7 +16,7 @@ class SortedControlsTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mfc_test::Start_Offscreen_Qt();
-        ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+        ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
         list().InsertColumn(0, "Name");
         dialog.log.clear();
     }
@@ -29,21 +29,25 @@ protected:
 
     std::vector<std::string> Combo_Texts(CComboBox& box) {
         std::vector<std::string> texts;
-        for (int i = 0; i < box.GetCount(); ++i)
+        for (int i = 0; i < box.GetCount(); ++i) {
             texts.push_back(box.GetLBText(i));
+        }
         return texts;
     }
     std::vector<std::string> List_Texts() {
         std::vector<std::string> texts;
-        for (int i = 0; i < list().GetItemCount(); ++i)
+        for (int i = 0; i < list().GetItemCount(); ++i) {
             texts.push_back(list().GetItemText(i, 0));
+        }
         return texts;
     }
     std::vector<NMLISTVIEW> List_Notices() {
         std::vector<NMLISTVIEW> notices;
-        for (const auto& entry : dialog.log)
-            if (entry.message == WM_NOTIFY && entry.code == LVN_ITEMCHANGED)
+        for (const auto& entry : dialog.log) {
+            if (entry.message == WM_NOTIFY && entry.code == LVN_ITEMCHANGED) {
                 notices.push_back(entry.list);
+            }
+        }
         return notices;
     }
 
@@ -56,7 +60,7 @@ struct SortCase {
     std::vector<std::string> order;
 };
 
-const SortCase kSortCases[] = {
+const SortCase SORT_CASES[] = {
     {{"32 bit", "8 bit", "16 bit"}, {0, 1, 0}, {"16 bit", "32 bit", "8 bit"}},
     {{"device b", "Device A", "DEVICE C"}, {0, 0, 2}, {"Device A", "device b", "DEVICE C"}},
     // Equal texts (without regard to case) keep the order they came in.
@@ -67,22 +71,24 @@ const SortCase kSortCases[] = {
 };
 
 TEST_F(SortedControlsTest, SortedComboOrder) {
-    for (const SortCase& test_case : kSortCases) {
+    for (const SortCase& test_case : SORT_CASES) {
         sorted_combo().ResetContent();
         std::vector<int> returned;
-        for (const char* text : test_case.added)
+        for (const char* text : test_case.added) {
             returned.push_back(sorted_combo().AddString(text));
+        }
         EXPECT_EQ(returned, test_case.returned);
         EXPECT_EQ(Combo_Texts(sorted_combo()), test_case.order);
     }
 }
 
 TEST_F(SortedControlsTest, SortedListOrder) {
-    for (const SortCase& test_case : kSortCases) {
+    for (const SortCase& test_case : SORT_CASES) {
         list().DeleteAllItems();
         std::vector<int> returned;
-        for (const char* text : test_case.added)
+        for (const char* text : test_case.added) {
             returned.push_back(list().InsertItem(99, text)); // the index asked for is ignored
+        }
         EXPECT_EQ(returned, test_case.returned);
         EXPECT_EQ(List_Texts(), test_case.order);
     }
@@ -231,7 +237,7 @@ TEST_F(SortedControlsTest, HandlerSeesTheNewSelection) {
         }
     };
     Reader reader;
-    ASSERT_TRUE(reader.Create(&mfc_test::kTestDialog, nullptr));
+    ASSERT_TRUE(reader.Create(&mfc_test::TEST_DIALOG, nullptr));
     auto* reader_list = static_cast<CListCtrl*>(reader.GetDlgItem(mfc_test::ID_LIST));
     reader_list->InsertColumn(0, "Name");
     reader_list->InsertItem(0, "a");

@@ -12,7 +12,7 @@ class TabCtrlTest : public ::testing::Test {
 protected:
     void SetUp() override {
         mfc_test::Start_Offscreen_Qt();
-        ASSERT_TRUE(dialog.Create(&mfc_test::kTestDialog, nullptr));
+        ASSERT_TRUE(dialog.Create(&mfc_test::TEST_DIALOG, nullptr));
         tab = static_cast<CTabCtrl*>(dialog.GetDlgItem(mfc_test::ID_TAB));
         ASSERT_NE(tab, nullptr);
     }

@@ -14,8 +14,8 @@ using vn::test::Sine;
 
 namespace {
 
-constexpr U32 kRate = 44100;
-constexpr U32 kBlock = 1024;
+constexpr U32 RATE = 44100;
+constexpr U32 BLOCK = 1024;
 
 struct Levels {
     double left = 0;
@@ -29,13 +29,13 @@ class Loopback : public testing::Test {
 protected:
     void SetUp() override {
         AIL_startup();
-        MSS_Use_Loopback_Output(kRate);
+        MSS_Use_Loopback_Output(RATE);
         MSS_WAVEFORMAT format;
         format.channels = 2;
-        format.samples_per_sec = kRate;
+        format.samples_per_sec = RATE;
         format.bits_per_sample = 16;
         format.block_align = 4;
-        format.avg_bytes_per_sec = kRate * 4;
+        format.avg_bytes_per_sec = RATE * 4;
         ASSERT_EQ(AIL_waveOutOpen(&driver_, nullptr, 0, &format), 0) << AIL_last_error();
         sample_ = AIL_allocate_sample_handle(driver_);
         ASSERT_NE(sample_, nullptr);
@@ -51,7 +51,7 @@ protected:
         return out;
     }
     // Renders two blocks so that changes have settled.
-    void Settle() { Render(2 * kBlock); }
+    void Settle() { Render(2 * BLOCK); }
 
     static Levels Measure(const std::vector<float>& out) {
         Levels l;
@@ -64,8 +64,9 @@ protected:
             l.peak_left = std::max(l.peak_left, double(std::fabs(a)));
             l.peak_right = std::max(l.peak_right, double(std::fabs(b)));
             if (a != 0) {
-                if ((previous < 0 && a > 0) || (previous > 0 && a < 0))
+                if ((previous < 0 && a > 0) || (previous > 0 && a < 0)) {
                     ++l.crossings;
+                }
                 previous = a;
             }
         }
@@ -92,7 +93,7 @@ TEST_F(Loopback, PanExtremesSilenceTheOtherSide) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "pan " << c.pan << ", " << c.channels << " ch");
         AIL_init_sample(sample_);
-        Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, c.channels), kRate, c.channels, 16));
+        Load(sample_, Pcm_Wav(Sine(440, RATE, RATE, c.channels), RATE, c.channels, 16));
         AIL_set_sample_pan(sample_, c.pan);
         AIL_set_sample_loop_count(sample_, 0);
         AIL_start_sample(sample_);
@@ -122,7 +123,7 @@ TEST_F(Loopback, PanLawAcrossTheRange) {
             double left = channels == 1 ? std::cos(M_PI / 4 * (1 + x)) : std::min(1.0, 1 - x);
             double right = channels == 1 ? std::sin(M_PI / 4 * (1 + x)) : std::min(1.0, 1 + x);
             AIL_init_sample(sample_);
-            Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, channels), kRate, channels, 16));
+            Load(sample_, Pcm_Wav(Sine(440, RATE, RATE, channels), RATE, channels, 16));
             AIL_set_sample_pan(sample_, pan);
             AIL_set_sample_loop_count(sample_, 0);
             AIL_start_sample(sample_);
@@ -153,19 +154,19 @@ TEST_F(Loopback, VoicesMixTogetherAndEndOnTheirOwn) {
     EXPECT_GT(alone, 0.1);
 
     // 100 ms of a constant on the left, once.
-    Load(sample_, Pcm_Wav(Sine(0, kRate, kRate / 10, 1), kRate, 1, 16));
+    Load(sample_, Pcm_Wav(Sine(0, RATE, RATE / 10, 1), RATE, 1, 16));
     AIL_set_sample_pan(sample_, 0);
     first_ended = 0;
     AIL_register_EOS_callback(sample_, Count_First_Ended);
     AIL_start_sample(sample_);
-    std::vector<float> out = Render(kRate / 4);
+    std::vector<float> out = Render(RATE / 4);
     size_t last = 0;
     for (size_t i = 0; i < out.size() / 2; ++i) {
         if (out[2 * i] != 0) {
             last = i;
         }
     }
-    EXPECT_NEAR(double(last), kRate / 10.0, 80.0);
+    EXPECT_NEAR(double(last), RATE / 10.0, 80.0);
     EXPECT_NEAR(out[2 * 100], 16000.0 / 32768.0, 1e-3);
     EXPECT_NEAR(Measure(out).right / alone, 1.0, 0.02);
     EXPECT_EQ(AIL_sample_status(sample_), SMP_DONE);
@@ -176,7 +177,7 @@ TEST_F(Loopback, VoicesMixTogetherAndEndOnTheirOwn) {
 }
 
 TEST_F(Loopback, VolumeScalesTheLevel) {
-    Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16));
+    Load(sample_, Pcm_Wav(Sine(440, RATE, RATE, 1), RATE, 1, 16));
     AIL_set_sample_loop_count(sample_, 0);
     AIL_start_sample(sample_);
     Settle();
@@ -201,18 +202,18 @@ TEST_F(Loopback, DoubleRateDoublesThePitch) {
     AIL_set_sample_loop_count(sample_, 0);
     AIL_start_sample(sample_);
     Settle();
-    int normal = Measure(Render(kRate)).crossings;
+    int normal = Measure(Render(RATE)).crossings;
     AIL_set_sample_playback_rate(sample_, 44100);
     EXPECT_EQ(AIL_sample_playback_rate(sample_), 44100);
     Settle();
     Settle();
-    int doubled = Measure(Render(kRate)).crossings;
+    int doubled = Measure(Render(RATE)).crossings;
     EXPECT_NEAR(normal, 1000, 20);
     EXPECT_NEAR(doubled, 2000, 40);
 }
 
 TEST_F(Loopback, StoppedAndEndedSamplesAreSilent) {
-    Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16));
+    Load(sample_, Pcm_Wav(Sine(440, RATE, RATE, 1), RATE, 1, 16));
     AIL_set_sample_loop_count(sample_, 0);
     AIL_start_sample(sample_);
     Settle();
@@ -238,7 +239,7 @@ void Count_Eos(HSAMPLE) {
 
 TEST_F(Loopback, LoopCountPlaysThatManyPasses) {
     // 100 ms of a constant, twice: 200 ms of sound, then silence and one end callback.
-    Load(sample_, Pcm_Wav(Sine(0, kRate, kRate / 10, 1), kRate, 1, 16));
+    Load(sample_, Pcm_Wav(Sine(0, RATE, RATE / 10, 1), RATE, 1, 16));
     S32 total = -1;
     AIL_sample_ms_position(sample_, &total, nullptr);
     EXPECT_EQ(total, 100);
@@ -247,21 +248,23 @@ TEST_F(Loopback, LoopCountPlaysThatManyPasses) {
     AIL_register_EOS_callback(sample_, Count_Eos);
     AIL_set_sample_pan(sample_, 0);
     AIL_start_sample(sample_);
-    std::vector<float> out = Render(kRate / 2);
+    std::vector<float> out = Render(RATE / 2);
     size_t last = 0;
-    for (size_t i = 0; i < out.size() / 2; ++i)
-        if (out[2 * i] != 0)
+    for (size_t i = 0; i < out.size() / 2; ++i) {
+        if (out[2 * i] != 0) {
             last = i;
-    EXPECT_NEAR(double(last), kRate / 5.0, 80.0);
-    EXPECT_GT(out[2 * (kRate / 10 + 100)], 0.3f); // still sounding in the second pass
-    Render(kBlock);
+        }
+    }
+    EXPECT_NEAR(double(last), RATE / 5.0, 80.0);
+    EXPECT_GT(out[2 * (RATE / 10 + 100)], 0.3f); // still sounding in the second pass
+    Render(BLOCK);
     EXPECT_EQ(AIL_sample_status(sample_), SMP_DONE);
     EXPECT_EQ(eos_calls, 1);
 
     // Loop count 0 goes on for ever.
     AIL_set_sample_loop_count(sample_, 0);
     AIL_start_sample(sample_);
-    Render(kRate);
+    Render(RATE);
     EXPECT_GT(Measure(Render(4096)).left, 0.3);
     EXPECT_EQ(AIL_sample_status(sample_), SMP_PLAYING);
     EXPECT_EQ(eos_calls, 1);
@@ -275,7 +278,7 @@ TEST_F(Loopback, PositionAndUserData) {
     EXPECT_EQ(current, 0);
     AIL_start_sample(sample_);
     AIL_set_sample_ms_position(sample_, 500);
-    Render(kRate / 10);
+    Render(RATE / 10);
     AIL_sample_ms_position(sample_, &total, &current);
     EXPECT_NEAR(current, 600, 30);
     int owner = 0;
@@ -305,7 +308,7 @@ TEST_F(Loopback, NoHandleIsANoOp) {
 }
 
 TEST_F(Loopback, BadFileLeavesTheSampleSilent) {
-    std::string bad = Pcm_Wav(Sine(440, kRate, 100, 1), kRate, 1, 16).substr(0, 30);
+    std::string bad = Pcm_Wav(Sine(440, RATE, 100, 1), RATE, 1, 16).substr(0, 30);
     EXPECT_EQ(
         AIL_set_named_sample_file(sample_, "bad.wav", bad.data(), static_cast<U32>(bad.size()), 0),
         0);
@@ -328,8 +331,9 @@ int opens = 0;
 int closes = 0;
 U32 Open_File(const char* name, uintptr_t* handle) {
     FILE* f = std::fopen(name, "rb");
-    if (f == nullptr)
+    if (f == nullptr) {
         return 0;
+    }
     ++opens;
     *handle = reinterpret_cast<uintptr_t>(f);
     return 1;
@@ -367,7 +371,7 @@ TEST_F(Loopback, StreamPlaysLoopsAndClosesItsFileOnce) {
         AIL_set_stream_loop_count(stream, 0);
         AIL_set_stream_pan(stream, 127);
         AIL_start_stream(stream);
-        Render(kRate); // past the file's length: it loops
+        Render(RATE); // past the file's length: it loops
         Levels l = Measure(Render(4096));
         EXPECT_GT(l.right, 0.05);
         EXPECT_EQ(l.peak_left, 0.0);
@@ -427,7 +431,7 @@ TEST_F(Loopback3D, ProvidersAreListedInOrder) {
 }
 
 TEST_F(Loopback3D, RightOfTheListenerIsLouderOnTheRight) {
-    std::string file = Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16);
+    std::string file = Pcm_Wav(Sine(440, RATE, RATE, 1), RATE, 1, 16);
     for (HPROVIDER provider : {1, 2}) {
         for (float x : {5.0f, -5.0f}) {
             SCOPED_TRACE(testing::Message() << "provider " << provider << " x " << x);
@@ -454,10 +458,10 @@ TEST_F(Loopback3D, RightOfTheListenerIsLouderOnTheRight) {
 }
 
 TEST_F(Loopback3D, DistanceAndVolumeLowerTheLevel) {
-    std::string file = Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 8);
+    std::string file = Pcm_Wav(Sine(440, RATE, RATE, 1), RATE, 1, 8);
     H3DSAMPLE s = Open(2);
     ASSERT_EQ(AIL_set_3D_sample_file(s, file.data(), static_cast<U32>(file.size())), 1);
-    EXPECT_EQ(AIL_3D_sample_length(s), kRate);
+    EXPECT_EQ(AIL_3D_sample_length(s), RATE);
     AIL_set_3D_sample_distances(s, 100, 1);
     AIL_set_3D_sample_loop_count(s, 0);
     AIL_set_3D_position(s, 0, 0, 1);
@@ -502,8 +506,9 @@ TEST_F(Loopback3D, HeadphonesTurnHrtfOnOnlyForTheSpatialProviders) {
     Open(1);
     EXPECT_EQ(MSS_HRTF_Enabled(), 0);
     AIL_close_3D_provider(1);
-    if (!hrtf_available)
+    if (!hrtf_available) {
         GTEST_SKIP() << "no HRTF data set for this rate";
+    }
     AIL_set_3D_speaker_type(2, AIL_3D_2_SPEAKER);
 }
 
@@ -517,10 +522,10 @@ TEST_F(Loopback3D, HeadphonesSwitchAfterEffectsWereReleased) {
         AIL_set_sample_processor(sample_, DP_FILTER, filter);
         AIL_set_sample_processor(sample_, DP_FILTER, MSS_NO_HANDLE_VALUE);
         Open(3);
-        Render(kBlock);
+        Render(BLOCK);
         AIL_close_3D_provider(3);
     }
-    std::string file = Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16);
+    std::string file = Pcm_Wav(Sine(440, RATE, RATE, 1), RATE, 1, 16);
     for (HPROVIDER provider : {1, 2}) {
         H3DSAMPLE s = Open(provider);
         ASSERT_EQ(AIL_set_3D_sample_file(s, file.data(), static_cast<U32>(file.size())), 1);
@@ -548,17 +553,18 @@ TEST_F(Loopback3D, HeadphonesSwitchAfterEffectsWereReleased) {
         AIL_set_3D_speaker_type(provider, AIL_3D_2_SPEAKER);
     }
     // 2D output still plays.
-    Load(sample_, Pcm_Wav(Sine(440, kRate, kRate, 1), kRate, 1, 16));
+    Load(sample_, Pcm_Wav(Sine(440, RATE, RATE, 1), RATE, 1, 16));
     AIL_start_sample(sample_);
     Settle();
     EXPECT_GT(Measure(Render(4096)).left, 0.1);
 }
 
 TEST_F(Loopback3D, EffectsSendLeavesAReverbTail) {
-    if (!MSS_Effects_Available())
+    if (!MSS_Effects_Available()) {
         GTEST_SKIP() << "no effects on this output";
+    }
     // 50 ms burst; measure 150-400 ms after the start.
-    std::string file = Pcm_Wav(Sine(700, kRate, kRate / 20, 1), kRate, 1, 16);
+    std::string file = Pcm_Wav(Sine(700, RATE, RATE / 20, 1), RATE, 1, 16);
     double tails[4] = {};
     int i = 0;
     for (HPROVIDER provider : {3, 2}) {
@@ -568,12 +574,12 @@ TEST_F(Loopback3D, EffectsSendLeavesAReverbTail) {
             AIL_set_3D_sample_effects_level(s, level);
             AIL_set_3D_position(s, 0, 0, 2);
             AIL_start_3D_sample(s);
-            Levels dry = Measure(Render(kRate / 20));
+            Levels dry = Measure(Render(RATE / 20));
             EXPECT_GT(dry.left, 0.01);
-            Render(kRate / 10);
-            tails[i++] = Measure(Render(kRate / 4)).left;
+            Render(RATE / 10);
+            tails[i++] = Measure(Render(RATE / 4)).left;
             AIL_close_3D_provider(provider);
-            Render(kRate); // let any tail die away
+            Render(RATE); // let any tail die away
         }
     }
     EXPECT_GT(tails[0], 1e-3); // EAX, level 1
@@ -583,13 +589,14 @@ TEST_F(Loopback3D, EffectsSendLeavesAReverbTail) {
 }
 
 TEST_F(Loopback, ReverbFilterOnA2DSample) {
-    if (!MSS_Effects_Available())
+    if (!MSS_Effects_Available()) {
         GTEST_SKIP() << "no effects on this output";
+    }
     HPROENUM cursor = HPROENUM_FIRST;
     HPROVIDER filter = 0;
     const char* name = nullptr;
     ASSERT_TRUE(AIL_enumerate_filters(&cursor, &filter, &name));
-    std::string file = Pcm_Wav(Sine(700, kRate, kRate / 20, 1), kRate, 1, 16);
+    std::string file = Pcm_Wav(Sine(700, RATE, RATE / 20, 1), RATE, 1, 16);
     Load(sample_, file);
     AIL_set_sample_processor(sample_, DP_FILTER, filter);
     float level = 0.3f, reflect = 0.01f, decay = 0.535f;
@@ -597,13 +604,13 @@ TEST_F(Loopback, ReverbFilterOnA2DSample) {
     AIL_set_filter_sample_preference(sample_, "Reverb reflect time", &reflect);
     AIL_set_filter_sample_preference(sample_, "Reverb decay time", &decay);
     AIL_start_sample(sample_);
-    Render(kRate / 20 + 2 * kBlock);
-    EXPECT_GT(Measure(Render(kRate / 10)).left, 1e-4);
+    Render(RATE / 20 + 2 * BLOCK);
+    EXPECT_GT(Measure(Render(RATE / 10)).left, 1e-4);
     AIL_set_sample_processor(sample_, DP_FILTER, MSS_NO_HANDLE_VALUE);
-    Render(kRate);
+    Render(RATE);
     AIL_start_sample(sample_);
-    Render(kRate / 20 + 2 * kBlock);
-    EXPECT_LT(Measure(Render(kRate / 10)).left, 1e-6);
+    Render(RATE / 20 + 2 * BLOCK);
+    EXPECT_LT(Measure(Render(RATE / 10)).left, 1e-6);
 }
 
 } // namespace

@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr U32 kRate = 44100;
-constexpr U32 kToneRate = 22050;
-constexpr U32 kToneFrames = kToneRate / 4;
+constexpr U32 RATE = 44100;
+constexpr U32 TONE_RATE = 22050;
+constexpr U32 TONE_FRAMES = TONE_RATE / 4;
 
 std::string Tone_Path() {
     return std::string(VN_TEST_DATA_DIR) + "/tone440.mp3";
@@ -35,10 +35,12 @@ int Crossings(const std::vector<float>& stereo) {
     float previous = 0;
     for (size_t i = 0; i < stereo.size(); i += 2) {
         float a = stereo[i];
-        if (a == 0)
+        if (a == 0) {
             continue;
-        if ((previous < 0 && a > 0) || (previous > 0 && a < 0))
+        }
+        if ((previous < 0 && a > 0) || (previous > 0 && a < 0)) {
             ++count;
+        }
         previous = a;
     }
     return count;
@@ -46,8 +48,9 @@ int Crossings(const std::vector<float>& stereo) {
 
 double Rms(const std::vector<float>& stereo) {
     double sum = 0;
-    for (size_t i = 0; i < stereo.size(); i += 2)
+    for (size_t i = 0; i < stereo.size(); i += 2) {
         sum += double(stereo[i]) * stereo[i];
+    }
     return std::sqrt(sum / (stereo.size() / 2));
 }
 
@@ -62,13 +65,15 @@ TEST(Mp3Info, DecoderReportsRateChannelsAndLength) {
     uint32_t rate = 0;
     ASSERT_TRUE(vn::mss::Decode_Mp3(bytes, file.size(), &pcm, &channels, &rate));
     EXPECT_EQ(channels, 1);
-    EXPECT_EQ(rate, kToneRate);
+    EXPECT_EQ(rate, TONE_RATE);
     // The encoder's header gives the exact length (delay and padding removed).
-    EXPECT_NEAR(double(pcm.size()), kToneFrames, 64);
+    EXPECT_NEAR(double(pcm.size()), TONE_FRAMES, 64);
     int crossings = 0;
-    for (size_t i = 1; i < pcm.size(); ++i)
-        if ((pcm[i - 1] < 0 && pcm[i] >= 0) || (pcm[i - 1] >= 0 && pcm[i] < 0))
+    for (size_t i = 1; i < pcm.size(); ++i) {
+        if ((pcm[i - 1] < 0 && pcm[i] >= 0) || (pcm[i - 1] >= 0 && pcm[i] < 0)) {
             ++crossings;
+        }
+    }
     EXPECT_NEAR(crossings, 2 * 440 / 4, 4);
 
     // Not a WAV: the WAV call refuses it, so callers fall back to the decoder's figures.
@@ -76,7 +81,7 @@ TEST(Mp3Info, DecoderReportsRateChannelsAndLength) {
     EXPECT_EQ(AIL_WAV_info(file.data(), static_cast<U32>(file.size()), &info), 0);
     // A cut file still decodes what is there; garbage does not.
     ASSERT_TRUE(vn::mss::Decode_Mp3(bytes, file.size() / 2, &pcm, &channels, &rate));
-    EXPECT_LT(pcm.size(), kToneFrames);
+    EXPECT_LT(pcm.size(), TONE_FRAMES);
     EXPECT_FALSE(vn::mss::Decode_Mp3(bytes + 1, 100, &pcm, &channels, &rate));
 }
 
@@ -84,13 +89,13 @@ class Mp3Loopback : public testing::Test {
 protected:
     void SetUp() override {
         AIL_startup();
-        MSS_Use_Loopback_Output(kRate);
+        MSS_Use_Loopback_Output(RATE);
         MSS_WAVEFORMAT format;
         format.channels = 2;
-        format.samples_per_sec = kRate;
+        format.samples_per_sec = RATE;
         format.bits_per_sample = 16;
         format.block_align = 4;
-        format.avg_bytes_per_sec = kRate * 4;
+        format.avg_bytes_per_sec = RATE * 4;
         ASSERT_EQ(AIL_waveOutOpen(&driver_, nullptr, 0, &format), 0) << AIL_last_error();
         sample_ = AIL_allocate_sample_handle(driver_);
         ASSERT_NE(sample_, nullptr);
@@ -112,7 +117,7 @@ protected:
 TEST_F(Mp3Loopback, StreamPlaysAtTheFilesPitchAndEnds) {
     HSTREAM stream = AIL_open_stream_by_sample(driver_, sample_, Tone_Path().c_str(), 0);
     ASSERT_NE(stream, nullptr) << AIL_last_error();
-    EXPECT_EQ(AIL_stream_playback_rate(stream), S32{kToneRate});
+    EXPECT_EQ(AIL_stream_playback_rate(stream), S32{TONE_RATE});
     S32 total = 0;
     AIL_stream_ms_position(stream, &total, nullptr);
     EXPECT_NEAR(total, 250, 3);
@@ -121,7 +126,7 @@ TEST_F(Mp3Loopback, StreamPlaysAtTheFilesPitchAndEnds) {
     AIL_set_stream_loop_count(stream, 0);
     AIL_start_stream(stream);
     Render(2048);
-    std::vector<float> second = Render(kRate);
+    std::vector<float> second = Render(RATE);
     EXPECT_GT(Rms(second), 0.1);
     EXPECT_NEAR(Crossings(second), 880, 12);
 
@@ -129,8 +134,8 @@ TEST_F(Mp3Loopback, StreamPlaysAtTheFilesPitchAndEnds) {
     AIL_set_stream_loop_count(stream, 1);
     AIL_start_stream(stream);
     EXPECT_EQ(AIL_stream_status(stream), SMP_PLAYING);
-    EXPECT_GT(Rms(Render(kRate / 5)), 0.1);
-    Render(kRate / 5);
+    EXPECT_GT(Rms(Render(RATE / 5)), 0.1);
+    Render(RATE / 5);
     EXPECT_EQ(AIL_stream_status(stream), SMP_DONE);
     EXPECT_EQ(Rms(Render(4096)), 0.0);
     AIL_close_stream(stream);
@@ -145,14 +150,14 @@ TEST_F(Mp3Loopback, WholeSampleFromMemoryPlays) {
         ASSERT_EQ(
             AIL_set_named_sample_file(sample_, name, file.data(), static_cast<U32>(file.size()), 0),
             1);
-        EXPECT_EQ(AIL_sample_playback_rate(sample_), S32{kToneRate});
+        EXPECT_EQ(AIL_sample_playback_rate(sample_), S32{TONE_RATE});
         S32 total = 0;
         AIL_sample_ms_position(sample_, &total, nullptr);
         EXPECT_NEAR(total, 250, 3);
         AIL_set_sample_loop_count(sample_, 0);
         AIL_start_sample(sample_);
         Render(2048);
-        EXPECT_NEAR(Crossings(Render(kRate)), 880, 12);
+        EXPECT_NEAR(Crossings(Render(RATE)), 880, 12);
         AIL_end_sample(sample_);
     }
 }
@@ -161,9 +166,9 @@ TEST_F(Mp3Loopback, WholeSampleFromMemoryPlays) {
 int Looped_Crossings(HSAMPLE sample) {
     AIL_set_sample_loop_count(sample, 0);
     AIL_start_sample(sample);
-    std::vector<float> out(size_t{kRate} * 2);
+    std::vector<float> out(size_t{RATE} * 2);
     MSS_Render_Loopback(out.data(), 2048);
-    MSS_Render_Loopback(out.data(), kRate);
+    MSS_Render_Loopback(out.data(), RATE);
     AIL_end_sample(sample);
     return Crossings(out);
 }
@@ -184,7 +189,7 @@ TEST_F(Mp3Loopback, DecoderIsChosenByContentBeforeTheName) {
         const char* name;
         U32 rate; // 0: refused
     } cases[] = {
-        {wav, "tone.mp3", WAV_RATE}, {mp3, "tone.wav", kToneRate}, {wav, "tone", WAV_RATE},
+        {wav, "tone.mp3", WAV_RATE}, {mp3, "tone.wav", TONE_RATE}, {wav, "tone", WAV_RATE},
         {garbage, "noise.wav", 0},   {garbage, "noise.mp3", 0},    {garbage, "noise.bin", 0},
     };
     vn::test::TempDir dir;

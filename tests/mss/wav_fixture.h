@@ -17,8 +17,9 @@ inline std::vector<int16_t> Sine(double hertz, uint32_t rate, uint32_t frames, i
     std::vector<int16_t> pcm(size_t{frames} * channels);
     for (uint32_t i = 0; i < frames; ++i) {
         double v = hertz > 0 ? amplitude * std::sin(2 * M_PI * hertz * i / rate) : amplitude;
-        for (int c = 0; c < channels; ++c)
+        for (int c = 0; c < channels; ++c) {
             pcm[size_t{i} * channels + c] = static_cast<int16_t>(std::lround(v));
+        }
     }
     return pcm;
 }
@@ -31,8 +32,9 @@ inline std::string Riff(const std::string& fmt, const std::string& data) {
     body += "data";
     test_bytes::Put32(body, static_cast<uint32_t>(data.size()));
     body += data;
-    if (data.size() & 1)
+    if (data.size() & 1) {
         body.push_back(0);
+    }
     std::string out = "RIFF";
     test_bytes::Put32(out, static_cast<uint32_t>(body.size()));
     return out + body;
@@ -48,10 +50,11 @@ inline std::string Pcm_Wav(const std::vector<int16_t>& pcm, uint32_t rate, int c
     test_bytes::Put16(fmt, bits);
     std::string data;
     for (int16_t s : pcm) {
-        if (bits == 8)
+        if (bits == 8) {
             data.push_back(static_cast<char>((s >> 8) + 128));
-        else
+        } else {
             test_bytes::Put16(data, static_cast<uint16_t>(s));
+        }
     }
     return Riff(fmt, data);
 }

@@ -18,8 +18,9 @@ const uint8_t* Bytes(const std::string& s) {
 }
 
 void Set32(std::string* s, size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 4; ++i) {
         (*s)[at + i] = static_cast<char>((v >> (8 * i)) & 255);
+    }
 }
 void Set16(std::string* s, size_t at, uint16_t v) {
     (*s)[at] = static_cast<char>(v & 255);
@@ -27,7 +28,7 @@ void Set16(std::string* s, size_t at, uint16_t v) {
 }
 
 // Offsets in the fixtures: fmt body at 20, data chunk header at 36 (PCM, 16-byte fmt).
-constexpr size_t kFmt = 20;
+constexpr size_t FMT = 20;
 
 } // namespace
 
@@ -50,10 +51,11 @@ TEST(WavParser, ValidPcmFilesDecodeExactly) {
         EXPECT_EQ(info.frames, 301u);
         ASSERT_EQ(out.size(), pcm.size());
         for (size_t i = 0; i < pcm.size(); ++i) {
-            if (c.bits == 16)
+            if (c.bits == 16) {
                 ASSERT_EQ(out[i], pcm[i]);
-            else
+            } else {
                 ASSERT_EQ(out[i], static_cast<int16_t>((pcm[i] >> 8) << 8));
+            }
         }
     }
 }
@@ -72,8 +74,9 @@ TEST(WavParser, AdpcmRoundTripFollowsTheSignal) {
         ASSERT_GE(out.size(), pcm.size());
         // After the step size has adapted (the first few frames) the error stays small.
         double error = 0;
-        for (size_t i = 40 * channels; i < pcm.size(); ++i)
+        for (size_t i = 40 * channels; i < pcm.size(); ++i) {
             error = std::max(error, std::abs(double(out[i]) - pcm[i]));
+        }
         EXPECT_LT(error, 800.0);
         // The block header's sample comes through exactly.
         EXPECT_EQ(out[0], pcm[0]);
@@ -123,38 +126,38 @@ TEST(WavParser, BadFilesAreRefused) {
     Set32(&s, 16, 8);
     cases.push_back({"fmt too short", s});
     s = good;
-    Set16(&s, kFmt + 2, 0);
+    Set16(&s, FMT + 2, 0);
     cases.push_back({"no channels", s});
     s = good;
-    Set16(&s, kFmt + 2, 7);
+    Set16(&s, FMT + 2, 7);
     cases.push_back({"seven channels", s});
     s = good;
-    Set32(&s, kFmt + 4, 0);
+    Set32(&s, FMT + 4, 0);
     cases.push_back({"rate zero", s});
     s = good;
-    Set16(&s, kFmt + 14, 0);
+    Set16(&s, FMT + 14, 0);
     cases.push_back({"bits zero", s});
     s = good;
-    Set16(&s, kFmt + 14, 24);
+    Set16(&s, FMT + 14, 24);
     cases.push_back({"24 bits", s});
     s = good;
-    Set16(&s, kFmt + 12, 0);
+    Set16(&s, FMT + 12, 0);
     cases.push_back({"block align zero", s});
     s = good;
-    Set16(&s, kFmt, 3);
+    Set16(&s, FMT, 3);
     cases.push_back({"float format", s});
     s = good;
     std::memcpy(&s[12], "junk", 4);
     cases.push_back({"no fmt before data", s});
     std::string adpcm = Adpcm_Wav(Sine(300, 22050, 600, 1), 22050, 1, 256);
     s = adpcm;
-    Set16(&s, kFmt + 12, 4);
+    Set16(&s, FMT + 12, 4);
     cases.push_back({"adpcm block align too small", s});
     s = adpcm;
-    Set16(&s, kFmt + 18, 1000);
+    Set16(&s, FMT + 18, 1000);
     cases.push_back({"adpcm samples per block lie", s});
     s = adpcm;
-    Set16(&s, kFmt + 14, 16);
+    Set16(&s, FMT + 14, 16);
     cases.push_back({"adpcm 16 bits", s});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -50,15 +50,15 @@ TEST(CrtRand, ResultsStayWithinFifteenBits) {
 }
 
 TEST(CrtRand, ThreadsShareOneSequenceWithoutLosingSteps) {
-    constexpr int Per_Thread = 20000;
+    constexpr int PER_THREAD = 20000;
     constexpr int Threads = 4;
     crt::Srand(99);
-    std::vector<int> expected = Next_Values(Per_Thread * Threads);
+    std::vector<int> expected = Next_Values(PER_THREAD * Threads);
     crt::Srand(99);
     std::vector<std::vector<int>> drawn(Threads);
     std::vector<std::thread> threads;
     for (int t = 0; t < Threads; ++t) {
-        threads.emplace_back([&drawn, t] { drawn[t] = Next_Values(Per_Thread); });
+        threads.emplace_back([&drawn, t] { drawn[t] = Next_Values(PER_THREAD); });
     }
     for (std::thread& thread : threads) {
         thread.join();

@@ -16,7 +16,7 @@ using sound_test::FakeClock;
 using sound_test::Make_Tone_Wav;
 using sound_test::Measure;
 
-constexpr float kPi = 3.14159265358979f;
+constexpr float PI = 3.14159265358979f;
 
 class PositionalSound : public sound_test::SoundFixture {
 protected:
@@ -334,8 +334,8 @@ TEST(FastSine, NegativeAnglesReadInsideTheTable) {
         float theta;
         float sine;
     };
-    const Case cases[] = {{0, 0},    {kPi / 2, 1},      {-kPi / 2, -1}, {kPi, 0},
-                          {-kPi, 0}, {-kPi / 6, -0.5f}, {3 * kPi, 0},   {-7 * kPi / 2, 1}};
+    const Case cases[] = {{0, 0},   {PI / 2, 1},      {-PI / 2, -1}, {PI, 0},
+                          {-PI, 0}, {-PI / 6, -0.5f}, {3 * PI, 0},   {-7 * PI / 2, 1}};
     for (const Case& c : cases) {
         EXPECT_NEAR(EmulatedPositionalSoundClass::Fast_Sin(c.theta), c.sine, 1e-3f) << c.theta;
     }
