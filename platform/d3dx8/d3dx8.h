@@ -6,3 +6,4 @@
 #include "d3dx8/d3dx8_errors.h"
 #include "d3dx8/d3dx8_fvf.h"
 #include "d3dx8/d3dx8_math.h"
+#include "d3dx8/d3dx8_texture.h"
