@@ -45,6 +45,7 @@ function(vn_tests)
     set(exe ${folder}_${stem})
     add_executable(${exe} ${test_source})
     target_link_libraries(${exe} PRIVATE ${ARG_LIBS} vn_test_support GTest::gtest_main)
+    vn_sanitizer_extras(${exe})
     if(NOT VNCONFIG_SANITIZE)
       # Test programs compile much faster without full optimisation and debug information;
       # the libraries they test keep the build type's flags.
@@ -68,4 +69,13 @@ function(vn_isolate_test name)
     TIMEOUT 300
     WORKING_DIRECTORY ${home}
     ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp;VNCONFIG_REGISTRY=${home}/config/registry.reg")
+endfunction()
+
+# vn_sanitizer_extras(<program>)
+# Under the sanitizer build, links the program with the LeakSanitizer suppressions of
+# cmake/lsan.supp (leaks inside system libraries).
+function(vn_sanitizer_extras program)
+  if(VNCONFIG_SANITIZE)
+    target_link_libraries(${program} PRIVATE vn_lsan_suppressions)
+  endif()
 endfunction()
