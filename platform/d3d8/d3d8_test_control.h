@@ -20,7 +20,8 @@ namespace d3d8sim {
 // ---- Global state -------------------------------------------------------------------------------
 
 // Back to defaults: lenient mode, no handler, no violations, counters and recorder empty,
-// recording off, no failure scripts, no budget override, no row padding, no hooks.
+// recording off, no failure scripts, no budget override, no row padding, no hooks, pixels on
+// (and the missing-OpenGL notice due again).
 // Objects still alive are left alone.
 void Reset_Stand_In();
 
@@ -114,7 +115,16 @@ struct ScreenImage {
 using PresentSink = std::function<void(HWND window, const ScreenImage& screen)>;
 void Set_Present_Sink(PresentSink sink);
 
-// ---- Per device ---------------------------------------------------------------------------------
+// ---- Pixels -------------------------------------------------------------------------------------
+
+// Whether this machine can make the OpenGL context that devices draw their pixels with (tried
+// once per process). Without one, devices validate and record, clear on the CPU, draw nothing,
+// and say so once through the debugger output.
+bool Pixels_Available();
+// The GL renderer's name ("llvmpipe (...)"), empty without a context.
+std::string Pixels_Renderer();
+// Devices that have not cleared or drawn yet behave as on a machine without OpenGL.
+void Set_Pixels_Off(bool off);
 
 struct StreamBinding {
     IDirect3DVertexBuffer8* buffer = nullptr;
@@ -200,8 +210,28 @@ struct DrawRecord {
     uint64_t state_hash = 0; // of render and stage states
     bool lost = false;       // drawn while the device was lost (not validated)
 };
+// The device's draws, oldest first: all of them, or the last DRAW_RECORDS_KEPT.
+constexpr size_t DRAW_RECORDS_KEPT = 65536;
 std::vector<DrawRecord> Draws(IDirect3DDevice8* device);
 void Clear_Draws(IDirect3DDevice8* device);
+
+// What the device's pixel path did.
+struct PixelStats {
+    bool drawing = false;                 // a GL context draws this device's pixels
+    unsigned long long draws = 0;         // draws issued to GL
+    unsigned long long draws_skipped = 0; // draws it could not draw (shader programs)
+    unsigned long long program_lookups = 0;
+    unsigned long long program_hits = 0; // lookups that found a compiled program
+    unsigned long long programs_built = 0;
+    unsigned long long uploads = 0;   // resource copies sent to GL
+    unsigned long long readbacks = 0; // surfaces read back from GL
+    unsigned long long gl_errors = 0; // GL errors seen after clears and draws
+};
+PixelStats Pixel_Stats(IDirect3DDevice8* device);
+// Makes the device's GL context current on this thread for plain GL calls (the benchmark
+// compares against them). The device sets its GL state afresh on its next clear or draw.
+// False when the device draws no pixels.
+bool Make_Pixel_Context_Current(IDirect3DDevice8* device);
 
 // The device's screen (front buffer); null for other objects.
 const ScreenImage* Screen(IDirect3DDevice8* device);

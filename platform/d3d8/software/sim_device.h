@@ -175,7 +175,9 @@ public:
     DeviceState& State() { return state_; }
     const D3DCAPS8& Caps() const { return caps_; }
     const ScreenImage& Screen() const { return screen_; }
-    std::vector<DrawRecord>& Draw_Records() { return draws_; }
+    // The kept draws, oldest first, and forgetting them.
+    std::vector<DrawRecord> Draw_History() const;
+    void Clear_Draw_History();
     std::vector<std::string> Describe_Live() const;
     unsigned long long Memory_Used() const { return memory_used_ + implicit_bytes_; }
     void Lose();
@@ -187,6 +189,9 @@ public:
     void Present_Surface(Surface* surface, HWND window, bool full_screen);
     // Default viewport of a surface.
     static D3DVIEWPORT8 Full_Viewport(const Surface* surface);
+    // The pixel path if one was made (null otherwise); Pixels_For_Drawing makes it on first use.
+    PixelPath* Pixels() const { return pixels_.get(); }
+    PixelPath* Pixels_For_Drawing();
 
 private:
     bool Create_Implicit_Surfaces();
@@ -199,6 +204,7 @@ private:
     HRESULT Check_Draw(const char* method, D3DPRIMITIVETYPE type, UINT primitive_count);
     HRESULT Check_Bound_Resources(const char* method);
     void Record_Draw(DrawRecord record);
+    void Draw_Pixels(const PixelDraw& draw);
     uint64_t State_Hash() const;
     HRESULT Create_Texture_Checks(const char* method, UINT width, UINT height, UINT* levels,
                                   DWORD usage, D3DFORMAT format, D3DPOOL pool,
@@ -208,6 +214,9 @@ private:
 
     std::atomic<ULONG> count_{1};
     ULONG internal_refs_ = 0;
+    // Made on the first clear or draw; released last, after every mirror of a resource.
+    std::unique_ptr<PixelPath> pixels_;
+    bool pixels_tried_ = false;
     bool closing_ = false;
     Direct3D* direct3d_;
     UINT adapter_;
@@ -222,7 +231,11 @@ private:
     std::vector<std::unique_ptr<Surface>> back_buffers_;
     std::unique_ptr<Surface> auto_depth_;
     ScreenImage screen_;
+    // The last DRAW_RECORDS_KEPT draws as a ring: once full, draws_[next_draw_] is the oldest.
     std::vector<DrawRecord> draws_;
+    size_t next_draw_ = 0;
+    mutable uint64_t state_hash_ = 0;
+    mutable bool state_hash_known_ = false;
     unsigned lose_at_present_ = 0;
     unsigned allow_reset_at_present_ = 0;
     DWORD next_shader_handle_ = 0;

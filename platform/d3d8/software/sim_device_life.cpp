@@ -31,14 +31,16 @@ Device::Device(Direct3D* direct3d, UINT adapter, HWND focus_window, DWORD behavi
 
 Device::~Device() {
     Destroy_Implicit_Surfaces();
+    pixels_.reset();
     direct3d_->Release();
     Object_Destroyed();
 }
 
 HRESULT Device::QueryInterface(REFIID riid, void** object) {
     Enter("QueryInterface");
-    if (!object)
+    if (!object) {
         return E_POINTER;
+    }
     if (riid == IID_IUnknown || riid == IID_IDirect3DDevice8) {
         *object = static_cast<IDirect3DDevice8*>(this);
         AddRef();
@@ -84,34 +86,50 @@ void Device::Internal_AddRef() {
 
 void Device::Internal_Release() {
     --internal_refs_;
-    if (--count_ == 0)
+    if (--count_ == 0) {
         delete this;
+    }
 }
 
 void Device::Resource_Created(ResourceCore* resource) {
     live_.insert(resource);
-    if (resource->Pool() == D3DPOOL_DEFAULT)
+    if (resource->Pool() == D3DPOOL_DEFAULT) {
         memory_used_ += resource->Bytes();
+    }
     Internal_AddRef();
 }
 
 void Device::Resource_Destroyed(ResourceCore* resource) {
     live_.erase(resource);
-    if (resource->Pool() == D3DPOOL_DEFAULT)
+    if (resource->Pool() == D3DPOOL_DEFAULT) {
         memory_used_ -= resource->Bytes();
+    }
     Internal_Release();
+}
+
+PixelPath* Device::Pixels_For_Drawing() {
+    if (std::this_thread::get_id() != thread_) {
+        return nullptr; // the context belongs to the device's thread
+    }
+    if (!pixels_ && !pixels_tried_) {
+        pixels_tried_ = true;
+        pixels_ = Make_Gl_Pixel_Path(*this);
+    }
+    return pixels_.get();
 }
 
 void Device::Enter(const char* method, std::initializer_list<uint64_t> args) {
     Note_Call(method, args);
-    if (std::this_thread::get_id() != thread_)
+    if (std::this_thread::get_id() != thread_) {
         Violation(std::string(method) + " called from a thread other than the device's");
+    }
 }
 
 unsigned long long Device::Budget() const {
     unsigned long long bytes = 0;
-    if (Budget_Override(&bytes))
+    if (Budget_Override(&bytes)) {
         return bytes;
+    }
     return direct3d_->Adapter(adapter_)->video_memory;
 }
 
@@ -149,9 +167,11 @@ void Device::Destroy_Implicit_Surfaces() {
 }
 
 bool Device::Implicit_Surfaces_Referenced() const {
-    for (const auto& surface : back_buffers_)
-        if (surface->External_Count() > 0)
+    for (const auto& surface : back_buffers_) {
+        if (surface->External_Count() > 0) {
             return true;
+        }
+    }
     return auto_depth_ && auto_depth_->External_Count() > 0;
 }
 
@@ -160,8 +180,9 @@ namespace {
 void Drop_Surface(IDirect3DSurface8*& slot) {
     Surface* surface = As_Surface(slot);
     slot = nullptr;
-    if (surface && surface->Kind() != Surface::Role::Implicit)
+    if (surface && surface->Kind() != Surface::Role::Implicit) {
         surface->Release();
+    }
 }
 
 } // namespace
@@ -192,8 +213,9 @@ void Device::Unbind_All() {
 }
 
 void Device::Report_Leaks() {
-    for (const std::string& description : Describe_Live())
+    for (const std::string& description : Describe_Live()) {
         Violation("device released while " + description + " is alive");
+    }
 }
 
 std::vector<std::string> Device::Describe_Live() const {
@@ -202,8 +224,9 @@ std::vector<std::string> Device::Describe_Live() const {
         return a->Sequence() < b->Sequence();
     });
     std::vector<std::string> descriptions;
-    for (const ResourceCore* resource : sorted)
+    for (const ResourceCore* resource : sorted) {
         descriptions.push_back(resource->Describe());
+    }
     return descriptions;
 }
 
@@ -212,8 +235,9 @@ void Device::Lose() {
 }
 
 void Device::Permit_Reset() {
-    if (state_.loss == LossState::Lost)
+    if (state_.loss == LossState::Lost) {
         state_.loss = LossState::NotReset;
+    }
 }
 
 HRESULT Device::TestCooperativeLevel() {
@@ -231,20 +255,25 @@ HRESULT Device::TestCooperativeLevel() {
 
 HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     Enter("Reset", {Arg(parameters)});
-    if (!parameters)
+    if (!parameters) {
         return Violation("Reset without present parameters");
+    }
     HRESULT failure = D3D_OK;
     if (Take_Failure(FailPoint::Reset, &failure)) {
-        if (state_.loss == LossState::Operational)
+        if (state_.loss == LossState::Operational) {
             state_.loss = LossState::NotReset;
+        }
         return failure;
     }
-    if (state_.loss == LossState::Lost)
+    if (state_.loss == LossState::Lost) {
         return D3DERR_DEVICELOST;
+    }
     std::string alive;
-    for (const ResourceCore* resource : live_)
-        if (resource->Pool() == D3DPOOL_DEFAULT)
+    for (const ResourceCore* resource : live_) {
+        if (resource->Pool() == D3DPOOL_DEFAULT) {
             alive += (alive.empty() ? "" : ", ") + resource->Describe();
+        }
+    }
     if (!alive.empty()) {
         state_.loss = LossState::NotReset;
         return Violation("Reset while default-pool resources are alive: " + alive);
@@ -289,17 +318,21 @@ HRESULT Device::Present(const RECT* source_rect, const RECT* dest_rect, HWND des
     }
     HRESULT failure = D3D_OK;
     if (Take_Failure(FailPoint::Present, &failure)) {
-        if (failure == D3DERR_DEVICELOST)
+        if (failure == D3DERR_DEVICELOST) {
             Lose();
+        }
         return failure;
     }
-    if (state_.loss != LossState::Operational)
+    if (state_.loss != LossState::Operational) {
         return D3DERR_DEVICELOST;
-    if (state_.in_scene)
+    }
+    if (state_.in_scene) {
         return Violation("Present between BeginScene and EndScene");
+    }
     Surface* back = back_buffers_.front().get();
-    if (back->Locked())
+    if (back->Locked()) {
         return Violation("Present while the back buffer is locked");
+    }
     const D3DPRESENT_PARAMETERS& p = state_.present_parameters;
     HWND window = dest_window_override ? dest_window_override
                   : p.hDeviceWindow    ? p.hDeviceWindow
@@ -313,8 +346,9 @@ void Device::Update_Screen_Size() {
     const D3DPRESENT_PARAMETERS& p = state_.present_parameters;
     UINT width = p.Windowed ? desktop_.Width : p.BackBufferWidth;
     UINT height = p.Windowed ? desktop_.Height : p.BackBufferHeight;
-    if (screen_.width == width && screen_.height == height)
+    if (screen_.width == width && screen_.height == height) {
         return;
+    }
     screen_.width = width;
     screen_.height = height;
     screen_.pixels.assign(size_t(width) * height, 0xFF000000u);
@@ -322,19 +356,25 @@ void Device::Update_Screen_Size() {
 
 void Device::Present_Surface(Surface* surface, HWND window, bool full_screen) {
     POINT origin = full_screen ? POINT{0, 0} : Window_Origin(window);
+    if (pixels_) {
+        pixels_->Before_Cpu_Access(*surface);
+    }
     UINT bytes = Format_Bytes(surface->Format());
     for (UINT y = 0; y < surface->Height(); ++y) {
         LONG sy = origin.y + LONG(y);
-        if (sy < 0 || sy >= LONG(screen_.height))
+        if (sy < 0 || sy >= LONG(screen_.height)) {
             continue;
+        }
         const BYTE* row = surface->Bits() + size_t(y) * surface->Pitch();
         for (UINT x = 0; x < surface->Width(); ++x) {
             LONG sx = origin.x + LONG(x);
-            if (sx < 0 || sx >= LONG(screen_.width))
+            if (sx < 0 || sx >= LONG(screen_.width)) {
                 continue;
+            }
             uint32_t argb = 0;
-            if (Read_Argb(surface->Format(), row + size_t(x) * bytes, &argb))
+            if (Read_Argb(surface->Format(), row + size_t(x) * bytes, &argb)) {
                 screen_.pixels[size_t(sy) * screen_.width + size_t(sx)] = argb;
+            }
         }
     }
     Call_Present_Sink(window, screen_);
@@ -343,32 +383,39 @@ void Device::Present_Surface(Surface* surface, HWND window, bool full_screen) {
 HRESULT Device::GetFrontBuffer(IDirect3DSurface8* dest_surface) {
     Enter("GetFrontBuffer", {Arg(dest_surface)});
     Surface* surface = As_Surface(dest_surface);
-    if (!surface)
+    if (!surface) {
         return Violation("GetFrontBuffer without a destination surface");
+    }
     if (surface->Format() != D3DFMT_A8R8G8B8 || surface->Width() != screen_.width ||
-        surface->Height() != screen_.height)
+        surface->Height() != screen_.height) {
         return Violation(
             "GetFrontBuffer into a surface that is not A8R8G8B8 of the display size (" +
             std::to_string(screen_.width) + "x" + std::to_string(screen_.height) + ")");
-    if (surface->Pool() != D3DPOOL_SYSTEMMEM && surface->Pool() != D3DPOOL_SCRATCH)
+    }
+    if (surface->Pool() != D3DPOOL_SYSTEMMEM && surface->Pool() != D3DPOOL_SCRATCH) {
         return Violation("GetFrontBuffer into a surface outside system memory");
-    if (surface->Locked())
+    }
+    if (surface->Locked()) {
         return Violation("GetFrontBuffer into a locked surface");
-    for (UINT y = 0; y < screen_.height; ++y)
+    }
+    for (UINT y = 0; y < screen_.height; ++y) {
         std::memcpy(surface->Bits() + size_t(y) * surface->Pitch(),
                     screen_.pixels.data() + size_t(y) * screen_.width, size_t(screen_.width) * 4);
+    }
     return D3D_OK;
 }
 
 HRESULT Device::GetBackBuffer(UINT back_buffer, D3DBACKBUFFER_TYPE type,
                               IDirect3DSurface8** back_buffer_surface) {
     Enter("GetBackBuffer", {back_buffer, type});
-    if (!back_buffer_surface)
+    if (!back_buffer_surface) {
         return Violation("GetBackBuffer without a place for the surface");
+    }
     *back_buffer_surface = nullptr;
-    if (back_buffer >= back_buffers_.size() || type != D3DBACKBUFFER_TYPE_MONO)
+    if (back_buffer >= back_buffers_.size() || type != D3DBACKBUFFER_TYPE_MONO) {
         return Violation("GetBackBuffer " + std::to_string(back_buffer) + " of " +
                          std::to_string(back_buffers_.size()));
+    }
     back_buffers_[back_buffer]->AddRef();
     *back_buffer_surface = back_buffers_[back_buffer].get();
     return D3D_OK;
@@ -391,8 +438,9 @@ HRESULT Device::ResourceManagerDiscardBytes(DWORD bytes) {
 
 HRESULT Device::GetDirect3D(IDirect3D8** d3d8) {
     Enter("GetDirect3D");
-    if (!d3d8)
+    if (!d3d8) {
         return Violation("GetDirect3D without a place for the object");
+    }
     direct3d_->AddRef();
     *d3d8 = direct3d_;
     return D3D_OK;
@@ -400,8 +448,9 @@ HRESULT Device::GetDirect3D(IDirect3D8** d3d8) {
 
 HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) {
     Enter("GetDeviceCaps");
-    if (!caps)
+    if (!caps) {
         return Violation("GetDeviceCaps without a caps record");
+    }
     *caps = caps_;
     if (state_.render_states[D3DRS_SOFTWAREVERTEXPROCESSING]) {
         // Software vertex processing: the runtime's own vertex pipeline.
@@ -415,18 +464,20 @@ HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) {
 
 HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) {
     Enter("GetDisplayMode");
-    if (!mode)
+    if (!mode) {
         return Violation("GetDisplayMode without a mode record");
+    }
     const D3DPRESENT_PARAMETERS& p = state_.present_parameters;
     if (p.Windowed) {
         *mode = desktop_;
         return D3D_OK;
     }
     D3DFORMAT format = p.BackBufferFormat;
-    if (format == D3DFMT_A8R8G8B8)
+    if (format == D3DFMT_A8R8G8B8) {
         format = D3DFMT_X8R8G8B8;
-    else if (format == D3DFMT_A1R5G5B5)
+    } else if (format == D3DFMT_A1R5G5B5) {
         format = D3DFMT_X1R5G5B5;
+    }
     *mode =
         D3DDISPLAYMODE{p.BackBufferWidth, p.BackBufferHeight,
                        p.FullScreen_RefreshRateInHz ? p.FullScreen_RefreshRateInHz : 60, format};
@@ -435,8 +486,9 @@ HRESULT Device::GetDisplayMode(D3DDISPLAYMODE* mode) {
 
 HRESULT Device::GetCreationParameters(D3DDEVICE_CREATION_PARAMETERS* parameters) {
     Enter("GetCreationParameters");
-    if (!parameters)
+    if (!parameters) {
         return Violation("GetCreationParameters without a record");
+    }
     *parameters = state_.creation;
     return D3D_OK;
 }
@@ -445,8 +497,9 @@ HRESULT Device::SetCursorProperties(UINT x_hot_spot, UINT y_hot_spot,
                                     IDirect3DSurface8* cursor_bitmap) {
     Enter("SetCursorProperties", {x_hot_spot, y_hot_spot, Arg(cursor_bitmap)});
     Surface* surface = As_Surface(cursor_bitmap);
-    if (!surface || surface->Format() != D3DFMT_A8R8G8B8)
+    if (!surface || surface->Format() != D3DFMT_A8R8G8B8) {
         return Violation("SetCursorProperties needs an A8R8G8B8 surface");
+    }
     return D3D_OK;
 }
 
@@ -463,8 +516,9 @@ BOOL Device::ShowCursor(BOOL show) {
 
 HRESULT Device::GetRasterStatus(D3DRASTER_STATUS* raster_status) {
     Enter("GetRasterStatus");
-    if (!raster_status)
+    if (!raster_status) {
         return Violation("GetRasterStatus without a record");
+    }
     // The beam moves on with every query; lines past the display height are the blank.
     UINT height = std::max<UINT>(screen_.height, 1);
     raster_line_ = (raster_line_ + 37) % (height + 30);

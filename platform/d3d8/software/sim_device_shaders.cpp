@@ -1,6 +1,7 @@
-// Vertex and pixel shaders: token streams are checked and kept, handles handed out; nothing
-// runs them.
+// Vertex and pixel shaders: token streams are checked and kept, handles handed out; the pixel
+// path translates them. Setting a vertex shader loads its declaration constants.
 
+#include "d3d8/software/sim_declaration_constants.h"
 #include "d3d8/software/sim_device.h"
 #include "d3d8/software/sim_formats.h"
 #include "d3d8/software/sim_globals.h"
@@ -127,8 +128,11 @@ HRESULT Device::CreateVertexShader(const DWORD* declaration, const DWORD* functi
 HRESULT Device::SetVertexShader(DWORD handle) {
     Enter("SetVertexShader", {handle});
     if (handle & 1) {
-        if (state_.vertex_shaders.find(handle) == state_.vertex_shaders.end())
+        auto shader = state_.vertex_shaders.find(handle);
+        if (shader == state_.vertex_shaders.end())
             return Violation("SetVertexShader with an unknown handle " + std::to_string(handle));
+        Load_Declaration_Constants(shader->second.declaration, state_.vertex_shader_constants,
+                                   256);
     } else if (handle != 0 && Fvf_Size(handle) == 0) {
         return Violation("SetVertexShader with an invalid vertex format " + std::to_string(handle));
     }

@@ -33,6 +33,8 @@ struct Globals {
     ClientSizeSource client_size;
     std::map<HWND, POINT> origins;
     PresentSink present_sink;
+    bool pixels_off = false;
+    bool no_pixels_noticed = false;
 };
 
 Globals& G() {
@@ -54,25 +56,29 @@ HRESULT Violation(const std::string& message) {
         std::lock_guard lock(G().mutex);
         G().violations.push_back(message);
         strict = G().strict;
-        if (strict)
+        if (strict) {
             handler = G().handler;
+        }
     }
-    if (handler)
+    if (handler) {
         handler(message);
-    else if (strict)
+    } else if (strict) {
         std::fprintf(stderr, "Direct3D violation: %s\n", message.c_str());
+    }
     return D3DERR_INVALIDCALL;
 }
 
 void Note_Call(const char* method, std::initializer_list<uint64_t> args) {
     std::lock_guard lock(G().mutex);
     auto found = G().counts.find(std::string_view(method));
-    if (found == G().counts.end())
+    if (found == G().counts.end()) {
         G().counts.emplace(method, 1u);
-    else
+    } else {
         ++found->second;
-    if (G().recording)
+    }
+    if (G().recording) {
         G().calls.push_back(CallRecord{method, std::vector<uint64_t>(args)});
+    }
 }
 
 bool Take_Failure(FailPoint point, HRESULT* result) {
@@ -80,11 +86,13 @@ bool Take_Failure(FailPoint point, HRESULT* result) {
     for (auto it = G().scripts.begin(); it != G().scripts.end(); ++it) {
         bool matches =
             it->point == point || (it->point == FailPoint::AnyResource && Is_Resource_Point(point));
-        if (!matches)
+        if (!matches) {
             continue;
+        }
         *result = it->result;
-        if (--it->count <= 0)
+        if (--it->count <= 0) {
             G().scripts.erase(it);
+        }
         return true;
     }
     return false;
@@ -122,8 +130,9 @@ bool Client_Size(HWND window, UINT* width, UINT* height) {
         std::lock_guard lock(G().mutex);
         source = G().client_size;
     }
-    if (source && source(window, width, height))
+    if (source && source(window, width, height)) {
         return true;
+    }
     *width = 640;
     *height = 480;
     return true;
@@ -141,8 +150,21 @@ void Call_Present_Sink(HWND window, const ScreenImage& screen) {
         std::lock_guard lock(G().mutex);
         sink = G().present_sink;
     }
-    if (sink)
+    if (sink) {
         sink(window, screen);
+    }
+}
+
+bool Pixels_Off() {
+    std::lock_guard lock(G().mutex);
+    return G().pixels_off;
+}
+
+bool Take_No_Pixels_Notice() {
+    std::lock_guard lock(G().mutex);
+    bool due = !G().no_pixels_noticed;
+    G().no_pixels_noticed = true;
+    return due;
 }
 
 // ---- Test control -------------------------------------------------------------------------------
@@ -163,6 +185,8 @@ void Reset_Stand_In() {
     G().client_size = nullptr;
     G().origins.clear();
     G().present_sink = nullptr;
+    G().pixels_off = false;
+    G().no_pixels_noticed = false;
 }
 
 void Set_Strict(bool strict) {
@@ -196,8 +220,9 @@ void Clear_Violations() {
 }
 
 void Fail_Next(FailPoint point, int count, HRESULT result) {
-    if (count <= 0)
+    if (count <= 0) {
         return;
+    }
     std::lock_guard lock(G().mutex);
     G().scripts.push_back(FailScript{point, count, result});
 }
@@ -205,9 +230,11 @@ void Fail_Next(FailPoint point, int count, HRESULT result) {
 int Pending_Failures(FailPoint point) {
     std::lock_guard lock(G().mutex);
     int total = 0;
-    for (const FailScript& script : G().scripts)
-        if (script.point == point)
+    for (const FailScript& script : G().scripts) {
+        if (script.point == point) {
             total += script.count;
+        }
+    }
     return total;
 }
 
@@ -263,12 +290,14 @@ size_t Count_Calls(std::string_view method, std::initializer_list<uint64_t> args
     std::lock_guard lock(G().mutex);
     size_t total = 0;
     for (const CallRecord& call : G().calls) {
-        if (call.method != method || call.args.size() < args.size())
+        if (call.method != method || call.args.size() < args.size()) {
             continue;
+        }
         bool same = true;
         size_t i = 0;
-        for (uint64_t arg : args)
+        for (uint64_t arg : args) {
             same = same && call.args[i++] == arg;
+        }
         total += same ? 1 : 0;
     }
     return total;
@@ -277,8 +306,9 @@ size_t Count_Calls(std::string_view method, std::initializer_list<uint64_t> args
 std::vector<std::string> Call_Sequence() {
     std::lock_guard lock(G().mutex);
     std::vector<std::string> names;
-    for (const CallRecord& call : G().calls)
+    for (const CallRecord& call : G().calls) {
         names.push_back(call.method);
+    }
     return names;
 }
 
@@ -300,6 +330,11 @@ void Set_Window_Origin(HWND window, int x, int y) {
 void Set_Present_Sink(PresentSink sink) {
     std::lock_guard lock(G().mutex);
     G().present_sink = std::move(sink);
+}
+
+void Set_Pixels_Off(bool off) {
+    std::lock_guard lock(G().mutex);
+    G().pixels_off = off;
 }
 
 } // namespace d3d8sim

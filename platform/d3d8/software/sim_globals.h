@@ -37,4 +37,9 @@ bool Client_Size(HWND window, UINT* width, UINT* height);
 POINT Window_Origin(HWND window);
 void Call_Present_Sink(HWND window, const ScreenImage& screen);
 
+// Whether a test turned the pixel path off.
+bool Pixels_Off();
+// True once until the next Reset_Stand_In: the notice that nothing is drawn is due.
+bool Take_No_Pixels_Notice();
+
 } // namespace d3d8sim

@@ -5,6 +5,7 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/d3d8.h"
 #include "d3d8/d3d8_test_control.h"
+#include "d3d8/software/sim_pixels.h"
 
 #include <atomic>
 #include <map>
@@ -92,6 +93,9 @@ public:
     HRESULT Free_Private(REFGUID guid);
     DWORD Set_Priority(DWORD priority);
     DWORD Get_Priority() const { return priority_; }
+    // The pixel path's copy (GL texture or buffer); null until it makes one.
+    Mirror* Pixel_Mirror() const { return mirror_.get(); }
+    void Set_Pixel_Mirror(std::unique_ptr<Mirror> mirror) { mirror_ = std::move(mirror); }
 
 protected:
     Device* device_;
@@ -103,6 +107,7 @@ protected:
     unsigned sequence_;
     DWORD priority_ = 0;
     std::vector<std::pair<GUID, std::vector<BYTE>>> private_data_;
+    std::unique_ptr<Mirror> mirror_;
 };
 
 // One rectangle of pixels: a standalone surface, a texture level, a cube face level, a back
@@ -145,6 +150,16 @@ public:
     void Set_Core(ResourceCore* core) { core_ = core; }
     ResourceCore* Core() const { return core_; }
     void Set_Lockable(bool lockable) { lockable_ = lockable; }
+    // The texture or swap chain a level belongs to, and its place there.
+    IUnknown* Container() const { return container_; }
+    void Set_Place(UINT face, UINT level) {
+        face_ = face;
+        level_ = level;
+    }
+    UINT Face() const { return face_; }
+    UINT Level_Index() const { return level_; }
+    Mirror* Pixel_Mirror() const { return mirror_.get(); }
+    void Set_Pixel_Mirror(std::unique_ptr<Mirror> mirror) { mirror_ = std::move(mirror); }
 
 private:
     Device* device_;
@@ -165,6 +180,9 @@ private:
     DWORD lock_flags_ = 0;
     RECT lock_rect_{};
     uint64_t lock_checksum_ = 0;
+    UINT face_ = 0;
+    UINT level_ = 0;
+    std::unique_ptr<Mirror> mirror_;
 };
 
 // A standalone surface as a device resource (image surface, render target, depth surface).

@@ -17,14 +17,16 @@ ResourceCore::ResourceCore(Device* device, D3DRESOURCETYPE type, D3DPOOL pool, D
 }
 
 ResourceCore::~ResourceCore() {
+    mirror_.reset(); // while the device and its pixel path are still there
     Object_Destroyed();
     device_->Resource_Destroyed(this);
 }
 
 HRESULT ResourceCore::Get_Device(IDirect3DDevice8** device) {
     Note_Call("GetDevice");
-    if (!device)
+    if (!device) {
         return Violation("GetDevice without a place for the device");
+    }
     device_->AddRef();
     *device = device_;
     return D3D_OK;
@@ -32,8 +34,9 @@ HRESULT ResourceCore::Get_Device(IDirect3DDevice8** device) {
 
 HRESULT ResourceCore::Set_Private(REFGUID guid, const void* data, DWORD size, DWORD flags) {
     Note_Call("SetPrivateData", {size, flags});
-    if ((!data && size != 0) || flags != 0)
+    if ((!data && size != 0) || flags != 0) {
         return D3DERR_INVALIDCALL;
+    }
     Free_Private(guid);
     const BYTE* bytes = static_cast<const BYTE*>(data);
     private_data_.emplace_back(guid, std::vector<BYTE>(bytes, bytes + size));
@@ -42,18 +45,21 @@ HRESULT ResourceCore::Set_Private(REFGUID guid, const void* data, DWORD size, DW
 
 HRESULT ResourceCore::Get_Private(REFGUID guid, void* data, DWORD* size) {
     Note_Call("GetPrivateData");
-    if (!size)
+    if (!size) {
         return D3DERR_INVALIDCALL;
+    }
     for (const auto& entry : private_data_) {
-        if (!(entry.first == guid))
+        if (!(entry.first == guid)) {
             continue;
+        }
         DWORD needed = static_cast<DWORD>(entry.second.size());
         if (!data || *size < needed) {
             *size = needed;
             return data ? D3DERR_MOREDATA : D3D_OK;
         }
-        if (needed != 0)
+        if (needed != 0) {
             std::memcpy(data, entry.second.data(), needed);
+        }
         *size = needed;
         return D3D_OK;
     }
@@ -73,15 +79,17 @@ HRESULT ResourceCore::Free_Private(REFGUID guid) {
 DWORD ResourceCore::Set_Priority(DWORD priority) {
     Note_Call("SetPriority", {priority});
     DWORD old = priority_;
-    if (pool_ == D3DPOOL_MANAGED)
+    if (pool_ == D3DPOOL_MANAGED) {
         priority_ = priority;
+    }
     return old;
 }
 
 uint64_t Checksum(const BYTE* data, size_t size) {
     uint64_t hash = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i)
+    for (size_t i = 0; i < size; ++i) {
         hash = (hash ^ data[i]) * 1099511628211ull;
+    }
     return hash;
 }
 
@@ -108,8 +116,9 @@ bool Answers_To(D3DRESOURCETYPE type, REFIID riid) {
 template <class Interface>
 HRESULT ResourceObject<Interface>::QueryInterface(REFIID riid, void** object) {
     Note_Call("QueryInterface");
-    if (!object)
+    if (!object) {
         return E_POINTER;
+    }
     if (riid == IID_IUnknown || riid == IID_IDirect3DResource8 || Answers_To(type_, riid)) {
         *object = static_cast<Interface*>(this);
         AddRef();
@@ -126,8 +135,9 @@ template <class Interface> ULONG ResourceObject<Interface>::Release() {
     }
     ULONG count = --count_;
     if (count == 0) {
-        if (Any_Locked())
+        if (Any_Locked()) {
             Violation(Describe() + " released while locked");
+        }
         delete this;
     }
     return count;
@@ -139,12 +149,15 @@ template class ResourceObject<IDirect3DVertexBuffer8>;
 template class ResourceObject<IDirect3DIndexBuffer8>;
 
 ResourceCore* As_Core(IUnknown* object) {
-    if (!object)
+    if (!object) {
         return nullptr;
-    if (auto* core = dynamic_cast<ResourceCore*>(object))
+    }
+    if (auto* core = dynamic_cast<ResourceCore*>(object)) {
         return core;
-    if (auto* surface = dynamic_cast<Surface*>(object))
+    }
+    if (auto* surface = dynamic_cast<Surface*>(object)) {
         return surface->Core();
+    }
     return nullptr;
 }
 

@@ -1,0 +1,52 @@
+#pragma once
+// The OpenGL pixel path of one device: clears and draws the validated calls into GL copies of
+// the device's surfaces, and keeps those copies and the CPU ones in step.
+
+#include "d3d8/gl/ff_key.h"
+#include "d3d8/gl/gl_raster_state.h"
+#include "d3d8/software/sim_device.h"
+
+#include <memory>
+
+namespace d3d8gl {
+
+// Programs for draws with vertex or pixel shader functions (a translation of their tokens).
+std::unique_ptr<GlProgramSource> Make_Shader_Program_Source();
+
+class GlPixelPath final : public d3d8sim::PixelPath {
+public:
+    GlPixelPath(d3d8sim::Device& device, std::unique_ptr<GlContext> context);
+    ~GlPixelPath() override;
+
+    void Before_Cpu_Access(d3d8sim::Surface& surface) override;
+    void After_Cpu_Write(d3d8sim::Surface& surface, const RECT* rect) override;
+    void After_Buffer_Write(d3d8sim::ResourceCore& buffer, UINT offset, UINT size,
+                            bool discard) override;
+    bool Clear(const std::vector<D3DRECT>& areas, DWORD flags, D3DCOLOR color, float z,
+               DWORD stencil) override;
+    void Draw(const d3d8sim::PixelDraw& draw) override;
+    d3d8sim::PixelStats Stats() const override { return stats_; }
+    bool Make_Current_For_Caller() override;
+
+private:
+    // Makes the context current and, when someone else used it, sets the state afresh.
+    bool Begin();
+    void Set_Up_Context();
+    bool Bind_Vertices(const d3d8sim::PixelDraw& draw, const VertexLayout& layout);
+    GLuint Bind_Indices(const d3d8sim::PixelDraw& draw, GLenum* type, uintptr_t* offset);
+    void Check_Errors();
+
+    d3d8sim::Device& device_;
+    std::unique_ptr<GlContext> context_;
+    d3d8sim::PixelStats stats_;
+    GlStateCache state_;
+    GlResources resources_;
+    GlProgramCache programs_;
+    GlSamplers samplers_;
+    FixedFunctionSource fixed_;
+    std::unique_ptr<GlProgramSource> shaders_;
+    GLuint vertex_array_ = 0;
+    bool state_unknown_ = true;
+};
+
+} // namespace d3d8gl

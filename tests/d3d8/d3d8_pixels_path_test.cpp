@@ -1,0 +1,212 @@
+// The pixel path as a whole: what happens without OpenGL, the program cache in a steady frame,
+// copies kept in step across locks, direct memory access, lost devices, resets and 16-bit back
+// buffers, and draws the fixed-function pipeline does not cover.
+
+#include "tests/d3d8/d3d8_pixel_fixture.h"
+
+#include "d3d8/d3d8_surface_access.h"
+#include "win32/debug.h"
+
+#include <cstring>
+
+namespace d3d8test {
+namespace {
+
+class PixelPathTest : public PixelTest {};
+
+// Without a context the device clears its memory, records draws and says so once.
+class NoPixelsTest : public DeviceTest {
+protected:
+    void SetUp() override {
+        DeviceTest::SetUp();
+        previous_ = win32::Set_Debug_Output_Sink(
+            [this](const std::string& text) { output_.push_back(text); });
+        d3d8sim::Set_Pixels_Off(true);
+    }
+    void TearDown() override {
+        win32::Set_Debug_Output_Sink(previous_);
+        DeviceTest::TearDown();
+    }
+    size_t Notices() const {
+        size_t count = 0;
+        for (const std::string& line : output_) {
+            count += line.find("no OpenGL context") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    }
+    std::vector<std::string> output_;
+    win32::DebugOutputSink previous_;
+};
+
+TEST_F(NoPixelsTest, DeviceKeepsWorkingAndSaysSoOnce) {
+    D3DPRESENT_PARAMETERS p = Windowed_Parameters(8, 8);
+    p.BackBufferFormat = D3DFMT_A8R8G8B8;
+    p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_EQ(Create(p), D3D_OK);
+        ASSERT_EQ(device->BeginScene(), D3D_OK);
+        ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF123456u, 1.0f, 0), D3D_OK);
+        ScreenVertex quad[3] = {
+            {0, 0, 0.5f, 1, RED, 0, 0}, {4, 0, 0.5f, 1, RED, 0, 0}, {0, 4, 0.5f, 1, RED, 0, 0}};
+        device->SetVertexShader(SCREEN_FVF);
+        ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(ScreenVertex)),
+                  D3D_OK);
+        ASSERT_EQ(device->EndScene(), D3D_OK);
+        EXPECT_EQ(d3d8sim::Draws(device).size(), 1u);
+        EXPECT_FALSE(d3d8sim::Pixel_Stats(device).drawing);
+        IDirect3DSurface8* back = nullptr;
+        ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(back->LockRect(&locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        D3DCOLOR first;
+        std::memcpy(&first, locked.pBits, 4);
+        EXPECT_EQ(Hex(first), Hex(0xFF123456u)) << "cleared on the CPU, the quad not drawn";
+        back->UnlockRect();
+        back->Release();
+        device->Release();
+        device = nullptr;
+    }
+    EXPECT_EQ(Notices(), 1u);
+}
+
+// The second frame of the same draws finds every program: no compile in a steady frame.
+TEST_F(PixelPathTest, SteadyFrameCompilesNothing) {
+    IDirect3DTexture8* texture = Make_Texture(1, 1, {GREEN});
+    auto frame = [&] {
+        Clear(BLACK);
+        Screen_States();
+        Screen_Quad(0, 0, 4, 4, RED);
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+        device->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_TEXTURE);
+        Screen_Quad(4, 0, 8, 4, 0xFFFFFFFFu);
+        Model_States();
+        device->SetRenderState(D3DRS_LIGHTING, TRUE);
+        Model_Quad(-1, -1, 0, 0, 0.5f, RED);
+        device->SetTexture(0, nullptr);
+    };
+    frame();
+    d3d8sim::PixelStats first = d3d8sim::Pixel_Stats(device);
+    frame();
+    d3d8sim::PixelStats second = d3d8sim::Pixel_Stats(device);
+    EXPECT_EQ(second.programs_built, first.programs_built);
+    EXPECT_EQ(second.program_lookups - first.program_lookups, 3u);
+    EXPECT_EQ(second.program_hits - first.program_hits, 3u);
+    EXPECT_EQ(Hex(Pixel(5, 1)), Hex(GREEN));
+    texture->Release();
+}
+
+TEST_F(PixelPathTest, TextureChangedThroughALockIsSentAgain) {
+    IDirect3DTexture8* texture = Make_Texture(2, 1, {RED, RED});
+    Clear(BLACK);
+    Screen_States();
+    device->SetTexture(0, texture);
+    device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    Screen_Quad(0, 0, 2, 1, 0xFFFFFFFFu);
+    D3DLOCKED_RECT locked{};
+    RECT right{1, 0, 2, 1};
+    ASSERT_EQ(texture->LockRect(0, &locked, &right, 0), D3D_OK);
+    std::memcpy(locked.pBits, &BLUE, 4);
+    ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+    Screen_Quad(0, 1, 2, 2, 0xFFFFFFFFu);
+    EXPECT_EQ(Hex(Pixel(1, 0)), Hex(RED));
+    EXPECT_EQ(Hex(Pixel(0, 1)), Hex(RED));
+    EXPECT_EQ(Hex(Pixel(1, 1)), Hex(BLUE));
+    device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+// Direct memory access (the D3DX layer's path) sees what GL drew and sends what it writes.
+TEST_F(PixelPathTest, DirectSurfaceMemoryStaysInStep) {
+    Clear(GREEN);
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    D3D8SurfaceMemory memory;
+    ASSERT_TRUE(D3D8_Surface_Memory(back, &memory));
+    D3DCOLOR first;
+    std::memcpy(&first, memory.bits, 4);
+    EXPECT_EQ(Hex(first), Hex(GREEN));
+    std::memcpy(memory.bits, &BLUE, 4);
+    Screen_States();
+    Screen_Quad(15, 15, 16, 16, RED); // a draw sends the CPU copy first
+    EXPECT_EQ(Hex(Pixel(0, 0)), Hex(BLUE));
+    EXPECT_EQ(Hex(Pixel(15, 15)), Hex(RED));
+    back->Release();
+}
+
+TEST_F(PixelPathTest, LostDeviceDrawsNothingAndResetStartsAfresh) {
+    Clear(GREEN);
+    d3d8sim::PixelStats before = d3d8sim::Pixel_Stats(device);
+    d3d8sim::Lose_Device(device);
+    Screen_States();
+    Screen_Quad(0, 0, 4, 4, RED);
+    EXPECT_EQ(d3d8sim::Pixel_Stats(device).draws, before.draws);
+    device->EndScene();
+    in_scene_ = false;
+    d3d8sim::Allow_Reset(device);
+    D3DPRESENT_PARAMETERS p = parameters_;
+    ASSERT_EQ(device->Reset(&p), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    in_scene_ = true;
+    Clear(BLUE);
+    Screen_States();
+    Screen_Quad(0, 0, 4, 4, RED);
+    EXPECT_EQ(Hex(Pixel(1, 1)), Hex(RED));
+    EXPECT_EQ(Hex(Pixel(8, 8)), Hex(BLUE));
+}
+
+TEST_F(PixelPathTest, VertexShaderFunctionsAreDrawn) {
+    const DWORD declaration[] = {D3DVSD_STREAM(0), D3DVSD_REG(0, D3DVSDT_FLOAT4),
+                                 D3DVSD_REG(5, D3DVSDT_D3DCOLOR), D3DVSD_END()};
+    const DWORD function[] = {D3DVS_VERSION(1, 1), 0x00000001, 0xC00F0000u, 0x90E40000u,
+                              D3DVS_END()}; // mov oPos, v0
+    DWORD shader = 0;
+    ASSERT_EQ(device->CreateVertexShader(declaration, function, &shader, 0), D3D_OK);
+    Clear(BLACK);
+    Screen_States();
+    device->SetVertexShader(shader);
+    struct Vertex {
+        float x, y, z, w;
+        D3DCOLOR diffuse;
+    };
+    Vertex quad[3] = {{-1, 1, 0.5f, 1, RED}, {1, 1, 0.5f, 1, RED}, {-1, -1, 0.5f, 1, RED}};
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(Vertex)), D3D_OK);
+    EXPECT_EQ(d3d8sim::Pixel_Stats(device).draws_skipped, 0u);
+    EXPECT_EQ(d3d8sim::Pixel_Stats(device).draws, 1u);
+    EXPECT_NE(Hex(Pixel(1, 1)), Hex(BLACK)); // inside the triangle
+    EXPECT_EQ(Hex(Pixel(14, 14)), Hex(BLACK));
+    device->SetVertexShader(SCREEN_FVF);
+    device->DeleteVertexShader(shader);
+}
+
+class Pixel16BitTest : public PixelTest {
+protected:
+    D3DFORMAT Back_Buffer_Format() const override { return D3DFMT_R5G6B5; }
+    D3DFORMAT Depth_Format() const override { return D3DFMT_D16; }
+};
+
+TEST_F(Pixel16BitTest, SixteenBitBackBufferQuantises) {
+    Clear(0xFF808080u);
+    Screen_States();
+    Screen_Quad(0, 0, 4, 4, 0xFFFF8000u);
+    EXPECT_TRUE(Near(Pixel(1, 1), 0xFFFF8200u, 4)) << Hex(Pixel(1, 1));
+    EXPECT_TRUE(Near(Pixel(8, 8), 0xFF848284u, 4)) << Hex(Pixel(8, 8));
+}
+
+// Model-space gradient: colours are sampled at integer pixel positions there too.
+TEST_F(PixelPathTest, TransformedColoursAreSampledAtIntegerPositions) {
+    Clear(BLACK);
+    Model_States();
+    ModelVertex quad[4] = {{-1, 1, 0.5f, 0, 0, -1, BLACK, 0, 0},
+                           {1, 1, 0.5f, 0, 0, -1, RED, 0, 0},
+                           {-1, -1, 0.5f, 0, 0, -1, BLACK, 0, 0},
+                           {1, -1, 0.5f, 0, 0, -1, RED, 0, 0}};
+    ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLESTRIP, 2, quad, sizeof(ModelVertex)), D3D_OK);
+    for (UINT x : {0u, 3u, 8u, 15u}) {
+        D3DCOLOR expected = 0xFF000000u | (UINT(std::lround(255.0 * x / 16.0)) << 16);
+        EXPECT_TRUE(Near(Pixel(x, 7), expected, 2)) << x << ": " << Hex(Pixel(x, 7));
+    }
+}
+
+} // namespace
+} // namespace d3d8test
