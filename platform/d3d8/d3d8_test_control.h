@@ -5,6 +5,7 @@
 // tests/d3d8/d3d8_device_fixture.h has a GoogleTest fixture that turns violations into failures
 // and checks for leaked objects.
 
+#include "bytes/byte_order.h"
 #include "d3d8/d3d8.h"
 
 #include <cstdint>
@@ -90,10 +91,7 @@ std::vector<std::string> Call_Sequence();
 int Live_Objects();
 
 inline uint64_t Float_Bits(float value) {
-    uint32_t bits;
-    static_assert(sizeof bits == sizeof value);
-    __builtin_memcpy(&bits, &value, sizeof bits);
-    return bits;
+    return ByteOrder::Bits_From_Float(value);
 }
 
 // ---- Windows and the screen ---------------------------------------------------------------------

@@ -1,5 +1,7 @@
 #include "d3d8/adapters/edid.h"
 
+#include "bytes/byte_order.h"
+
 namespace d3d8_adapters {
 
 namespace {
@@ -38,7 +40,7 @@ void Add_Standard_Timing(const uint8_t* pair, uint8_t revision, std::vector<Edid
 }
 
 void Add_Detailed_Timing(const uint8_t* d, std::vector<EdidTiming>* out) {
-    const unsigned clock = d[0] | (d[1] << 8); // 10 kHz units; 0 marks a display descriptor
+    const unsigned clock = ByteOrder::Get_U16(d); // 10 kHz units; 0 marks a display descriptor
     if (clock == 0) {
         return;
     }

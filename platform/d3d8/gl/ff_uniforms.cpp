@@ -4,9 +4,10 @@
 #include "d3d8/gl/ff_key.h"
 #include "d3d8/software/sim_matrix.h"
 
+#include "bytes/byte_order.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace d3d8gl {
 namespace {
@@ -32,9 +33,7 @@ Vec4 Colour(const D3DCOLORVALUE& c) {
 }
 
 float Float(DWORD bits) {
-    float value;
-    std::memcpy(&value, &bits, sizeof value);
-    return value;
+    return ByteOrder::Float_From_Bits(bits);
 }
 
 // The inverse transpose of the upper 3x3, for normals (row vectors: n * result).

@@ -6,17 +6,13 @@
 #include "d3d8/software/sim_globals.h"
 #include "d3d8/software/sim_matrix.h"
 
+#include "bytes/byte_order.h"
+
 #include <algorithm>
 #include <cstring>
 
 namespace d3d8sim {
 namespace {
-
-DWORD Bits(float value) {
-    DWORD bits;
-    std::memcpy(&bits, &value, sizeof bits);
-    return bits;
-}
 
 bool Valid_Render_State(DWORD state) {
     static const DWORD valid[] = {D3DRS_ZENABLE,
@@ -124,9 +120,9 @@ void Device::Set_Default_States() {
     rs[D3DRS_CULLMODE] = D3DCULL_CCW;
     rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
     rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_FOGSTART] = Bits(0.0f);
-    rs[D3DRS_FOGEND] = Bits(1.0f);
-    rs[D3DRS_FOGDENSITY] = Bits(1.0f);
+    rs[D3DRS_FOGSTART] = ByteOrder::Bits_From_Float(0.0f);
+    rs[D3DRS_FOGEND] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_FOGDENSITY] = ByteOrder::Bits_From_Float(1.0f);
     rs[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
     rs[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
     rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
@@ -144,16 +140,16 @@ void Device::Set_Default_States() {
     rs[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
     rs[D3DRS_SOFTWAREVERTEXPROCESSING] =
         (s.creation.BehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
-    rs[D3DRS_POINTSIZE] = Bits(1.0f);
-    rs[D3DRS_POINTSIZE_MIN] = Bits(0.0f);
-    rs[D3DRS_POINTSCALE_A] = Bits(1.0f);
-    rs[D3DRS_POINTSIZE_MAX] = Bits(64.0f);
+    rs[D3DRS_POINTSIZE] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_POINTSIZE_MIN] = ByteOrder::Bits_From_Float(0.0f);
+    rs[D3DRS_POINTSCALE_A] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_POINTSIZE_MAX] = ByteOrder::Bits_From_Float(64.0f);
     rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
     rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFFu;
-    rs[D3DRS_PATCHSEGMENTS] = Bits(1.0f);
+    rs[D3DRS_PATCHSEGMENTS] = ByteOrder::Bits_From_Float(1.0f);
     rs[D3DRS_DEBUGMONITORTOKEN] = D3DDMT_ENABLE;
     rs[D3DRS_COLORWRITEENABLE] = 0x0000000Fu;
-    rs[D3DRS_TWEENFACTOR] = Bits(0.0f);
+    rs[D3DRS_TWEENFACTOR] = ByteOrder::Bits_From_Float(0.0f);
     rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
     rs[D3DRS_POSITIONORDER] = 3; // cubic
     rs[D3DRS_NORMALORDER] = 1;   // linear
@@ -215,7 +211,7 @@ HRESULT Device::EndScene() {
 
 HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
                       DWORD stencil) {
-    Enter("Clear", {count, Arg(rects), flags, color, Bits(z), stencil});
+    Enter("Clear", {count, Arg(rects), flags, color, ByteOrder::Bits_From_Float(z), stencil});
     if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) {
         return Violation("Clear with no or unknown flags");
     }
@@ -277,8 +273,7 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
             D3DFORMAT f = depth->Format();
             fill(depth, area, [&](BYTE* p) {
                 if (Format_Bytes(f) == 2) {
-                    WORD value;
-                    std::memcpy(&value, p, 2);
+                    WORD value = ByteOrder::Get_U16(p);
                     if (flags & D3DCLEAR_ZBUFFER) {
                         value = WORD((f == D3DFMT_D15S1 ? 0x7FFF : 0xFFFF) * z + 0.5f) |
                                 (value & (f == D3DFMT_D15S1 ? 0x8000 : 0));
@@ -286,19 +281,18 @@ HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR c
                     if ((flags & D3DCLEAR_STENCIL) && f == D3DFMT_D15S1) {
                         value = WORD((value & 0x7FFF) | ((stencil & 1) << 15));
                     }
-                    std::memcpy(p, &value, 2);
+                    ByteOrder::Put_U16(p, value);
                 } else {
-                    DWORD value;
-                    std::memcpy(&value, p, 4);
+                    DWORD value = ByteOrder::Get_U32(p);
                     if (flags & D3DCLEAR_ZBUFFER) {
                         value = f == D3DFMT_D32
-                                    ? Bits(z)
+                                    ? ByteOrder::Bits_From_Float(z)
                                     : (DWORD(0xFFFFFF * z + 0.5f) << 8) | (value & 0xFF);
                     }
                     if ((flags & D3DCLEAR_STENCIL) && Has_Stencil(f)) {
                         value = (value & 0xFFFFFF00u) | (stencil & 0xFF);
                     }
-                    std::memcpy(p, &value, 4);
+                    ByteOrder::Put_U32(p, value);
                 }
             });
         }

@@ -5,6 +5,8 @@
 #include "d3d8/d3d8_format_facts.h"
 #include "d3d8/d3d8_vertex_size.h"
 
+#include "bytes/byte_order.h"
+
 namespace d3d8sim {
 
 bool Is_Block_Format(D3DFORMAT format) {
@@ -112,24 +114,22 @@ bool Read_Argb(D3DFORMAT format, const BYTE* pixel, uint32_t* argb) {
     uint32_t v = 0;
     switch (format) {
     case D3DFMT_A8R8G8B8:
-        v = pixel[0] | (pixel[1] << 8) | (pixel[2] << 16) | (uint32_t(pixel[3]) << 24);
-        *argb = v;
+        *argb = ByteOrder::Get_U32(pixel);
         return true;
     case D3DFMT_X8R8G8B8:
-        v = pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
-        *argb = 0xFF000000u | v;
+        *argb = 0xFF000000u | ByteOrder::Get_U32(pixel);
         return true;
     case D3DFMT_R8G8B8:
         *argb = 0xFF000000u | pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
         return true;
     case D3DFMT_R5G6B5:
-        v = pixel[0] | (pixel[1] << 8);
+        v = ByteOrder::Get_U16(pixel);
         *argb = 0xFF000000u | (Expand((v >> 11) & 31, 5) << 16) | (Expand((v >> 5) & 63, 6) << 8) |
                 Expand(v & 31, 5);
         return true;
     case D3DFMT_X1R5G5B5:
     case D3DFMT_A1R5G5B5: {
-        v = pixel[0] | (pixel[1] << 8);
+        v = ByteOrder::Get_U16(pixel);
         uint32_t a = (format == D3DFMT_X1R5G5B5 || (v & 0x8000)) ? 0xFF : 0;
         *argb = (a << 24) | (Expand((v >> 10) & 31, 5) << 16) | (Expand((v >> 5) & 31, 5) << 8) |
                 Expand(v & 31, 5);
@@ -137,7 +137,7 @@ bool Read_Argb(D3DFORMAT format, const BYTE* pixel, uint32_t* argb) {
     }
     case D3DFMT_A4R4G4B4:
     case D3DFMT_X4R4G4B4: {
-        v = pixel[0] | (pixel[1] << 8);
+        v = ByteOrder::Get_U16(pixel);
         uint32_t a = format == D3DFMT_X4R4G4B4 ? 0xFF : Expand((v >> 12) & 15, 4);
         *argb = (a << 24) | (Expand((v >> 8) & 15, 4) << 16) | (Expand((v >> 4) & 15, 4) << 8) |
                 Expand(v & 15, 4);
@@ -180,8 +180,7 @@ bool Write_Argb(D3DFORMAT format, uint32_t argb, BYTE* pixel) {
     default:
         return false;
     }
-    pixel[0] = BYTE(v & 255);
-    pixel[1] = BYTE(v >> 8);
+    ByteOrder::Put_U16(pixel, static_cast<uint16_t>(v));
     return true;
 }
 
