@@ -35,10 +35,12 @@ protected:
             device->SetStreamSource(0, nullptr, 0);
             device->SetIndices(nullptr, 0);
         }
-        if (vertices)
+        if (vertices) {
             vertices->Release();
-        if (indices)
+        }
+        if (indices) {
             indices->Release();
+        }
         DeviceTest::TearDown();
     }
 
@@ -105,8 +107,9 @@ TEST_F(D3D8Draw, InvalidDrawsAreRefused) {
                   }),
                   1u)
             << c.name;
-        if (c.in_scene)
+        if (c.in_scene) {
             device->EndScene();
+        }
     }
     EXPECT_TRUE(d3d8sim::Draws(device).empty());
 }

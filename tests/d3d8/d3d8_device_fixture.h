@@ -54,8 +54,9 @@ protected:
         D3D8_Set_Adapters(Adapters());
         d3d8sim::Set_Strict(true);
         d3d8sim::Set_Violation_Handler([this](const std::string& message) {
-            if (expecting_violations_)
+            if (expecting_violations_) {
                 return;
+            }
             ADD_FAILURE() << "Direct3D violation: " << message;
         });
         live_at_start_ = d3d8sim::Live_Objects();
@@ -64,10 +65,12 @@ protected:
     }
 
     void TearDown() override {
-        if (device)
+        if (device) {
             device->Release();
-        if (d3d)
+        }
+        if (d3d) {
             d3d->Release();
+        }
         EXPECT_EQ(d3d8sim::Live_Objects(), live_at_start_) << "stand-in objects leaked";
         d3d8sim::Reset_Stand_In();
     }

@@ -331,11 +331,12 @@ TEST_F(D3D8AdapterFailures, FormatChecksFollowTheTables) {
         {0, D3DRTYPE_CUBETEXTURE, D3DFMT_A8R8G8B8, D3D_OK},
         {0, D3DRTYPE_VOLUMETEXTURE, D3DFMT_A8R8G8B8, D3DERR_NOTAVAILABLE},
     };
-    for (const Case& c : cases)
+    for (const Case& c : cases) {
         EXPECT_EQ(
             d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_X8R8G8B8, c.usage, c.type, c.format),
             c.expected)
             << "usage " << c.usage << " type " << c.type << " format " << c.format;
+    }
     EXPECT_EQ(d3d->CheckDeviceFormat(0, D3DDEVTYPE_HAL, D3DFMT_A8R8G8B8, 0, D3DRTYPE_TEXTURE,
                                      D3DFMT_DXT1),
               D3DERR_NOTAVAILABLE)

@@ -248,8 +248,9 @@ TEST_F(D3D8States, GammaRampAndRasterStatus) {
     device->GetGammaRamp(&ramp);
     EXPECT_EQ(ramp.red[255], 0xFFFF);
     EXPECT_EQ(ramp.blue[1], 257);
-    for (int i = 0; i < 256; ++i)
+    for (int i = 0; i < 256; ++i) {
         ramp.red[i] = ramp.green[i] = ramp.blue[i] = WORD(i * 128);
+    }
     device->SetGammaRamp(D3DSGR_CALIBRATE, &ramp);
     EXPECT_EQ(State().gamma_flags, D3DSGR_CALIBRATE);
     EXPECT_EQ(State().gamma_calls, 1u);

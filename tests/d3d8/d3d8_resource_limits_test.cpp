@@ -89,8 +89,9 @@ TEST_F(D3D8ResourceLimits, OversizedResourcesAreOutOfMemory) {
         IUnknown* made = nullptr;
         EXPECT_EQ(c.Make(device, &made), c.Expected);
         EXPECT_EQ(made != nullptr, c.Expected == D3D_OK);
-        if (made != nullptr)
+        if (made != nullptr) {
             made->Release();
+        }
     }
 }
 

@@ -50,8 +50,9 @@ TEST_F(D3D8Kinds, VolumeTexturesAreNotAvailable) {
 
 TEST_F(D3D8Kinds, SwapChainsTakeTheClientSizeAndPresentToTheirWindow) {
     d3d8sim::Set_Client_Size_Source([](HWND window, UINT* width, UINT* height) {
-        if (window != Fake_Window(0x3000))
+        if (window != Fake_Window(0x3000)) {
             return false;
+        }
         *width = 8;
         *height = 4;
         return true;

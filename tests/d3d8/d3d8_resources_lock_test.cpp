@@ -85,8 +85,9 @@ TEST_F(D3D8Resources, AllLevelsLockAtOnceAndStayWhereTheyAre) {
     }
     EXPECT_TRUE(d3d8sim::Is_Locked(texture));
     std::memset(bits[0], 0x5A, 32 * 4);
-    for (UINT level = 0; level < texture->GetLevelCount(); ++level)
+    for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
         EXPECT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
     D3DLOCKED_RECT again{};
     ASSERT_EQ(texture->LockRect(0, &again, nullptr, D3DLOCK_READONLY), D3D_OK);
     EXPECT_EQ(again.pBits, bits[0]);
@@ -149,8 +150,9 @@ TEST_F(D3D8Resources, SurfaceLockViolations) {
                   }),
                   1u)
             << c.name;
-        if (c.lock_first)
+        if (c.lock_first) {
             texture->UnlockRect(0);
+        }
         texture->Release();
     }
 }
@@ -348,11 +350,12 @@ TEST_F(D3D8Resources, CopyRectsCopiesRectanglesOfOneFormat) {
     ASSERT_EQ(device->CreateImageSurface(8, 8, D3DFMT_A8R8G8B8, &other), D3D_OK);
     D3DLOCKED_RECT locked{};
     ASSERT_EQ(source->LockRect(&locked, nullptr, 0), D3D_OK);
-    for (int y = 0; y < 8; ++y)
+    for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 8; ++x) {
             WORD value = WORD(y * 8 + x);
             std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 2, &value, 2);
         }
+    }
     source->UnlockRect();
     RECT rect{2, 3, 4, 5};
     POINT point{10, 12};

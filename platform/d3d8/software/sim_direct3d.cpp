@@ -11,19 +11,23 @@ namespace {
 
 // A format the adapter can display: listed, the desktop's, or that of a listed mode.
 bool Is_Display_Format(const D3D8AdapterDescription& adapter, D3DFORMAT format) {
-    if (D3D8_Has_Format(adapter.display_formats, format) || adapter.desktop.Format == format)
+    if (D3D8_Has_Format(adapter.display_formats, format) || adapter.desktop.Format == format) {
         return true;
-    for (const D3DDISPLAYMODE& mode : adapter.modes)
-        if (mode.Format == format)
+    }
+    for (const D3DDISPLAYMODE& mode : adapter.modes) {
+        if (mode.Format == format) {
             return true;
+        }
+    }
     return false;
 }
 
 } // namespace
 
 Direct3D::Direct3D() : adapters_(D3D8_Adapters()) {
-    for (const D3D8AdapterDescription& adapter : adapters_)
+    for (const D3D8AdapterDescription& adapter : adapters_) {
         create_failures_left_.push_back(adapter.failures.create_device_count);
+    }
     Object_Created();
 }
 
@@ -33,8 +37,9 @@ Direct3D::~Direct3D() {
 
 HRESULT Direct3D::QueryInterface(REFIID riid, void** object) {
     Note_Call("QueryInterface");
-    if (!object)
+    if (!object) {
         return E_POINTER;
+    }
     if (riid == IID_IUnknown || riid == IID_IDirect3D8) {
         *object = static_cast<IDirect3D8*>(this);
         AddRef();
@@ -54,8 +59,9 @@ ULONG Direct3D::Release() {
         return 0;
     }
     ULONG count = --count_;
-    if (count == 0)
+    if (count == 0) {
         delete this;
+    }
     return count;
 }
 
@@ -83,14 +89,17 @@ UINT Direct3D::GetAdapterCount() {
 HRESULT Direct3D::GetAdapterIdentifier(UINT adapter, DWORD flags,
                                        D3DADAPTER_IDENTIFIER8* identifier) {
     Note_Call("GetAdapterIdentifier", {adapter, flags});
-    if (!identifier)
+    if (!identifier) {
         return Violation("GetAdapterIdentifier without an identifier");
+    }
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description || (flags & ~D3DENUM_NO_WHQL_LEVEL) != 0 || description->failures.identifier)
+    if (!description || (flags & ~D3DENUM_NO_WHQL_LEVEL) != 0 || description->failures.identifier) {
         return D3DERR_INVALIDCALL;
+    }
     *identifier = description->identifier;
-    if (flags & D3DENUM_NO_WHQL_LEVEL)
+    if (flags & D3DENUM_NO_WHQL_LEVEL) {
         identifier->WHQLLevel = 0;
+    }
     return D3D_OK;
 }
 
@@ -102,25 +111,30 @@ UINT Direct3D::GetAdapterModeCount(UINT adapter) {
 
 HRESULT Direct3D::EnumAdapterModes(UINT adapter, UINT mode, D3DDISPLAYMODE* display_mode) {
     Note_Call("EnumAdapterModes", {adapter, mode});
-    if (!display_mode)
+    if (!display_mode) {
         return Violation("EnumAdapterModes without a mode record");
+    }
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description || mode >= description->modes.size())
+    if (!description || mode >= description->modes.size()) {
         return D3DERR_INVALIDCALL;
+    }
     const std::vector<UINT>& failing = description->failures.mode_indices;
-    if (std::find(failing.begin(), failing.end(), mode) != failing.end())
+    if (std::find(failing.begin(), failing.end(), mode) != failing.end()) {
         return D3DERR_INVALIDCALL;
+    }
     *display_mode = description->modes[mode];
     return D3D_OK;
 }
 
 HRESULT Direct3D::GetAdapterDisplayMode(UINT adapter, D3DDISPLAYMODE* display_mode) {
     Note_Call("GetAdapterDisplayMode", {adapter});
-    if (!display_mode)
+    if (!display_mode) {
         return Violation("GetAdapterDisplayMode without a mode record");
+    }
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description || description->failures.display_mode)
+    if (!description || description->failures.display_mode) {
         return D3DERR_INVALIDCALL;
+    }
     *display_mode = description->desktop;
     return D3D_OK;
 }
@@ -130,15 +144,19 @@ HRESULT Direct3D::CheckDeviceType(UINT adapter, D3DDEVTYPE check_type, D3DFORMAT
     Note_Call("CheckDeviceType", {adapter, check_type, display_format, back_buffer_format,
                                   static_cast<uint64_t>(windowed)});
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description)
+    if (!description) {
         return D3DERR_INVALIDCALL;
-    if (check_type != D3DDEVTYPE_HAL)
+    }
+    if (check_type != D3DDEVTYPE_HAL) {
         return D3DERR_NOTAVAILABLE;
-    if (windowed && display_format != description->desktop.Format)
+    }
+    if (windowed && display_format != description->desktop.Format) {
         return D3DERR_NOTAVAILABLE;
+    }
     if (!Is_Display_Format(*description, display_format) ||
-        !D3D8_Has_Format(description->back_buffer_formats, back_buffer_format))
+        !D3D8_Has_Format(description->back_buffer_formats, back_buffer_format)) {
         return D3DERR_NOTAVAILABLE;
+    }
     return D3D_OK;
 }
 
@@ -148,10 +166,12 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE device_type, D3DFOR
     Note_Call("CheckDeviceFormat",
               {adapter, device_type, adapter_format, usage, resource_type, check_format});
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description)
+    if (!description) {
         return D3DERR_INVALIDCALL;
-    if (device_type != D3DDEVTYPE_HAL || !Is_Display_Format(*description, adapter_format))
+    }
+    if (device_type != D3DDEVTYPE_HAL || !Is_Display_Format(*description, adapter_format)) {
         return D3DERR_NOTAVAILABLE;
+    }
     switch (resource_type) {
     case D3DRTYPE_VERTEXBUFFER:
         return check_format == D3DFMT_VERTEXDATA ? D3D_OK : D3DERR_NOTAVAILABLE;
@@ -163,8 +183,9 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE device_type, D3DFOR
     case D3DRTYPE_VOLUMETEXTURE:
         return D3DERR_NOTAVAILABLE;
     case D3DRTYPE_CUBETEXTURE:
-        if (!(description->caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP))
+        if (!(description->caps.TextureCaps & D3DPTEXTURECAPS_CUBEMAP)) {
             return D3DERR_NOTAVAILABLE;
+        }
         break;
     case D3DRTYPE_SURFACE:
     case D3DRTYPE_TEXTURE:
@@ -173,16 +194,17 @@ HRESULT Direct3D::CheckDeviceFormat(UINT adapter, D3DDEVTYPE device_type, D3DFOR
         return D3DERR_INVALIDCALL;
     }
     bool ok = true;
-    if (usage & D3DUSAGE_DEPTHSTENCIL)
+    if (usage & D3DUSAGE_DEPTHSTENCIL) {
         ok = D3D8_Has_Format(resource_type == D3DRTYPE_SURFACE ? description->depth_formats
                                                                : description->depth_texture_formats,
                              check_format);
-    else if (usage & D3DUSAGE_RENDERTARGET)
+    } else if (usage & D3DUSAGE_RENDERTARGET) {
         ok = D3D8_Has_Format(description->render_target_formats, check_format);
-    else
+    } else {
         ok = D3D8_Has_Format(description->texture_formats, check_format) ||
              (resource_type == D3DRTYPE_SURFACE &&
               D3D8_Has_Format(description->render_target_formats, check_format));
+    }
     return ok ? D3D_OK : D3DERR_NOTAVAILABLE;
 }
 
@@ -191,8 +213,9 @@ HRESULT Direct3D::CheckDeviceMultiSampleType(UINT adapter, D3DDEVTYPE device_typ
                                              D3DMULTISAMPLE_TYPE multi_sample_type) {
     Note_Call("CheckDeviceMultiSampleType", {adapter, device_type, surface_format,
                                              static_cast<uint64_t>(windowed), multi_sample_type});
-    if (!Adapter(adapter))
+    if (!Adapter(adapter)) {
         return D3DERR_INVALIDCALL;
+    }
     return device_type == D3DDEVTYPE_HAL && multi_sample_type == D3DMULTISAMPLE_NONE
                ? D3D_OK
                : D3DERR_NOTAVAILABLE;
@@ -204,43 +227,51 @@ HRESULT Direct3D::CheckDepthStencilMatch(UINT adapter, D3DDEVTYPE device_type,
     Note_Call("CheckDepthStencilMatch",
               {adapter, device_type, adapter_format, render_target_format, depth_stencil_format});
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description)
+    if (!description) {
         return D3DERR_INVALIDCALL;
+    }
     if (device_type != D3DDEVTYPE_HAL || !Is_Display_Format(*description, adapter_format) ||
         !D3D8_Has_Format(description->depth_formats, depth_stencil_format) ||
-        !D3D8_Depth_Stencil_Matches(*description, render_target_format, depth_stencil_format))
+        !D3D8_Depth_Stencil_Matches(*description, render_target_format, depth_stencil_format)) {
         return D3DERR_NOTAVAILABLE;
+    }
     return D3D_OK;
 }
 
 HRESULT Direct3D::GetDeviceCaps(UINT adapter, D3DDEVTYPE device_type, D3DCAPS8* caps) {
     Note_Call("GetDeviceCaps", {adapter, device_type});
-    if (!caps)
+    if (!caps) {
         return Violation("GetDeviceCaps without a caps record");
+    }
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description || description->failures.caps)
+    if (!description || description->failures.caps) {
         return D3DERR_INVALIDCALL;
-    if (device_type != D3DDEVTYPE_HAL)
+    }
+    if (device_type != D3DDEVTYPE_HAL) {
         return D3DERR_NOTAVAILABLE;
+    }
     *caps = Caps_Of(adapter);
     return D3D_OK;
 }
 
 HMONITOR Direct3D::GetAdapterMonitor(UINT adapter) {
     Note_Call("GetAdapterMonitor", {adapter});
-    if (!Adapter(adapter))
+    if (!Adapter(adapter)) {
         return nullptr;
+    }
     return reinterpret_cast<HMONITOR>(static_cast<uintptr_t>(0x4D00 + adapter));
 }
 
 namespace {
 
 bool Mode_Matches(const D3DDISPLAYMODE& mode, const D3DPRESENT_PARAMETERS& parameters) {
-    if (mode.Width != parameters.BackBufferWidth || mode.Height != parameters.BackBufferHeight)
+    if (mode.Width != parameters.BackBufferWidth || mode.Height != parameters.BackBufferHeight) {
         return false;
+    }
     if (parameters.FullScreen_RefreshRateInHz != 0 &&
-        mode.RefreshRate != parameters.FullScreen_RefreshRateInHz)
+        mode.RefreshRate != parameters.FullScreen_RefreshRateInHz) {
         return false;
+    }
     D3DFORMAT back = parameters.BackBufferFormat;
     return mode.Format == back || (mode.Format == D3DFMT_X8R8G8B8 && back == D3DFMT_A8R8G8B8) ||
            (mode.Format == D3DFMT_X1R5G5B5 && back == D3DFMT_A1R5G5B5);
@@ -257,69 +288,90 @@ bool Valid_Interval(UINT interval) {
 HRESULT Direct3D::Check_Present_Parameters(UINT adapter, HWND focus_window,
                                            D3DPRESENT_PARAMETERS* parameters, bool for_device) {
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description)
+    if (!description) {
         return D3DERR_INVALIDCALL;
+    }
     D3DPRESENT_PARAMETERS& p = *parameters;
     HWND window = p.hDeviceWindow ? p.hDeviceWindow : focus_window;
-    if (!window)
+    if (!window) {
         return D3DERR_INVALIDCALL;
-    if (p.BackBufferCount > D3DPRESENT_BACK_BUFFERS_MAX)
+    }
+    if (p.BackBufferCount > D3DPRESENT_BACK_BUFFERS_MAX) {
         return D3DERR_INVALIDCALL;
-    if (p.SwapEffect < D3DSWAPEFFECT_DISCARD || p.SwapEffect > D3DSWAPEFFECT_COPY_VSYNC)
+    }
+    if (p.SwapEffect < D3DSWAPEFFECT_DISCARD || p.SwapEffect > D3DSWAPEFFECT_COPY_VSYNC) {
         return D3DERR_INVALIDCALL;
+    }
     UINT count = p.BackBufferCount == 0 ? 1 : p.BackBufferCount;
     if ((p.SwapEffect == D3DSWAPEFFECT_COPY || p.SwapEffect == D3DSWAPEFFECT_COPY_VSYNC) &&
-        count > 1)
+        count > 1) {
         return D3DERR_INVALIDCALL;
-    if (p.MultiSampleType != D3DMULTISAMPLE_NONE)
+    }
+    if (p.MultiSampleType != D3DMULTISAMPLE_NONE) {
         return D3DERR_NOTAVAILABLE;
-    if ((p.Flags & ~D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0)
+    }
+    if ((p.Flags & ~D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0) {
         return D3DERR_INVALIDCALL;
-    if (!Valid_Interval(p.FullScreen_PresentationInterval))
+    }
+    if (!Valid_Interval(p.FullScreen_PresentationInterval)) {
         return D3DERR_INVALIDCALL;
+    }
     if (p.Windowed) {
         if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0) {
             UINT width = 0, height = 0;
             Client_Size(window, &width, &height);
-            if (p.BackBufferWidth == 0)
+            if (p.BackBufferWidth == 0) {
                 p.BackBufferWidth = width;
-            if (p.BackBufferHeight == 0)
+            }
+            if (p.BackBufferHeight == 0) {
                 p.BackBufferHeight = height;
+            }
         }
-        if (p.BackBufferFormat == D3DFMT_UNKNOWN)
+        if (p.BackBufferFormat == D3DFMT_UNKNOWN) {
             p.BackBufferFormat = description->desktop.Format;
+        }
         // The refresh rate and the presentation interval belong to full screen only.
         if (p.FullScreen_RefreshRateInHz != 0 ||
-            p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT)
+            p.FullScreen_PresentationInterval != D3DPRESENT_INTERVAL_DEFAULT) {
             return D3DERR_INVALIDCALL;
+        }
         if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0 ||
-            !D3D8_Has_Format(description->back_buffer_formats, p.BackBufferFormat))
+            !D3D8_Has_Format(description->back_buffer_formats, p.BackBufferFormat)) {
             return D3DERR_INVALIDCALL;
+        }
     } else {
-        if (for_device && !focus_window)
+        if (for_device && !focus_window) {
             return D3DERR_INVALIDCALL;
+        }
         if (p.BackBufferWidth == 0 || p.BackBufferHeight == 0 ||
-            !D3D8_Has_Format(description->back_buffer_formats, p.BackBufferFormat))
+            !D3D8_Has_Format(description->back_buffer_formats, p.BackBufferFormat)) {
             return D3DERR_INVALIDCALL;
+        }
         bool found = false;
-        for (const D3DDISPLAYMODE& mode : description->modes)
+        for (const D3DDISPLAYMODE& mode : description->modes) {
             found = found || Mode_Matches(mode, p);
-        if (!found)
+        }
+        if (!found) {
             return D3DERR_INVALIDCALL;
+        }
         UINT interval = p.FullScreen_PresentationInterval;
         UINT supported = description->caps.PresentationIntervals;
         if (interval != D3DPRESENT_INTERVAL_DEFAULT && supported != 0 &&
-            (supported & interval) == 0)
+            (supported & interval) == 0) {
             return D3DERR_INVALIDCALL;
+        }
     }
     // A back buffer past what one resource may hold cannot be made.
-    if (Surface_Bytes(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight) == 0)
+    if (Surface_Bytes(p.BackBufferFormat, p.BackBufferWidth, p.BackBufferHeight) == 0) {
         return D3DERR_OUTOFVIDEOMEMORY;
+    }
     if (p.EnableAutoDepthStencil) {
         if (!Is_Depth_Format(p.AutoDepthStencilFormat) ||
             !D3D8_Has_Format(description->depth_formats, p.AutoDepthStencilFormat) ||
-            !D3D8_Depth_Stencil_Matches(*description, p.BackBufferFormat, p.AutoDepthStencilFormat))
+            !D3D8_Depth_Stencil_Matches(*description, p.BackBufferFormat,
+                                        p.AutoDepthStencilFormat)) {
             return D3DERR_INVALIDCALL;
+        }
     }
     p.BackBufferCount = count;
     return D3D_OK;
@@ -329,64 +381,78 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE device_type, HWND focus_
                                DWORD behavior_flags, D3DPRESENT_PARAMETERS* parameters,
                                IDirect3DDevice8** returned_device) {
     Note_Call("CreateDevice", {adapter, device_type, Arg(focus_window), behavior_flags});
-    if (!returned_device)
+    if (!returned_device) {
         return Violation("CreateDevice without a place for the device");
+    }
     *returned_device = nullptr;
-    if (!parameters)
+    if (!parameters) {
         return Violation("CreateDevice without present parameters");
+    }
     const D3D8AdapterDescription* description = Adapter(adapter);
-    if (!description)
+    if (!description) {
         return D3DERR_INVALIDCALL;
-    if (device_type != D3DDEVTYPE_HAL)
+    }
+    if (device_type != D3DDEVTYPE_HAL) {
         return D3DERR_NOTAVAILABLE;
+    }
     DWORD processing =
         behavior_flags & (D3DCREATE_SOFTWARE_VERTEXPROCESSING |
                           D3DCREATE_HARDWARE_VERTEXPROCESSING | D3DCREATE_MIXED_VERTEXPROCESSING);
     if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING &&
         processing != D3DCREATE_HARDWARE_VERTEXPROCESSING &&
-        processing != D3DCREATE_MIXED_VERTEXPROCESSING)
+        processing != D3DCREATE_MIXED_VERTEXPROCESSING) {
         return D3DERR_INVALIDCALL;
+    }
     bool hardware_tnl = (description->caps.DevCaps & D3DDEVCAPS_HWTRANSFORMANDLIGHT) != 0;
-    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && !hardware_tnl)
+    if (processing != D3DCREATE_SOFTWARE_VERTEXPROCESSING && !hardware_tnl) {
         return D3DERR_INVALIDCALL;
+    }
     if ((behavior_flags & D3DCREATE_PUREDEVICE) &&
         (processing != D3DCREATE_HARDWARE_VERTEXPROCESSING ||
-         !(description->caps.DevCaps & D3DDEVCAPS_PUREDEVICE)))
+         !(description->caps.DevCaps & D3DDEVCAPS_PUREDEVICE))) {
         return D3DERR_INVALIDCALL;
+    }
 
     HRESULT failure = D3D_OK;
-    if (Take_Failure(FailPoint::CreateDevice, &failure))
+    if (Take_Failure(FailPoint::CreateDevice, &failure)) {
         return failure;
+    }
     int& left = create_failures_left_[adapter];
     if (left != 0 && FAILED(description->failures.create_device_result)) {
-        if (left > 0)
+        if (left > 0) {
             --left;
+        }
         return description->failures.create_device_result;
     }
 
     D3DPRESENT_PARAMETERS checked = *parameters;
     HRESULT result = Check_Present_Parameters(adapter, focus_window, &checked, true);
-    if (FAILED(result))
+    if (FAILED(result)) {
         return result;
+    }
     if (checked.EnableAutoDepthStencil) {
         const std::vector<D3DFORMAT>& refused = description->failures.create_device_depth_formats;
         if (std::find(refused.begin(), refused.end(), checked.AutoDepthStencilFormat) !=
-            refused.end())
+            refused.end()) {
             return D3DERR_OUTOFVIDEOMEMORY;
+        }
     }
     unsigned long long bytes = static_cast<unsigned long long>(Format_Pitch(
                                    checked.BackBufferFormat, checked.BackBufferWidth)) *
                                checked.BackBufferHeight * checked.BackBufferCount;
-    if (checked.EnableAutoDepthStencil)
+    if (checked.EnableAutoDepthStencil) {
         bytes += static_cast<unsigned long long>(
                      Format_Pitch(checked.AutoDepthStencilFormat, checked.BackBufferWidth)) *
                  checked.BackBufferHeight;
+    }
     unsigned long long budget = description->video_memory;
     unsigned long long override_bytes = 0;
-    if (Budget_Override(&override_bytes))
+    if (Budget_Override(&override_bytes)) {
         budget = override_bytes;
-    if (budget != 0 && bytes > budget)
+    }
+    if (budget != 0 && bytes > budget) {
         return D3DERR_OUTOFVIDEOMEMORY;
+    }
 
     *parameters = checked;
     *returned_device = new Device(this, adapter, focus_window, behavior_flags, checked);
@@ -398,9 +464,11 @@ HRESULT Direct3D::CreateDevice(UINT adapter, D3DDEVTYPE device_type, HWND focus_
 IDirect3D8* Direct3DCreate8(UINT sdk_version) {
     d3d8sim::Note_Call("Direct3DCreate8", {sdk_version});
     HRESULT ignored = D3D_OK;
-    if (d3d8sim::Take_Failure(d3d8sim::FailPoint::Direct3DCreate, &ignored))
+    if (d3d8sim::Take_Failure(d3d8sim::FailPoint::Direct3DCreate, &ignored)) {
         return nullptr;
-    if (sdk_version != D3D_SDK_VERSION)
+    }
+    if (sdk_version != D3D_SDK_VERSION) {
         return nullptr;
+    }
     return new d3d8sim::Direct3D();
 }

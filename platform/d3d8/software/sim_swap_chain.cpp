@@ -12,19 +12,21 @@ SwapChain::SwapChain(Device* device, const D3DPRESENT_PARAMETERS& parameters,
                    parameters.BackBufferFormat, bytes),
       parameters_(parameters) {
     bool lockable = (parameters.Flags & D3DPRESENTFLAG_LOCKABLE_BACKBUFFER) != 0;
-    for (UINT i = 0; i < parameters.BackBufferCount; ++i)
+    for (UINT i = 0; i < parameters.BackBufferCount; ++i) {
         back_buffers_.push_back(std::make_unique<Surface>(
             device, Surface::Role::Level, static_cast<IDirect3DSwapChain8*>(this),
             parameters.BackBufferWidth, parameters.BackBufferHeight, parameters.BackBufferFormat,
             D3DPOOL_DEFAULT, D3DUSAGE_RENDERTARGET, lockable));
+    }
 }
 
 SwapChain::~SwapChain() = default;
 
 HRESULT SwapChain::QueryInterface(REFIID riid, void** object) {
     Note_Call("QueryInterface");
-    if (!object)
+    if (!object) {
         return E_POINTER;
+    }
     if (riid == IID_IUnknown || riid == IID_IDirect3DSwapChain8) {
         *object = static_cast<IDirect3DSwapChain8*>(this);
         AddRef();
@@ -40,17 +42,20 @@ ULONG SwapChain::Release() {
         return 0;
     }
     ULONG count = --count_;
-    if (count == 0)
+    if (count == 0) {
         delete this;
+    }
     return count;
 }
 
 HRESULT SwapChain::Present(const RECT*, const RECT*, HWND dest_window_override, const RGNDATA*) {
     Note_Call("SwapChain::Present", {Arg(this)});
-    if (device_->Is_Lost())
+    if (device_->Is_Lost()) {
         return D3DERR_DEVICELOST;
-    if (back_buffers_.front()->Locked())
+    }
+    if (back_buffers_.front()->Locked()) {
         return Violation("Present of a swap chain whose back buffer is locked");
+    }
     HWND window = dest_window_override ? dest_window_override : parameters_.hDeviceWindow;
     device_->Present_Surface(back_buffers_.front().get(), window, false);
     return D3D_OK;
@@ -60,8 +65,9 @@ HRESULT SwapChain::GetBackBuffer(UINT back_buffer, D3DBACKBUFFER_TYPE type,
                                  IDirect3DSurface8** back_buffer_surface) {
     Note_Call("SwapChain::GetBackBuffer", {back_buffer, type});
     if (!back_buffer_surface || back_buffer >= back_buffers_.size() ||
-        type != D3DBACKBUFFER_TYPE_MONO)
+        type != D3DBACKBUFFER_TYPE_MONO) {
         return Violation("GetBackBuffer outside the swap chain");
+    }
     back_buffers_[back_buffer]->AddRef();
     *back_buffer_surface = back_buffers_[back_buffer].get();
     return D3D_OK;
@@ -75,9 +81,11 @@ std::string SwapChain::Describe() const {
 }
 
 bool SwapChain::Any_Locked() const {
-    for (const auto& surface : back_buffers_)
-        if (surface->Locked())
+    for (const auto& surface : back_buffers_) {
+        if (surface->Locked()) {
             return true;
+        }
+    }
     return false;
 }
 

@@ -1,9 +1,9 @@
 #include "d3dx8/shader_assembler/shader_assembler.h"
 
 #include "d3d8/shaders/shader_check.h"
-#include "d3dx8/shader_assembler/shader_operands.h"
 #include "d3d8/shaders/shader_reader.h"
 #include "d3d8/shaders/shader_rules.h"
+#include "d3dx8/shader_assembler/shader_operands.h"
 
 #include "d3d8/d3d8_flags.h"
 
