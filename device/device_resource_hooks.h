@@ -1,4 +1,6 @@
 #pragma once
+
+class RefCountedClass;
 // What the device layer calls in the libraries above it: the services that build device objects
 // when a device is created, drop them when it is released and around every reset, the texture
 // filter mode, the mesh cache and the 2D screen rectangle. Those libraries install their entries
@@ -38,4 +40,12 @@ struct DeviceResourceHooksStruct {
     void (*Invalidate_Mesh_Cache)() = nullptr;
     // The 2D screen rectangle, set at start-up and whenever a device or mode is chosen.
     void (*Set_Screen_Rect)(float left, float top, float right, float bottom) = nullptr;
+
+    // ---- Drawing ----
+    // Applies a vertex material (a LightingMaterialClass) before a draw; null applies the state
+    // of no material.
+    void (*Apply_Vertex_Material)(RefCountedClass* material) = nullptr;
+    // Hands triangles of the pending state to the sorting renderer instead of drawing them.
+    void (*Queue_Sorted_Triangles)(int start_index, int polygon_count, int min_vertex_index,
+                                   int vertex_count) = nullptr;
 };

@@ -26,9 +26,7 @@ void DX8Wrapper::Clear_Caches() {
     std::memset(RenderStates, 0, sizeof(RenderStates));
     std::memset(TextureStageStates, 0, sizeof(TextureStageStates));
     Zero_Shader_Constant_Caches();
-    if (PendingState.Material != nullptr) {
-        PendingState.Material->Release_Ref();
-    }
+    PendingState.Release_References();
     PendingState.Clear();
 }
 
@@ -186,35 +184,6 @@ void DX8Wrapper::Set_Pixel_Shader_Constant(int first, const void* data, int coun
     ++CurrentFrame.DeviceCalls;
 }
 
-void DX8Wrapper::Set_Vertex_Buffer(std::nullptr_t, int stream) {
-    if (stream < 0 || stream > 1) {
-        return;
-    }
-    PendingState.Dynamic_Vertex_Start = 0;
-    PendingState.Dynamic_Vertex_Count = 0;
-    PendingState.Vertex_Kind[stream] = DeviceStateBlock::BUFFER_NONE;
-    PendingState.Dirty |= DeviceStateBlock::VERTEX_BUFFERS_CHANGED;
-}
-
-void DX8Wrapper::Set_Index_Buffer(std::nullptr_t, int base_vertex_index) {
-    PendingState.Dynamic_Index_Start = 0;
-    PendingState.Index_Kind = DeviceStateBlock::BUFFER_NONE;
-    PendingState.Base_Vertex_Index = static_cast<uint16_t>(base_vertex_index);
-    PendingState.Dirty |= DeviceStateBlock::INDEX_BUFFER_CHANGED;
-}
-
-void DX8Wrapper::Release_Stage_Textures_And_Material() {
-    const int stages = CurrentCaps != nullptr ? CurrentCaps->Get_Max_Textures_Per_Pass() : 0;
-    for (int stage = 0; stage < stages && stage < MAX_TEXTURE_STAGES; ++stage) {
-        PendingState.Dirty |= DeviceStateBlock::TEXTURE0_CHANGED << stage;
-    }
-    if (PendingState.Material != nullptr) {
-        PendingState.Material->Release_Ref();
-        PendingState.Material = nullptr;
-    }
-    PendingState.Dirty |= DeviceStateBlock::MATERIAL_CHANGED;
-}
-
 void DX8Wrapper::Reset_Statistics() {
     CurrentFrame = CounterSet{};
     LastFrame = CounterSet{};
@@ -226,4 +195,28 @@ void DX8Wrapper::Begin_Statistics_Frame() {
 
 void DX8Wrapper::End_Statistics_Frame() {
     LastFrame = CurrentFrame;
+}
+
+void DX8Wrapper::Set_DX8_Texture_Stage_State_Direct(int stage, D3DTEXTURESTAGESTATETYPE state,
+                                                    DWORD value) {
+    if (stage < 0 || stage >= MAX_TEXTURE_STAGES ||
+        static_cast<DWORD>(state) >= static_cast<DWORD>(STAGE_STATE_COUNT)) {
+        return;
+    }
+    TextureStageStates[stage][state] = STATE_UNKNOWN;
+    if (D3DDevice != nullptr) {
+        D3DDevice->SetTextureStageState(static_cast<DWORD>(stage), state, value);
+    }
+    ++CurrentFrame.DeviceCalls;
+}
+
+void DX8Wrapper::Clear_Stage_Texture_Direct(int stage) {
+    if (stage < 0 || stage >= MAX_TEXTURE_STAGES) {
+        return;
+    }
+    BoundTextures[stage] = nullptr;
+    if (D3DDevice != nullptr) {
+        D3DDevice->SetTexture(static_cast<DWORD>(stage), nullptr);
+    }
+    ++CurrentFrame.DeviceCalls;
 }

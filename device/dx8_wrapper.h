@@ -9,10 +9,17 @@
 #include "device/device_state_block.h"
 #include "device/display_device_info.h"
 #include "device/format_codes.h"
+#include "device/light_values.h"
 #include "foundation/containers/array.h"
 #include "foundation/strings/pooled_string.h"
 
 class DeviceCapsClass;
+class DynamicIndexAccessClass;
+class DynamicVertexAccessClass;
+class IndexBufferBaseClass;
+class Mat44Class;
+class RefCountedClass;
+class VertexBufferBaseClass;
 
 class DX8Wrapper {
 public:
@@ -138,15 +145,68 @@ public:
     // Set by a reset or an invalidation: the next render-state word applies every field.
     static bool Get_Shader_Reapply_Flag() { return ShaderReapply; }
     static void Clear_Shader_Reapply_Flag() { ShaderReapply = false; }
+    static void Request_Shader_Reapply() { ShaderReapply = true; }
+    // Past the cache (the card-specific stage-2 path of the render-state word): the device gets
+    // the value and the cache entry becomes unknown, so a later cached set is not lost.
+    static void Set_DX8_Texture_Stage_State_Direct(int stage, D3DTEXTURESTAGESTATETYPE state,
+                                                   DWORD value);
+    static void Clear_Stage_Texture_Direct(int stage);
 
-    // ---- Pending state (bindings) ----
+    // ---- Pending state (recorded now, sent by the next draw) ----
     static DeviceStateBlock& Peek_Pending_State() { return PendingState; }
     static DWORD Get_Pending_Dirty_Bits() { return PendingState.Dirty; }
-    // Binds or unbinds the buffers of the pending state; the buffer classes come with the
-    // vertex and index buffers, so only unbinding is served for now.
-    static void Set_Vertex_Buffer(std::nullptr_t, int stream);
-    static void Set_Index_Buffer(std::nullptr_t, int base_vertex_index);
+    static void Set_Shader(const ShaderBitsClass& shader);
+    // The texture classes' seam: `texture` is a texture object (null unbinds the stage).
+    static void Set_Texture(int stage, RefCountedClass* texture);
+    static void Set_Material(RefCountedClass* material);
+    // World (256) and view (2) go into the pending state; the projection and every other type
+    // are sent at once. The matrix is the engine's (column vectors).
+    static void Set_Transform(D3DTRANSFORMSTATETYPE type, const Mat44Class& matrix);
+    // View and world from the pending state (identity when so marked), other types read back
+    // from the device; in the engine's layout.
+    static void Get_Transform(D3DTRANSFORMSTATETYPE type, Mat44Class& matrix);
+    static void Set_Projection_Transform(const Mat44Class& matrix);
+    static void Get_Projection_Transform(Mat44Class& matrix);
+    static void Set_World_Identity();
+    static void Set_View_Identity();
+    static void Set_Light(int index, const LightValuesStruct& light);
+    static void Set_Lighting(const LightEnvironmentStruct* environment, bool apply);
+    static void Set_Vertex_Buffer(VertexBufferBaseClass* buffer, int stream = 0);
+    static void Set_Index_Buffer(IndexBufferBaseClass* buffer, int base_vertex_index);
+    static void Set_Dynamic_Vertex_Buffer(const DynamicVertexAccessClass& access);
+    static void Set_Dynamic_Index_Buffer(const DynamicIndexAccessClass& access,
+                                         int base_vertex_index);
+    // The sorting renderer's snapshots.
+    static void Apply_Render_State(const DeviceStateBlock& snapshot);
+    static void Release_Render_State();
     static void Release_Stage_Textures_And_Material();
+    static void Apply_Pending_State();
+    // How stage textures apply themselves (the texture classes install it); without one a
+    // stage texture is left unbound.
+    using TextureApplyFunction = void (*)(RefCountedClass* texture, int stage);
+    static void Set_Texture_Applier(TextureApplyFunction apply) { TextureApplier = apply; }
+    // Unbinds a stage on the device when something is bound there.
+    static void Clear_Stage_Texture(int stage);
+    // What a texture's apply calls: binds the Direct3D texture when it differs from the bound one.
+    static void Set_DX8_Texture(int stage, IDirect3DBaseTexture8* texture);
+    static void Set_Scene_Ambient(const Float3Class& ambient) { SceneAmbient = ambient; }
+    static const Float3Class& Get_Scene_Ambient() { return SceneAmbient; }
+
+    // ---- Drawing ----
+    static void Draw(D3DPRIMITIVETYPE type, int start_index, int polygon_count,
+                     int min_vertex_index, int vertex_count);
+    static void Draw_Triangles(int start_index, int polygon_count, int min_vertex_index,
+                               int vertex_count);
+    static void Draw_Strip(int start_index, int polygon_count, int min_vertex_index,
+                           int vertex_count);
+    // Kinds 1 and 3 go to the sorting renderer, any other is drawn at once.
+    static void Draw_Or_Queue_Triangles(int kind, int start_index, int polygon_count,
+                                        int min_vertex_index, int vertex_count);
+    static void Clear(bool clear_color, bool clear_depth, const Float3Class& color, float z = 1.0f,
+                      DWORD stencil = 0);
+    static void Set_Viewport(const D3DVIEWPORT8& viewport);
+    static void Set_Viewport(DWORD x, DWORD y, DWORD width, DWORD height, float min_z, float max_z);
+    static void Reset_All_Device_States();
 
     // ---- Statistics ----
     static void Reset_Statistics();
@@ -166,17 +226,66 @@ public:
     static void Count_Texture_Change() { ++CurrentFrame.Textures; }
     static void Count_DX8_Call() { ++CurrentFrame.DeviceCalls; }
 
+    // ---- Diagnostics ----
+    static const char* Get_Render_State_Name(D3DRENDERSTATETYPE state);
+    static const char* Get_Texture_Stage_State_Name(D3DTEXTURESTAGESTATETYPE state);
+    static void Get_Render_State_Value_Name(PooledStringClass& text, D3DRENDERSTATETYPE state,
+                                            DWORD value);
+    static void Get_Texture_Stage_State_Value_Name(PooledStringClass& text,
+                                                   D3DTEXTURESTAGESTATETYPE state, DWORD value);
+
     // ---- Device resources ----
     // Creation that runs out of video memory releases idle textures and tries once more.
     static IDirect3DTexture8* Create_Texture(int width, int height, TextureFormatType format,
                                              int mip_levels, D3DPOOL pool, bool render_target);
     static IDirect3DTexture8* Create_Depth_Texture(int width, int height, DepthFormatType format,
                                                    int mip_levels, D3DPOOL pool);
-    // Null restores the default render target.
+    static IDirect3DSurface8* Create_Surface(int width, int height, TextureFormatType format);
+    // The square side of a render target: the width (or a smaller positive height) rounded up to
+    // a power of two and held within the caps' limits.
+    static int Get_Render_Target_Side(int width, int height);
+    // The Direct3D side of a render-target texture: format 0 is the display format; null when
+    // the caps refuse the format or creation fails.
+    static IDirect3DTexture8* Create_Render_Target_Texture(int width, int height,
+                                                           TextureFormatType format);
+    // Both or nothing: format 0 nulls both outputs; a format the caps refuse leaves them as
+    // they were.
+    static void Create_Render_Target_Textures_With_Depth(int width, int height,
+                                                         TextureFormatType format,
+                                                         DepthFormatType depth_format,
+                                                         IDirect3DTexture8*& texture,
+                                                         IDirect3DTexture8*& depth_texture);
+    static IDirect3DSwapChain8* Create_Swap_Chain(HWND window);
+    // A display-sized A8R8G8B8 image of the front buffer (the caller releases it).
+    static IDirect3DSurface8* Get_Front_Buffer_Copy();
+    // Back buffer 0 with a reference for the caller.
+    static IDirect3DSurface8* Get_Back_Buffer_Surface();
+    static void Discard_Texture_Memory(unsigned bytes);
+    static unsigned Get_Free_Texture_Memory();
+
+    // ---- Render targets ----
+    // Null (or the saved default) restores the default render target.
     static void Set_Render_Target(IDirect3DSurface8* surface, bool use_default_depth = false);
+    static void Set_Render_Target_With_Depth(IDirect3DSurface8* surface,
+                                             IDirect3DSurface8* depth_surface);
+    // Level 0 of the texture (and of the depth texture) becomes the target.
+    static void Set_Render_Target_Texture(IDirect3DTexture8* texture,
+                                          IDirect3DTexture8* depth_texture);
+    static void Set_Render_Target_Swap_Chain(IDirect3DSwapChain8* swap_chain);
     static bool Is_Render_To_Texture() { return CurrentRenderTarget != nullptr; }
+    static bool Has_Own_Depth() { return RenderTargetHasOwnDepth; }
     static IDirect3DSurface8* Peek_Render_Target() { return CurrentRenderTarget; }
     static void* Peek_Depth_Render_Target() { return DepthRenderTarget; }
+
+    // ---- Gamma ----
+    // Through the device when the caps report full-screen gamma, else the desktop's ramp.
+    static void Apply_Gamma(float gamma, float brightness, float contrast, bool calibrate,
+                            bool centre_contrast);
+    static void Compute_Gamma_Ramp(float gamma, float brightness, float contrast,
+                                   bool centre_contrast, D3DGAMMARAMP& ramp);
+    // The desktop ramp last set (the desktop's own display is not touched in this build).
+    static const D3DGAMMARAMP& Get_Desktop_Gamma_Ramp() { return DesktopGammaRamp; }
+    static int Get_Desktop_Gamma_Calls() { return DesktopGammaCalls; }
 
 private:
     struct CounterSet {
@@ -197,6 +306,12 @@ private:
     static void Zero_Shader_Constant_Caches();
     static void Run_Reset_Sequence();
     static void Unbind_Buffers();
+    static void Draw_Via_Dynamic_Buffers(D3DPRIMITIVETYPE type, int start_index, int polygon_count,
+                                         int min_vertex_index, int vertex_count);
+    static void Apply_Lights(DWORD dirty);
+    static void Apply_Buffers(DWORD dirty);
+    static void Switch_Render_Target(IDirect3DSurface8* surface, IDirect3DSurface8* depth,
+                                     bool hold_depth);
     static bool Create_Device_With_Depth_Retry();
     static bool Apply_Window_Mode(bool resize_window);
     static int Adapter_Of_Current_Device();
@@ -250,6 +365,8 @@ private:
     static float ProjectionRange[2];
     static bool ShaderReapply;
     static DeviceStateBlock PendingState;
+    static inline TextureApplyFunction TextureApplier = nullptr;
+    static inline Float3Class SceneAmbient{0.0f, 0.0f, 0.0f};
     static CounterSet CurrentFrame;
     static CounterSet LastFrame;
 
@@ -260,4 +377,6 @@ private:
     static IDirect3DSurface8* DefaultDepthBuffer;
     static bool RenderTargetHasOwnDepth;
     static void* DepthRenderTarget;
+    static inline D3DGAMMARAMP DesktopGammaRamp{};
+    static inline int DesktopGammaCalls = 0;
 };

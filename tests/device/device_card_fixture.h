@@ -1,0 +1,30 @@
+#pragma once
+// A fixture that starts the device layer on the simulated cards of a description file, creates
+// a windowed device on one of them by name and records the Direct3D calls made after Start.
+
+#include "device_test_adapters.h"
+
+#include <string>
+
+namespace device_test {
+
+class DeviceCardTest : public DeviceLayerTest {
+protected:
+    void Start_Card(const char* file, const char* card_name) {
+        D3D8AdapterSources sources;
+        sources.description_file = std::string(VN_TEST_DATA_DIR) + "/" + file;
+        ASSERT_FALSE(D3D8_Reload_Adapters(sources).empty());
+        DX8Wrapper::Init_Format_Tables();
+        ASSERT_TRUE(DX8Wrapper::Init(Test_Window()));
+        ASSERT_TRUE(DX8Wrapper::Select_Device_By_Name(card_name, 800, 600, 32, 1, false));
+        ASSERT_NE(DX8Wrapper::Peek_D3D_Device(), nullptr);
+        d3d8sim::Set_Recording(true);
+        d3d8sim::Clear_Calls();
+    }
+
+    static const d3d8sim::DeviceState& Device_State() {
+        return *d3d8sim::State(DX8Wrapper::Peek_D3D_Device());
+    }
+};
+
+} // namespace device_test
