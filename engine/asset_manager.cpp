@@ -308,6 +308,12 @@ bool OV3DAssetManager::Load_3D_Assets(FileClass& file) {
     }
     ChunkReaderClass reader(&file);
     while (reader.Enter_Chunk()) {
+        // A chunk that claims more than the file holds is cut short: its loaders would size
+        // their arrays by the claim.
+        if (int64_t(reader.Get_Chunk_Length()) > int64_t(file.Get_Size()) - file.Tell()) {
+            reader.Leave_Chunk();
+            break;
+        }
         switch (reader.Get_Chunk_Id()) {
         case TREE_CHUNK:
             Trees.Load_Tree(reader);

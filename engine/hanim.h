@@ -1,9 +1,14 @@
 #pragma once
-// The hierarchical animation interface: a named, reference-counted animation that the animation
-// table finds through its name-hash entry. The animation kinds fill in the frame data.
+// The hierarchical animation interface: for every pivot of one tree, a translation, a rotation
+// and a visibility at any frame. A named, reference-counted object that the animation table
+// finds through its name-hash entry; the kinds fill in the frame data.
 
 #include "engine/name_hash_table.h"
 #include "foundation/refcount/ref_counted.h"
+
+class Float3Class;
+class Mat34Class;
+class QuatClass;
 
 class HAnimClass : public RefCountedClass, public NameHashEntryClass {
 public:
@@ -13,11 +18,28 @@ public:
     // The full name, "tree.motion".
     virtual const char* Get_Name() const = 0;
     // The name of the tree the animation drives.
-    virtual const char* Get_HName() const { return ""; }
-    virtual int Get_Num_Frames() const { return 0; }
+    virtual const char* Get_Tree_Name() const { return ""; }
+    virtual int Get_Frame_Count() const { return 0; }
     virtual float Get_Frame_Rate() const { return 0.0f; }
+    virtual float Get_Duration() const { return 0.0f; }
 
-    // The pivot at which the animation's sounds play (-1: none recorded).
+    // Pivot values at a frame; a pivot index must lie below Get_Pivot_Count.
+    virtual void Get_Translation(Float3Class& /*out*/, int /*pivot*/, float /*frame*/) const {}
+    virtual void Get_Rotation(QuatClass& /*out*/, int /*pivot*/, float /*frame*/) const {}
+    virtual void Get_Transform(Mat34Class& /*out*/, int /*pivot*/, float /*frame*/) const {}
+    virtual bool Get_Visibility(int /*pivot*/, float /*frame*/) const { return false; }
+
+    virtual int Get_Pivot_Count() const { return 0; }
+    virtual bool Has_Pivot_Motion(int /*pivot*/) const { return false; }
+    virtual bool Has_X_Channel(int /*pivot*/) const { return true; }
+    virtual bool Has_Y_Channel(int /*pivot*/) const { return true; }
+    virtual bool Has_Z_Channel(int /*pivot*/) const { return true; }
+    virtual bool Has_Rotation_Channel(int /*pivot*/) const { return true; }
+    virtual bool Has_Visibility_Channel(int /*pivot*/) const { return true; }
+
+    // The pivot at which the animation's sounds play (-1: none recorded). Shared by every user
+    // of the animation: the object that set it last decides.
+    bool Has_Sound_Bone() const { return SoundBone >= 0; }
     void Set_Sound_Bone(int bone) { SoundBone = bone; }
     int Get_Sound_Bone() const { return SoundBone; }
 

@@ -1,7 +1,9 @@
 #include "engine/hanim_table.h"
 
-#include "engine/asset_loader.h"
+#include "engine/compressed_anim.h"
 #include "engine/hanim.h"
+#include "engine/morph_anim.h"
+#include "engine/uncompressed_anim.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/strings/pooled_string.h"
 
@@ -46,19 +48,39 @@ HAnimTableClass::~HAnimTableClass() {
 }
 
 int HAnimTableClass::Load_Anim(ChunkReaderClass& reader) {
+    HAnimClass* anim = nullptr;
+    int result = 1;
     switch (reader.Get_Chunk_Id()) {
-    case UNCOMPRESSED_ANIM_CHUNK:
-        UnsupportedAssetLoaderClass::Not_Supported(UNCOMPRESSED_ANIM_CHUNK, "animation");
-        return 1;
-    case COMPRESSED_ANIM_CHUNK:
-        UnsupportedAssetLoaderClass::Not_Supported(COMPRESSED_ANIM_CHUNK, "compressed animation");
-        return 1;
-    case MORPH_ANIM_CHUNK:
-        UnsupportedAssetLoaderClass::Not_Supported(MORPH_ANIM_CHUNK, "morph animation");
-        return 1;
+    case UNCOMPRESSED_ANIM_CHUNK: {
+        UncompressedAnimClass* uncompressed = new (std::nothrow) UncompressedAnimClass;
+        result = uncompressed != nullptr ? uncompressed->Load(reader) : 1;
+        anim = uncompressed;
+        break;
+    }
+    case COMPRESSED_ANIM_CHUNK: {
+        CompressedAnimClass* compressed = new (std::nothrow) CompressedAnimClass;
+        result = compressed != nullptr ? compressed->Load(reader) : 1;
+        anim = compressed;
+        break;
+    }
+    case MORPH_ANIM_CHUNK: {
+        MorphAnimClass* morph = new (std::nothrow) MorphAnimClass;
+        result = morph != nullptr ? morph->Load(reader) : 1;
+        anim = morph;
+        break;
+    }
     default:
         return 0;
     }
+    // The first animation of a name wins.
+    if (result != 0 || Peek_Anim(anim->Get_Name()) != nullptr) {
+        if (anim != nullptr) {
+            anim->Release_Ref();
+        }
+        return 1;
+    }
+    Anims.Add(anim);
+    return 0;
 }
 
 HAnimClass* HAnimTableClass::Peek_Anim(const char* name) const {

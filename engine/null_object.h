@@ -12,7 +12,7 @@ public:
 
     explicit EmptyObjClass(const char* name = "NULL") : Name(name) {}
     int Get_Class_Id() const override { return CLASSID_NULL; }
-    const char* Get_Name() const { return Name; }
+    const char* Get_Name() const override { return Name; }
 
 private:
     PooledStringClass Name;

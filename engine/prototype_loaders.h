@@ -9,9 +9,11 @@ public:
     MeshLoaderClass() : UnsupportedAssetLoaderClass(0x000, "mesh") {}
 };
 
-class HModelLoaderClass : public UnsupportedAssetLoaderClass {
+// Hierarchical models (0x300): the prototype owns the definition.
+class HModelLoaderClass : public AssetLoaderClass {
 public:
-    HModelLoaderClass() : UnsupportedAssetLoaderClass(0x300, "hierarchical model") {}
+    uint32_t Chunk_Id() const override { return 0x300; }
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
 class CollectionLoaderClass : public UnsupportedAssetLoaderClass {

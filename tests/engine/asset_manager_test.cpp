@@ -226,7 +226,9 @@ TEST_F(AssetManagerTest, MixedChunksLoadWhatIsSupportedAndSkipTheRest) {
             refused.insert(text.substr(0, text.find(' ', 12)));
         }
     }
-    EXPECT_EQ(refused.size(), 7u) << ::testing::PrintToString(Warnings);
+    // Trees and animations load (these malformed ones fail quietly); the box, the mesh and the
+    // shader mesh are not in the build.
+    EXPECT_EQ(refused.size(), 3u) << ::testing::PrintToString(Warnings);
 
     RenderObjectClass* star = manager.Create_Render_Obj("star");
     ASSERT_NE(star, nullptr);
