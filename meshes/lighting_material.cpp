@@ -1,8 +1,15 @@
 #include "meshes/lighting_material.h"
 
 #include "device/resource_hook_log.h"
+#include "foundation/streams/crc32.h"
+#include "meshes/mappers/uv_mapper.h"
+
+#include <cstring>
+
+static_assert(sizeof(D3DMATERIAL8) == 68, "the key covers the 17 floats of the record");
 
 LightingMaterialClass* LightingMaterialClass::Presets[PRESET_COUNT] = {nullptr, nullptr};
+uint32_t LightingMaterialClass::Serial_Counter = 1;
 
 LightingMaterialClass::LightingMaterialClass() : Material{} {
     Material.Diffuse = {1.0f, 1.0f, 1.0f, 1.0f};
@@ -10,6 +17,59 @@ LightingMaterialClass::LightingMaterialClass() : Material{} {
 }
 
 LightingMaterialClass::LightingMaterialClass(const D3DMATERIAL8& colors) : Material(colors) {}
+
+LightingMaterialClass::LightingMaterialClass(const LightingMaterialClass& other)
+    : RefCountedClass(), Material(other.Material) {
+    Copy_From(other);
+}
+
+LightingMaterialClass& LightingMaterialClass::operator=(const LightingMaterialClass& other) {
+    if (&other != this) {
+        Copy_From(other);
+    }
+    return *this;
+}
+
+LightingMaterialClass::~LightingMaterialClass() {
+    Release_Mappers();
+}
+
+void LightingMaterialClass::Copy_From(const LightingMaterialClass& other) {
+    Name = other.Name;
+    Flags = other.Flags;
+    Ambient_Source = other.Ambient_Source;
+    Emissive_Source = other.Emissive_Source;
+    Diffuse_Source = other.Diffuse_Source;
+    Lighting = other.Lighting;
+    Serial_Number = other.Serial_Number;
+    Release_Mappers();
+    for (int i = 0; i < STAGE_COUNT; ++i) {
+        Mappers[i] = other.Mappers[i] != nullptr ? other.Mappers[i]->Clone() : nullptr;
+        UV_Source[i] = other.UV_Source[i];
+    }
+    Material = other.Material;
+    Key_Stale = true;
+}
+
+void LightingMaterialClass::Release_Mappers() {
+    for (UVMapperClass*& mapper : Mappers) {
+        if (mapper != nullptr) {
+            mapper->Release_Ref();
+            mapper = nullptr;
+        }
+    }
+}
+
+void LightingMaterialClass::Set_Mapper(int stage, UVMapperClass* mapper) {
+    if (mapper != nullptr) {
+        mapper->Add_Ref();
+    }
+    if (Mappers[stage] != nullptr) {
+        Mappers[stage]->Release_Ref();
+    }
+    Mappers[stage] = mapper;
+    Key_Stale = true;
+}
 
 namespace {
 
@@ -19,7 +79,72 @@ void Set_Rgb(D3DCOLORVALUE& color, float red, float green, float blue) {
     color.b = blue;
 }
 
+Float3Class Rgb_Of(const D3DCOLORVALUE& color) {
+    return Float3Class(color.r, color.g, color.b);
+}
+
 } // namespace
+
+Float3Class LightingMaterialClass::Get_Ambient_Color() const {
+    return Rgb_Of(Material.Ambient);
+}
+Float3Class LightingMaterialClass::Get_Diffuse_Color() const {
+    return Rgb_Of(Material.Diffuse);
+}
+Float3Class LightingMaterialClass::Get_Specular_Color() const {
+    return Rgb_Of(Material.Specular);
+}
+Float3Class LightingMaterialClass::Get_Emissive_Color() const {
+    return Rgb_Of(Material.Emissive);
+}
+
+ColorSourceType LightingMaterialClass::Valid_Source(ColorSourceType source) {
+    return source == COLOR_SOURCE_COLOR1 || source == COLOR_SOURCE_COLOR2 ? source
+                                                                          : COLOR_SOURCE_MATERIAL;
+}
+
+void LightingMaterialClass::Set_Ambient_Color_Source(ColorSourceType source) {
+    Ambient_Source = Valid_Source(source);
+    Key_Stale = true;
+}
+
+void LightingMaterialClass::Set_Emissive_Color_Source(ColorSourceType source) {
+    Emissive_Source = Valid_Source(source);
+    Key_Stale = true;
+}
+
+void LightingMaterialClass::Make_Unique() {
+    Serial_Number = Serial_Counter++;
+    Key_Stale = true;
+}
+
+uint32_t LightingMaterialClass::Get_CRC() {
+    if (Key_Stale) {
+        Key = Compute_CRC();
+        Key_Stale = false;
+    }
+    return Key;
+}
+
+uint32_t LightingMaterialClass::Compute_CRC() const {
+    // Field by field, so padding never enters the key.
+    uint32_t crc = Compute_CRC32(&Material, static_cast<int32_t>(sizeof(Material)), 0);
+    crc = Compute_CRC32(&Flags, 4, crc);
+    crc = Compute_CRC32(&Diffuse_Source, 4, crc);
+    crc = Compute_CRC32(&Ambient_Source, 4, crc);
+    crc = Compute_CRC32(&Emissive_Source, 4, crc);
+    crc = Compute_CRC32(UV_Source, static_cast<int32_t>(sizeof(UV_Source)), crc);
+    const uint8_t lighting = Lighting ? 1 : 0;
+    crc = Compute_CRC32(&lighting, 1, crc);
+    crc = Compute_CRC32(&Serial_Number, 4, crc);
+    for (UVMapperClass* mapper : Mappers) {
+        if (mapper != nullptr) {
+            const uintptr_t address = reinterpret_cast<uintptr_t>(mapper);
+            crc = Compute_CRC32(&address, static_cast<int32_t>(sizeof(address)), crc);
+        }
+    }
+    return crc;
+}
 
 void LightingMaterialClass::Set_Ambient_Color(float red, float green, float blue) {
     Set_Rgb(Material.Ambient, red, green, blue);
@@ -57,7 +182,7 @@ void LightingMaterialClass::Set_Lighting(bool lighting) {
 }
 
 void LightingMaterialClass::Set_Diffuse_Color_Source(ColorSourceType source) {
-    Diffuse_Source = source;
+    Diffuse_Source = Valid_Source(source);
     Key_Stale = true;
 }
 

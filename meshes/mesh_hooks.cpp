@@ -38,6 +38,7 @@ void Install_Mesh_Hooks() {
     device.Lighting_Presets_Shutdown = LightingMaterialClass::Shutdown_Presets;
     device.Mesh_Renderer_Shutdown = DX8MeshRenderer::Shutdown;
     device.Set_Screen_Rect = Set_Screen_Rect;
+    device.Apply_Vertex_Material = LightingMaterialClass::Apply_Vertex_Material;
     DX8Wrapper::Set_Resource_Hooks(device);
 
     EngineHooksStruct engine = OV3D::Get_Hooks();

@@ -1,0 +1,291 @@
+// The geometry's chunk readers. Counts in the header must fit the chunk that holds the mesh (and
+// at most 65536 vertices and 4M triangles), and every index read must fall inside its array; a
+// file that breaks either is refused with 2.
+
+#include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_reader.h"
+#include "meshes/boxtree/aabtree.h"
+#include "meshes/chunk_bytes.h"
+#include "meshes/geometry/mesh_shape.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+constexpr uint32_t CHUNK_HEADER = 0x1F;
+constexpr uint32_t CHUNK_VERTICES = 0x02;
+constexpr uint32_t CHUNK_NORMALS = 0x03;
+constexpr uint32_t CHUNK_NORMALS_ALT = 0x04;
+constexpr uint32_t CHUNK_USER_TEXT = 0x0C;
+constexpr uint32_t CHUNK_BONES = 0x0E;
+constexpr uint32_t CHUNK_TRIANGLES = 0x20;
+constexpr uint32_t CHUNK_SHADE = 0x22;
+constexpr uint32_t CHUNK_BOX_TREE = 0x90;
+
+constexpr uint32_t VERSION_BONE_BASE = 0x30000;
+constexpr uint32_t VERSION_GEOMETRY_TYPE = 0x40000;
+constexpr int32_t NAME_FIELD = 16;
+constexpr uint32_t TRIANGLE_RECORD = 32;
+constexpr uint32_t BONE_RECORD = 8;
+// 16-bit triangle indices reach 65536 vertices; no model of this engine comes near 4M triangles.
+constexpr int32_t MAX_VERTICES = 0x10000;
+constexpr int32_t MAX_POLYGONS = 0x400000;
+
+std::string Name_Field(const uint8_t* field) {
+    size_t length = 0;
+    while (length < NAME_FIELD && field[length] != 0) {
+        ++length;
+    }
+    return std::string(reinterpret_cast<const char*>(field), length);
+}
+
+Float3Class Get_Float3(const uint8_t* in) {
+    return Float3Class(ByteOrder::Get_Float(in), ByteOrder::Get_Float(in + 4),
+                       ByteOrder::Get_Float(in + 8));
+}
+
+int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count) {
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t record[12];
+        if (reader.Read(record, sizeof(record)) != sizeof(record)) {
+            return MeshShapeClass::LOAD_ERROR;
+        }
+        out[i] = Get_Float3(record);
+    }
+    return MeshShapeClass::LOAD_OK;
+}
+
+} // namespace
+
+int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version) {
+    // The mesh's records must fit the chunk that holds it (no bound at the top level).
+    const uint32_t room = reader.Get_Depth() > 0 ? reader.Get_Chunk_Length() : UINT32_MAX;
+    if (!reader.Enter_Chunk()) {
+        return LOAD_ERROR;
+    }
+    uint8_t h[HEADER_SIZE];
+    const bool ok = reader.Get_Chunk_Id() == CHUNK_HEADER &&
+                    reader.Read(h, HEADER_SIZE) == static_cast<uint32_t>(HEADER_SIZE);
+    reader.Leave_Chunk();
+    if (!ok) {
+        return LOAD_ERROR;
+    }
+    version = ByteOrder::Get_U32(h);
+    const int32_t polygons = ByteOrder::Get_I32(h + 40);
+    const int32_t vertices = ByteOrder::Get_I32(h + 44);
+    if (polygons < 0 || vertices < 0 || polygons > MAX_POLYGONS || vertices > MAX_VERTICES ||
+        static_cast<uint32_t>(polygons) > room / TRIANGLE_RECORD ||
+        static_cast<uint32_t>(vertices) > room / 12) {
+        return LOAD_ERROR;
+    }
+    Reset(polygons, vertices);
+    const std::string mesh_name = Name_Field(h + 8);
+    const std::string container = Name_Field(h + 24);
+    Set_Name((container.empty() ? mesh_name : container + "." + mesh_name).c_str());
+    Attributes = ByteOrder::Get_U32(h + 4);
+    Sort_Level = static_cast<int8_t>(h[56]);
+    Box_Min = Get_Float3(h + 76);
+    Box_Max = Get_Float3(h + 88);
+    Sphere_Center = Get_Float3(h + 100);
+    Sphere_Radius = ByteOrder::Get_Float(h + 112);
+    if (version > VERSION_GEOMETRY_TYPE) {
+        switch (Attributes & 0xFF0000u) {
+        case 0x10000u:
+            Flags |= ALIGN_TO_VIEW;
+            break;
+        case 0x20000u:
+            Flags |= SKINNED;
+            break;
+        case 0x60000u:
+            Flags |= POINT_AT_VIEWER;
+            break;
+        default:
+            break;
+        }
+    }
+    if ((Attributes & 0x2000u) != 0) {
+        Flags |= TWO_SIDED;
+    }
+    if ((Attributes & 0x8000u) != 0) {
+        Flags |= GEOMETRY_FLAG_1000;
+    }
+    return LOAD_OK;
+}
+
+int32_t MeshShapeClass::Load(ChunkReaderClass& reader) {
+    uint32_t version = 0;
+    if (Read_Header(reader, version) != LOAD_OK) {
+        return LOAD_ERROR;
+    }
+    Triangles_Read = 0;
+    Read_Chunks(reader);
+    // A header count the file did not back keeps no polygons (they would be (0, 0, 0) anyway).
+    if (Triangles_Read < Polygon_Count) {
+        Polygon_Count = Triangles_Read;
+    }
+    uint16_t* bones = Get_Bone_Indices();
+    if (version < VERSION_BONE_BASE && (Flags & SKINNED) != 0 && bones != nullptr) {
+        for (int32_t i = 0; i < Bone_Indices->Get_Count(); ++i) {
+            bones[i] = static_cast<uint16_t>(bones[i] + 1);
+        }
+    }
+    if ((Attributes & COLLISION_TYPE_MASK) != 0 && Box_Tree == nullptr) {
+        Generate_Box_Tree();
+    }
+    return LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
+    while (reader.Enter_Chunk()) {
+        int32_t result = LOAD_OK;
+        switch (reader.Get_Chunk_Id()) {
+        case CHUNK_VERTICES:
+            result = Read_Vertices(reader);
+            break;
+        case CHUNK_NORMALS:
+        case CHUNK_NORMALS_ALT:
+            result = Read_Vertex_Normals(reader);
+            break;
+        case CHUNK_USER_TEXT:
+            result = Read_User_Text(reader);
+            break;
+        case CHUNK_BONES:
+            result = Read_Bone_Indices(reader);
+            break;
+        case CHUNK_TRIANGLES:
+            result = Read_Triangles(reader);
+            break;
+        case CHUNK_SHADE:
+            result = Read_Shade_Indices(reader);
+            break;
+        case CHUNK_BOX_TREE:
+            result = Read_Box_Tree(reader);
+            break;
+        default:
+            break;
+        }
+        reader.Leave_Chunk();
+        if (result != LOAD_OK) {
+            return result;
+        }
+    }
+    return LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_Vertices(ChunkReaderClass& reader) {
+    Float3Class* v = Get_Vertices();
+    return v != nullptr ? Read_Float3s(reader, v, Vertex_Count) : LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_Vertex_Normals(ChunkReaderClass& reader) {
+    Float3Class* n = Peek_Vertex_Normals();
+    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count) : LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_User_Text(ChunkReaderClass& reader) {
+    if (User_Text != nullptr) {
+        return LOAD_OK;
+    }
+    std::string bytes;
+    if (!Read_Rest_Of_Chunk(reader, bytes)) {
+        return LOAD_ERROR;
+    }
+    // One byte past the chunk keeps the text terminated whatever the file holds.
+    auto* text = new SharedCharArrayClass(static_cast<int32_t>(bytes.size()) + 1);
+    std::memcpy(text->Get_Array(), bytes.data(), bytes.size());
+    text->Get_Array()[bytes.size()] = 0;
+    User_Text = text;
+    return LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_Bone_Indices(ChunkReaderClass& reader) {
+    if (Vertex_Count == 0) {
+        return LOAD_OK;
+    }
+    if (Bone_Indices == nullptr) {
+        Bone_Indices = new SharedBoneArrayClass(Vertex_Count);
+        std::memset(Bone_Indices->Get_Array(), 0,
+                    sizeof(uint16_t) * static_cast<size_t>(Vertex_Count));
+    }
+    uint16_t* bones = Bone_Indices->Get_Array();
+    for (int32_t i = 0; i < Vertex_Count; ++i) {
+        uint8_t record[BONE_RECORD];
+        if (reader.Read(record, BONE_RECORD) != BONE_RECORD) {
+            return LOAD_ERROR;
+        }
+        bones[i] = ByteOrder::Get_U16(record);
+    }
+    Flags |= SKINNED;
+    return LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
+    TriIndexStruct* tris = Get_Polygons();
+    uint8_t* types = Get_Surface_Types();
+    if (tris == nullptr) {
+        return LOAD_OK;
+    }
+    PodArrayClass<Float4Class>& scratch = Plane_Scratch();
+    if (!scratch.Ensure_Capacity(Polygon_Count)) {
+        return LOAD_ERROR;
+    }
+    for (int32_t i = 0; i < Polygon_Count; ++i) {
+        uint8_t r[TRIANGLE_RECORD];
+        if (reader.Read(r, TRIANGLE_RECORD) != TRIANGLE_RECORD) {
+            return LOAD_ERROR;
+        }
+        for (int k = 0; k < 3; ++k) {
+            tris[i].I[k] = static_cast<uint16_t>(ByteOrder::Get_U32(r + 4 * k) & 0xFFFF);
+        }
+        if (tris[i].I[0] >= Vertex_Count || tris[i].I[1] >= Vertex_Count ||
+            tris[i].I[2] >= Vertex_Count) {
+            tris[i] = TriIndexStruct{{0, 0, 0}};
+            return LOAD_ERROR;
+        }
+        types[i] = r[12];
+        Triangles_Read = i + 1;
+        scratch[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
+                                 ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
+    }
+    Flags &= ~PLANES_STALE;
+    return LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_Shade_Indices(ChunkReaderClass& reader) {
+    if (Vertex_Count == 0) {
+        return LOAD_OK;
+    }
+    if (Shade_Indices == nullptr) {
+        Shade_Indices = new SharedShadeArrayClass(Vertex_Count);
+        for (int32_t v = 0; v < Vertex_Count; ++v) {
+            (*Shade_Indices)[v] = v;
+        }
+    }
+    int32_t* shade = Shade_Indices->Get_Array();
+    for (int32_t v = 0; v < Vertex_Count; ++v) {
+        uint8_t word[4];
+        if (reader.Read(word, 4) != 4) {
+            return LOAD_ERROR;
+        }
+        const int32_t index = ByteOrder::Get_I32(word);
+        if (index < 0 || index >= Vertex_Count) {
+            return LOAD_ERROR;
+        }
+        shade[v] = index;
+    }
+    return LOAD_OK;
+}
+
+int32_t MeshShapeClass::Read_Box_Tree(ChunkReaderClass& reader) {
+    Release_Ref_Slot(Box_Tree);
+    auto* tree = new AABoxTreeClass();
+    // A tree that lies about its structure or names polygons this geometry lacks is not kept.
+    if (!tree->Load(reader) || !tree->Is_Valid(Get_Query_Polygon_Count())) {
+        tree->Release_Ref();
+        return LOAD_OK;
+    }
+    tree->Set_Mesh(this);
+    Box_Tree = tree;
+    return LOAD_OK;
+}

@@ -1,0 +1,127 @@
+#pragma once
+// Reference-counted arrays that copies of a geometry share: plain elements, pointers to
+// reference-counted objects, and texture-coordinate pairs with a checksum.
+
+#include "foundation/refcount/ref_counted.h"
+#include "foundation/streams/crc32.h"
+#include "math/vector/float2.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+// count elements, left uninitialised.
+template <typename T> class SharedArrayClass : public RefCountedClass {
+public:
+    explicit SharedArrayClass(int32_t count)
+        : Count(count > 0 ? count : 0), Elements(new T[static_cast<size_t>(Count)]) {}
+    SharedArrayClass(const SharedArrayClass&) = delete;
+    SharedArrayClass& operator=(const SharedArrayClass&) = delete;
+
+    int32_t Get_Count() const { return Count; }
+    T* Get_Array() { return Elements.get(); }
+    const T* Get_Array() const { return Elements.get(); }
+    T& operator[](int32_t i) { return Elements[static_cast<size_t>(i)]; }
+    const T& operator[](int32_t i) const { return Elements[static_cast<size_t>(i)]; }
+
+private:
+    int32_t Count;
+    std::unique_ptr<T[]> Elements;
+};
+
+// Entries hold a reference each; a copy adds a reference to every entry.
+template <typename T> class SharedObjectArrayClass : public RefCountedClass {
+public:
+    explicit SharedObjectArrayClass(int32_t count)
+        : Count(count > 0 ? count : 0), Entries(new T*[static_cast<size_t>(Count)]()) {}
+    SharedObjectArrayClass(const SharedObjectArrayClass& other)
+        : RefCountedClass(), Count(other.Count), Entries(new T*[static_cast<size_t>(Count)]()) {
+        for (int32_t i = 0; i < Count; ++i) {
+            Entries[i] = other.Entries[i];
+            if (Entries[i] != nullptr) {
+                Entries[i]->Add_Ref();
+            }
+        }
+    }
+    SharedObjectArrayClass& operator=(const SharedObjectArrayClass&) = delete;
+    ~SharedObjectArrayClass() override {
+        for (int32_t i = 0; i < Count; ++i) {
+            if (Entries[i] != nullptr) {
+                Entries[i]->Release_Ref();
+                Entries[i] = nullptr;
+            }
+        }
+    }
+
+    int32_t Get_Count() const { return Count; }
+    // The new object gains a reference before the old one is released.
+    void Set(int32_t index, T* object) {
+        if (object != nullptr) {
+            object->Add_Ref();
+        }
+        if (Entries[index] != nullptr) {
+            Entries[index]->Release_Ref();
+        }
+        Entries[index] = object;
+    }
+    // With a reference added for the caller.
+    T* Get(int32_t index) {
+        if (Entries[index] != nullptr) {
+            Entries[index]->Add_Ref();
+        }
+        return Entries[index];
+    }
+    T* Peek(int32_t index) const { return Entries[index]; }
+
+private:
+    int32_t Count;
+    std::unique_ptr<T*[]> Entries;
+};
+
+// Two arrays compare equal when their checksums do.
+class SharedUVArrayClass : public RefCountedClass {
+public:
+    explicit SharedUVArrayClass(int32_t count)
+        : Count(count > 0 ? count : 0), Pairs(new Float2Class[static_cast<size_t>(Count)]) {}
+    SharedUVArrayClass(const SharedUVArrayClass& other)
+        : RefCountedClass(), Count(other.Count), Pairs(new Float2Class[static_cast<size_t>(Count)]),
+          CRC(other.CRC) {
+        if (Count > 0) {
+            std::memcpy(static_cast<void*>(Pairs.get()), other.Pairs.get(),
+                        sizeof(Float2Class) * static_cast<size_t>(Count));
+        }
+    }
+    SharedUVArrayClass& operator=(const SharedUVArrayClass&) = delete;
+
+    int32_t Get_Count() const { return Count; }
+    Float2Class* Get_Array() { return Pairs.get(); }
+    const Float2Class* Get_Array() const { return Pairs.get(); }
+    uint32_t Get_CRC() const { return CRC; }
+    // CRC-32 of the count x 8 bytes of the pairs.
+    void Update_CRC() { CRC = Compute_CRC32(Pairs.get(), Count * 8, 0); }
+    bool operator==(const SharedUVArrayClass& other) const { return CRC == other.CRC; }
+
+private:
+    int32_t Count;
+    std::unique_ptr<Float2Class[]> Pairs;
+    uint32_t CRC = 0;
+};
+
+// Stores object in slot with a reference of its own, releasing the slot's old object.
+template <typename T> void Share_Ref(T*& slot, T* object) {
+    if (object != nullptr) {
+        object->Add_Ref();
+    }
+    if (slot != nullptr) {
+        slot->Release_Ref();
+    }
+    slot = object;
+}
+
+// Releases and clears slot.
+template <typename T> void Release_Ref_Slot(T*& slot) {
+    if (slot != nullptr) {
+        slot->Release_Ref();
+        slot = nullptr;
+    }
+}

@@ -1,0 +1,105 @@
+// Reading lighting materials: the chunk form of model files and the old 44-byte record.
+
+#include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_reader.h"
+#include "foundation/ini/ini.h"
+#include "foundation/streams/pull_stream.h"
+#include "meshes/chunk_bytes.h"
+#include "meshes/lighting_material.h"
+#include "meshes/mappers/mapper_factory.h"
+
+#include <memory>
+#include <string>
+
+namespace {
+
+constexpr float BYTE_TO_UNIT = 0.003921569f;
+constexpr const char* ARGS_SECTION = "Args";
+
+Float3Class Color_At(const uint8_t* bytes) {
+    return Float3Class(bytes[0] * BYTE_TO_UNIT, bytes[1] * BYTE_TO_UNIT, bytes[2] * BYTE_TO_UNIT);
+}
+
+// The argument text of one stage as the entries of section "Args"; empty without text.
+std::unique_ptr<INIClass> Args_Of(const std::string* text) {
+    auto ini = std::make_unique<INIClass>();
+    if (text != nullptr) {
+        const std::string full = "[Args]\n" + *text;
+        MemoryPullStreamClass stream(full.c_str(), static_cast<int32_t>(full.size() + 1));
+        ini->Load(stream);
+    }
+    return ini;
+}
+
+} // namespace
+
+void LightingMaterialClass::Init_From_Legacy_Material(const uint8_t* r) {
+    const Float3Class diffuse = Color_At(r + 4);
+    const Float3Class diffuse_k = Color_At(r + 20);
+    const Float3Class specular = Color_At(r + 8);
+    const Float3Class specular_k = Color_At(r + 24);
+    Set_Diffuse_Color(diffuse.x * diffuse_k.x, diffuse.y * diffuse_k.y, diffuse.z * diffuse_k.z);
+    Set_Specular_Color(specular.x * specular_k.x, specular.y * specular_k.y,
+                       specular.z * specular_k.z);
+    Set_Emissive_Color(Color_At(r + 12));
+    Set_Ambient_Color(Color_At(r + 16));
+    Set_Power(ByteOrder::Get_Float(r + 28));
+    Set_Diffuse_Alpha(ByteOrder::Get_Float(r + 32));
+}
+
+int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
+    std::string name;
+    uint8_t info[INFO_SIZE] = {};
+    bool have_info = false;
+    std::unique_ptr<std::string> args[2];
+    while (reader.Enter_Chunk()) {
+        const uint32_t id = reader.Get_Chunk_Id();
+        const uint32_t length = reader.Get_Chunk_Length();
+        if (id == CHUNK_NAME) {
+            char buffer[NAME_CAPACITY] = {};
+            const uint32_t keep = length < NAME_CAPACITY - 1 ? length : NAME_CAPACITY - 1;
+            reader.Read(buffer, keep);
+            name = buffer;
+        } else if (id == CHUNK_INFO) {
+            if (reader.Read(info, INFO_SIZE) != INFO_SIZE) {
+                reader.Leave_Chunk();
+                return LOAD_ERROR;
+            }
+            have_info = true;
+        } else if (id == CHUNK_STAGE0_ARGS || id == CHUNK_STAGE1_ARGS) {
+            std::string text;
+            if (!Read_Rest_Of_Chunk(reader, text)) {
+                reader.Leave_Chunk();
+                return LOAD_ERROR;
+            }
+            // The text ends at its NUL, or at the chunk's end without one.
+            text.resize(text.find('\0') != std::string::npos ? text.find('\0') : text.size());
+            args[id - CHUNK_STAGE0_ARGS] = std::make_unique<std::string>(std::move(text));
+        }
+        reader.Leave_Chunk();
+    }
+    Name = name.c_str();
+    // Without an info chunk the material keeps its constructed colours and gets no mapper.
+    if (!have_info) {
+        Key_Stale = true;
+        return LOAD_OK;
+    }
+    const uint32_t attributes = ByteOrder::Get_U32(info);
+    Flags |= attributes & 0x5u;
+    const uint32_t codes[2] = {(attributes >> 16) & 0xFF, (attributes >> 8) & 0xFF};
+    for (uint32_t stage = 0; stage < 2; ++stage) {
+        const std::unique_ptr<INIClass> ini = Args_Of(args[stage].get());
+        UVMapperClass* mapper = Create_Mapper_From_Code(codes[stage], *ini, ARGS_SECTION, stage);
+        if (mapper != nullptr) {
+            Set_Mapper(static_cast<int>(stage), mapper);
+            mapper->Release_Ref();
+        }
+    }
+    Set_Ambient_Color(Color_At(info + 4));
+    Set_Diffuse_Color(Color_At(info + 8));
+    Set_Specular_Color(Color_At(info + 12));
+    Set_Emissive_Color(Color_At(info + 16));
+    Set_Power(ByteOrder::Get_Float(info + 20));
+    Set_Diffuse_Alpha(ByteOrder::Get_Float(info + 24));
+    return LOAD_OK;
+}
