@@ -2,12 +2,9 @@
 // presets, and the exact Direct3D calls Apply and Apply_Null make (the stand-in's recorder).
 
 #include "mesh_test_support.h"
+#include "software_card_device.h"
 
-#include "d3d8/adapters/adapter_list.h"
-#include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/d3d8_library.h"
-#include "device/dx8_window.h"
 #include "device/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "meshes/lighting_material.h"
@@ -171,18 +168,7 @@ TEST(LightingMaterialPresets, ReferencesOutliveShutdown) {
 class LightingMaterialApply : public ::testing::Test {
 protected:
     void SetUp() override {
-        d3d8sim::Reset_Stand_In();
-        Install_Mesh_Hooks();
-        D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
-        adapter.modes = {D3DDISPLAYMODE{800, 600, 60, D3DFMT_X8R8G8B8}};
-        adapter.desktop = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
-        D3D8Library::Restore_Defaults();
-        DX8Window::Forget(reinterpret_cast<HWND>(&Window));
-        D3D8_Set_Adapters({adapter});
-        DX8Wrapper::Init_Format_Tables();
-        ASSERT_TRUE(DX8Wrapper::Init(reinterpret_cast<HWND>(&Window)));
-        ASSERT_TRUE(DX8Wrapper::Select_Device_By_Name(adapter.identifier.Description, 800, 600, 32,
-                                                      1, false));
+        ASSERT_TRUE(Start_Software_Card_Device(reinterpret_cast<HWND>(&Window), 800, 600));
         DX8Wrapper::Invalidate_State_Caches();
         d3d8sim::Set_Recording(true);
         d3d8sim::Clear_Calls();
