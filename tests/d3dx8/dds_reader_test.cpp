@@ -14,7 +14,7 @@ using d3dximg::ImageFile;
 using d3dxtest::Dds_Argb;
 using d3dxtest::Dds_Four_Cc;
 using d3dxtest::Dds_Header;
-using d3dxtest::DdsSpec;
+using d3dxtest::DdsDesc;
 
 bool Read(const std::string& file, ImageFile* image) {
     return d3dximg::Read_Dds(reinterpret_cast<const BYTE*>(file.data()), file.size(), image);
@@ -93,14 +93,14 @@ TEST(DdsReaderTest, BitMasksNameTheirFormat) {
         {DDPF_RGB, 16, 0xF000, 0x0F00, 0x00F0, 0, D3DFMT_UNKNOWN},
     };
     for (const MaskCase& c : cases) {
-        DdsSpec spec;
-        spec.format_flags = c.flags;
-        spec.bit_count = c.bits;
-        spec.masks[0] = c.r;
-        spec.masks[1] = c.g;
-        spec.masks[2] = c.b;
-        spec.masks[3] = c.a;
-        const std::string file = Dds_Header(spec) + std::string(4 * 4 * c.bits / 8, '\x7F');
+        DdsDesc desc;
+        desc.format_flags = c.flags;
+        desc.bit_count = c.bits;
+        desc.masks[0] = c.r;
+        desc.masks[1] = c.g;
+        desc.masks[2] = c.b;
+        desc.masks[3] = c.a;
+        const std::string file = Dds_Header(desc) + std::string(4 * 4 * c.bits / 8, '\x7F');
         ImageFile image;
         EXPECT_EQ(Read(file, &image), c.format != D3DFMT_UNKNOWN) << "masks of " << c.format;
         if (c.format != D3DFMT_UNKNOWN) {
@@ -110,14 +110,14 @@ TEST(DdsReaderTest, BitMasksNameTheirFormat) {
 }
 
 TEST(DdsReaderTest, PaletteFileBringsItsEntries) {
-    DdsSpec spec;
-    spec.format_flags = d3dxtest::DDPF_PALETTEINDEXED8;
-    spec.bit_count = 8;
+    DdsDesc desc;
+    desc.format_flags = d3dxtest::DDPF_PALETTEINDEXED8;
+    desc.bit_count = 8;
     std::string palette;
     for (int i = 0; i < 256; ++i) {
         palette += {char(i), char(255 - i), char(7), char(200)};
     }
-    const std::string file = Dds_Header(spec) + palette + std::string(16, '\x03');
+    const std::string file = Dds_Header(desc) + palette + std::string(16, '\x03');
     ImageFile image;
     ASSERT_TRUE(Read(file, &image));
     EXPECT_EQ(image.format, D3DFMT_P8);
@@ -138,24 +138,24 @@ TEST(DdsReaderTest, EveryShortenedFileIsRefused) {
 
 TEST(DdsReaderTest, BrokenDescriptionsAreRefused) {
     const auto with = [](auto change) {
-        DdsSpec spec = Dds_Four_Cc(4, 4, D3DFMT_DXT5);
-        change(spec);
-        return Dds_Header(spec) + std::string(64 * 16, '\0');
+        DdsDesc desc = Dds_Four_Cc(4, 4, D3DFMT_DXT5);
+        change(desc);
+        return Dds_Header(desc) + std::string(64 * 16, '\0');
     };
-    std::string bad_magic = with([](DdsSpec&) {});
+    std::string bad_magic = with([](DdsDesc&) {});
     bad_magic[3] = 'X';
-    std::string bad_size = with([](DdsSpec&) {});
+    std::string bad_size = with([](DdsDesc&) {});
     bad_size[4] = 100;
     const std::string files[] = {
         bad_magic,
         bad_size,
-        with([](DdsSpec& s) { s.width = 0; }),
-        with([](DdsSpec& s) { s.height = 20000; }),
-        with([](DdsSpec& s) { s.mip_count = 4; }),                // a 4x4 chain has 3 levels
-        with([](DdsSpec& s) { s.caps2 = 0x200 | 0x400; }),        // one cube face only
-        with([](DdsSpec& s) { s.caps2 = 0x200000; }),             // volume
-        with([](DdsSpec& s) { s.four_cc = 0x31545844 + 0x100; }), // an unknown code
-        with([](DdsSpec& s) {
+        with([](DdsDesc& s) { s.width = 0; }),
+        with([](DdsDesc& s) { s.height = 20000; }),
+        with([](DdsDesc& s) { s.mip_count = 4; }),                // a 4x4 chain has 3 levels
+        with([](DdsDesc& s) { s.caps2 = 0x200 | 0x400; }),        // one cube face only
+        with([](DdsDesc& s) { s.caps2 = 0x200000; }),             // volume
+        with([](DdsDesc& s) { s.four_cc = 0x31545844 + 0x100; }), // an unknown code
+        with([](DdsDesc& s) {
             s.width = 8;
             s.caps2 = d3dxtest::DDSCAPS2_CUBEMAP_ALL_FACES;
         }),

@@ -18,7 +18,7 @@ constexpr uint32_t DDPF_LUMINANCE = 0x20000;
 constexpr uint32_t DDPF_BUMPDUDV = 0x80000;
 constexpr uint32_t DDSCAPS2_CUBEMAP_ALL_FACES = 0x200 | 0xFC00;
 
-struct DdsSpec {
+struct DdsDesc {
     uint32_t width = 4;
     uint32_t height = 4;
     uint32_t mip_count = 0;
@@ -29,50 +29,50 @@ struct DdsSpec {
     uint32_t caps2 = 0;
 };
 
-inline DdsSpec Dds_Four_Cc(uint32_t width, uint32_t height, uint32_t four_cc,
+inline DdsDesc Dds_Four_Cc(uint32_t width, uint32_t height, uint32_t four_cc,
                            uint32_t mip_count = 0) {
-    DdsSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.four_cc = four_cc;
-    spec.mip_count = mip_count;
-    return spec;
+    DdsDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.four_cc = four_cc;
+    desc.mip_count = mip_count;
+    return desc;
 }
 
-inline DdsSpec Dds_Argb(uint32_t width, uint32_t height, uint32_t mip_count = 0) {
-    DdsSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.mip_count = mip_count;
-    spec.format_flags = DDPF_RGB | DDPF_ALPHAPIXELS;
-    spec.bit_count = 32;
-    spec.masks[0] = 0x00FF0000;
-    spec.masks[1] = 0x0000FF00;
-    spec.masks[2] = 0x000000FF;
-    spec.masks[3] = 0xFF000000;
-    return spec;
+inline DdsDesc Dds_Argb(uint32_t width, uint32_t height, uint32_t mip_count = 0) {
+    DdsDesc desc;
+    desc.width = width;
+    desc.height = height;
+    desc.mip_count = mip_count;
+    desc.format_flags = DDPF_RGB | DDPF_ALPHAPIXELS;
+    desc.bit_count = 32;
+    desc.masks[0] = 0x00FF0000;
+    desc.masks[1] = 0x0000FF00;
+    desc.masks[2] = 0x000000FF;
+    desc.masks[3] = 0xFF000000;
+    return desc;
 }
 
 // "DDS " and the 124-byte description; the caller appends the pixels.
-inline std::string Dds_Header(const DdsSpec& spec) {
+inline std::string Dds_Header(const DdsDesc& desc) {
     std::string out = "DDS ";
     test_bytes::Put32(out, 124);
-    test_bytes::Put32(out, 0x1007 | (spec.mip_count != 0 ? 0x20000u : 0u));
-    test_bytes::Put32(out, spec.height);
-    test_bytes::Put32(out, spec.width);
+    test_bytes::Put32(out, 0x1007 | (desc.mip_count != 0 ? 0x20000u : 0u));
+    test_bytes::Put32(out, desc.height);
+    test_bytes::Put32(out, desc.width);
     test_bytes::Put32(out, 0); // pitch or linear size
     test_bytes::Put32(out, 0); // depth
-    test_bytes::Put32(out, spec.mip_count);
+    test_bytes::Put32(out, desc.mip_count);
     out.append(44, '\0'); // reserved
     test_bytes::Put32(out, 32);
-    test_bytes::Put32(out, spec.format_flags);
-    test_bytes::Put32(out, spec.four_cc);
-    test_bytes::Put32(out, spec.bit_count);
-    for (uint32_t mask : spec.masks) {
+    test_bytes::Put32(out, desc.format_flags);
+    test_bytes::Put32(out, desc.four_cc);
+    test_bytes::Put32(out, desc.bit_count);
+    for (uint32_t mask : desc.masks) {
         test_bytes::Put32(out, mask);
     }
     test_bytes::Put32(out, 0x1000); // caps: texture
-    test_bytes::Put32(out, spec.caps2);
+    test_bytes::Put32(out, desc.caps2);
     out.append(12, '\0'); // caps3, caps4, reserved
     return out;
 }
@@ -80,9 +80,9 @@ inline std::string Dds_Header(const DdsSpec& spec) {
 // A 4x4 A8R8G8B8 cube map with three levels: every pixel of a face's level is
 // 0xFF000000 | level << 8 | face.
 inline std::string Cube_Dds_File() {
-    DdsSpec spec = Dds_Argb(4, 4, 3);
-    spec.caps2 = DDSCAPS2_CUBEMAP_ALL_FACES;
-    std::string file = Dds_Header(spec);
+    DdsDesc desc = Dds_Argb(4, 4, 3);
+    desc.caps2 = DDSCAPS2_CUBEMAP_ALL_FACES;
+    std::string file = Dds_Header(desc);
     for (uint32_t face = 0; face < 6; ++face) {
         for (uint32_t level = 0; level < 3; ++level) {
             const uint32_t side = 4u >> level;
@@ -94,7 +94,7 @@ inline std::string Cube_Dds_File() {
     return file;
 }
 
-struct TargaSpec {
+struct TargaDesc {
     uint8_t type = 2;
     uint16_t width = 2;
     uint16_t height = 2;
@@ -107,43 +107,43 @@ struct TargaSpec {
     std::string id;
 };
 
-inline TargaSpec Targa(uint8_t type, uint16_t width, uint16_t height, uint8_t bits,
+inline TargaDesc Targa(uint8_t type, uint16_t width, uint16_t height, uint8_t bits,
                        uint8_t descriptor) {
-    TargaSpec spec;
-    spec.type = type;
-    spec.width = width;
-    spec.height = height;
-    spec.bits = bits;
-    spec.descriptor = descriptor;
-    return spec;
+    TargaDesc desc;
+    desc.type = type;
+    desc.width = width;
+    desc.height = height;
+    desc.bits = bits;
+    desc.descriptor = descriptor;
+    return desc;
 }
 
 // 8-bit indices into a colour map of map_length entries from index 0.
-inline TargaSpec Mapped_Targa(uint8_t type, uint16_t width, uint16_t height, uint16_t map_length,
+inline TargaDesc Mapped_Targa(uint8_t type, uint16_t width, uint16_t height, uint16_t map_length,
                               uint8_t map_bits, uint8_t descriptor = 0x20) {
-    TargaSpec spec = Targa(type, width, height, 8, descriptor);
-    spec.map_type = 1;
-    spec.map_length = map_length;
-    spec.map_bits = map_bits;
-    return spec;
+    TargaDesc desc = Targa(type, width, height, 8, descriptor);
+    desc.map_type = 1;
+    desc.map_length = map_length;
+    desc.map_bits = map_bits;
+    return desc;
 }
 
 // The 18-byte header and the image id; the caller appends the colour map and the pixels.
-inline std::string Targa_Header(const TargaSpec& spec) {
+inline std::string Targa_Header(const TargaDesc& desc) {
     std::string out;
-    out += static_cast<char>(spec.id.size());
-    out += static_cast<char>(spec.map_type);
-    out += static_cast<char>(spec.type);
-    test_bytes::Put16(out, spec.map_first);
-    test_bytes::Put16(out, spec.map_length);
-    out += static_cast<char>(spec.map_bits);
+    out += static_cast<char>(desc.id.size());
+    out += static_cast<char>(desc.map_type);
+    out += static_cast<char>(desc.type);
+    test_bytes::Put16(out, desc.map_first);
+    test_bytes::Put16(out, desc.map_length);
+    out += static_cast<char>(desc.map_bits);
     test_bytes::Put16(out, 0); // x origin
     test_bytes::Put16(out, 0); // y origin
-    test_bytes::Put16(out, spec.width);
-    test_bytes::Put16(out, spec.height);
-    out += static_cast<char>(spec.bits);
-    out += static_cast<char>(spec.descriptor);
-    out += spec.id;
+    test_bytes::Put16(out, desc.width);
+    test_bytes::Put16(out, desc.height);
+    out += static_cast<char>(desc.bits);
+    out += static_cast<char>(desc.descriptor);
+    out += desc.id;
     return out;
 }
 

@@ -13,7 +13,7 @@ using d3dximg::ImageFile;
 using d3dxtest::Mapped_Targa;
 using d3dxtest::Targa;
 using d3dxtest::Targa_Header;
-using d3dxtest::TargaSpec;
+using d3dxtest::TargaDesc;
 
 bool Read(const std::string& file, ImageFile* image) {
     return d3dximg::Read_Targa(reinterpret_cast<const BYTE*>(file.data()), file.size(), image);
@@ -64,13 +64,13 @@ TEST(TargaReaderTest, OriginAndDirectionBitsPlaceTheRows) {
 }
 
 TEST(TargaReaderTest, ColourMapBecomesAPaletteFromItsFirstIndex) {
-    TargaSpec spec = Mapped_Targa(1, 2, 1, 2, 32);
-    spec.map_first = 2;
-    spec.id = "an image id";
+    TargaDesc desc = Mapped_Targa(1, 2, 1, 2, 32);
+    desc.map_first = 2;
+    desc.id = "an image id";
     // Entries 2 and 3 in B, G, R, A order.
     const std::string map = std::string("\x10\x20\x30\x40") + "\x50\x60\x70\x80";
     ImageFile image;
-    ASSERT_TRUE(Read(Targa_Header(spec) + map + "\x03\x02", &image));
+    ASSERT_TRUE(Read(Targa_Header(desc) + map + "\x03\x02", &image));
     EXPECT_EQ(image.format, D3DFMT_P8);
     ASSERT_TRUE(image.has_palette);
     EXPECT_EQ(image.palette[2].peRed, 0x30);
@@ -82,10 +82,10 @@ TEST(TargaReaderTest, ColourMapBecomesAPaletteFromItsFirstIndex) {
 }
 
 TEST(TargaReaderTest, SixteenBitMapEntriesWidenAndCarryTheirAlphaBit) {
-    const TargaSpec spec = Mapped_Targa(1, 1, 1, 2, 16, 0x21);
+    const TargaDesc desc = Mapped_Targa(1, 1, 1, 2, 16, 0x21);
     // 0x7C00: red 31, alpha bit clear; 0x83E0: green 31, alpha bit set.
     ImageFile image;
-    ASSERT_TRUE(Read(Targa_Header(spec) + std::string("\x00\x7C\xE0\x83", 4) + "\x01", &image));
+    ASSERT_TRUE(Read(Targa_Header(desc) + std::string("\x00\x7C\xE0\x83", 4) + "\x01", &image));
     EXPECT_EQ(image.palette[0].peRed, 255);
     EXPECT_EQ(image.palette[0].peFlags, 0);
     EXPECT_EQ(image.palette[1].peGreen, 255);
@@ -99,7 +99,7 @@ TEST(TargaReaderTest, RunLengthPacketsSpanRows) {
     ASSERT_TRUE(Read(Targa_Header(Targa(11, 3, 2, 8, 0x20)) + runs, &image));
     EXPECT_EQ(Pixels_Of(image), "rrrrxy");
     // The same packets for colour-mapped and true-colour images.
-    const TargaSpec mapped = Mapped_Targa(9, 3, 2, 256, 24);
+    const TargaDesc mapped = Mapped_Targa(9, 3, 2, 256, 24);
     ASSERT_TRUE(Read(Targa_Header(mapped) + std::string(768, '\x11') + runs, &image));
     EXPECT_EQ(Pixels_Of(image), "rrrrxy");
     const std::string colour_runs = std::string("\x83", 1) + "RGB" + "\x01" + "123456";
@@ -108,7 +108,7 @@ TEST(TargaReaderTest, RunLengthPacketsSpanRows) {
 }
 
 TEST(TargaReaderTest, EveryShortenedFileIsRefused) {
-    const TargaSpec mapped = Mapped_Targa(9, 4, 4, 4, 24, 0x00);
+    const TargaDesc mapped = Mapped_Targa(9, 4, 4, 4, 24, 0x00);
     const std::string files[] = {
         Targa_Header(Targa(2, 2, 2, 32, 0x28)) + std::string(16, '\x55'),
         Targa_Header(mapped) + std::string(12, '\x22') + std::string("\x8F\x01", 2),
@@ -123,10 +123,10 @@ TEST(TargaReaderTest, EveryShortenedFileIsRefused) {
 }
 
 TEST(TargaReaderTest, BrokenHeadersAreRefused) {
-    const TargaSpec no_map = Targa(1, 2, 2, 8, 0x20);
-    TargaSpec map_too_long = Mapped_Targa(1, 2, 2, 57, 24);
+    const TargaDesc no_map = Targa(1, 2, 2, 8, 0x20);
+    TargaDesc map_too_long = Mapped_Targa(1, 2, 2, 57, 24);
     map_too_long.map_first = 200;
-    TargaSpec odd_map_bits = map_too_long;
+    TargaDesc odd_map_bits = map_too_long;
     odd_map_bits.map_first = 0;
     odd_map_bits.map_bits = 20;
     const std::string pixels(4096, '\0');

@@ -17,7 +17,7 @@ using d3dxtest::Held;
 using d3dxtest::Mapped_Targa;
 using d3dxtest::Targa;
 using d3dxtest::Targa_Header;
-using d3dxtest::TargaSpec;
+using d3dxtest::TargaDesc;
 
 class TextureFileTest : public D3DXDeviceTest {
 protected:
@@ -118,12 +118,12 @@ TEST_F(TextureFileTest, CubeFileFillsEveryFaceAndLevel) {
 TEST_F(TextureFileTest, EachTargaTypeLoads) {
     struct TargaCase {
         const char* name;
-        TargaSpec spec;
+        TargaDesc desc;
         std::string body;
         std::vector<uint32_t> argb; // rows top first
     };
-    const TargaSpec mapped = Mapped_Targa(1, 2, 1, 2, 24);
-    const TargaSpec mapped_runs = Mapped_Targa(9, 2, 1, 2, 24);
+    const TargaDesc mapped = Mapped_Targa(1, 2, 1, 2, 24);
+    const TargaDesc mapped_runs = Mapped_Targa(9, 2, 1, 2, 24);
     const TargaCase cases[] = {
         {"32-bit",
          Targa(2, 2, 1, 32, 0x28),
@@ -152,7 +152,7 @@ TEST_F(TextureFileTest, EachTargaTypeLoads) {
          {0xFF000000, 0xFFFFFFFF}},
     };
     for (const TargaCase& c : cases) {
-        const std::string path = folder.Write("image.tga", Targa_Header(c.spec) + c.body);
+        const std::string path = folder.Write("image.tga", Targa_Header(c.desc) + c.body);
         Held<IDirect3DTexture8> texture;
         D3DXIMAGE_INFO info{};
         ASSERT_EQ(Load(path, texture.out(), 1, D3DFMT_A8R8G8B8, &info), D3D_OK) << c.name;

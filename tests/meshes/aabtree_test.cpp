@@ -32,7 +32,7 @@ TEST(AABoxTreeBuild, SmallAndInseparableGeometryGivesOneLeaf) {
         EXPECT_EQ(shape.Peek_Box_Tree()->Peek_Nodes()[0].Back_Or_Count,
                   static_cast<uint32_t>(count));
     }
-    MeshSpec repeated;
+    MeshDesc repeated;
     repeated.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
     for (int i = 0; i < 30; ++i) {
         repeated.Triangles.push_back({{0, 1, 2}, 0});
@@ -47,9 +47,9 @@ TEST(AABoxTreeBuild, SmallAndInseparableGeometryGivesOneLeaf) {
 
 TEST(AABoxTreeBuild, TreeIsPreOrderWithSmallLeavesAndTightBoxes) {
     std::mt19937 rng(11);
-    const MeshSpec spec = Random_Soup(rng, 500, 20, 1);
+    const MeshDesc desc = Random_Soup(rng, 500, 20, 1);
     MeshShapeClass shape;
-    Fill_Shape(shape, spec);
+    Fill_Shape(shape, desc);
     shape.Generate_Box_Tree();
     const AABoxTreeClass& tree = *shape.Peek_Box_Tree();
     EXPECT_TRUE(tree.Is_Valid(500));
@@ -65,10 +65,10 @@ TEST(AABoxTreeBuild, TreeIsPreOrderWithSmallLeavesAndTightBoxes) {
         for (uint32_t i = 0; i < n.Back_Or_Count; ++i) {
             const uint32_t polygon = tree.Peek_Poly_Indices()[n.Get_First_Index() + i];
             ++seen[polygon];
-            for (uint32_t v : spec.Triangles[polygon].I) {
+            for (uint32_t v : desc.Triangles[polygon].I) {
                 for (int a = 0; a < 3; ++a) {
-                    EXPECT_GE(spec.Vertices[v][a], n.Min[a]);
-                    EXPECT_LE(spec.Vertices[v][a], n.Max[a]);
+                    EXPECT_GE(desc.Vertices[v][a], n.Min[a]);
+                    EXPECT_LE(desc.Vertices[v][a], n.Max[a]);
                 }
             }
         }
@@ -133,9 +133,9 @@ struct TreeBytes {
 
 TEST(AABoxTreeChunk, LyingChunksAreRefusedAndTheTreeRebuilt) {
     std::mt19937 rng(9);
-    const MeshSpec spec = Random_Soup(rng, 40, 10, 1);
+    const MeshDesc desc = Random_Soup(rng, 40, 10, 1);
     MeshShapeClass source;
-    Fill_Shape(source, spec);
+    Fill_Shape(source, desc);
     source.Generate_Box_Tree();
     TreeBytes good{Saved_Tree(source),
                    std::vector<AABTreeNodeStruct>(source.Peek_Box_Tree()->Peek_Nodes(),
@@ -178,13 +178,13 @@ TEST(AABoxTreeChunk, LyingChunksAreRefusedAndTheTreeRebuilt) {
         c.Patch(bad);
         EXPECT_EQ(Load_Tree(bad.Chunk)->Get_Node_Count(), 0);
 
-        MeshSpec plain = spec;
+        MeshDesc plain = desc;
         MeshShapeClass without_collision;
         ASSERT_EQ(Load_Mesh(without_collision, Mesh_File(plain, bad.Chunk)),
                   MeshShapeClass::LOAD_OK);
         EXPECT_EQ(without_collision.Peek_Box_Tree(), nullptr);
 
-        MeshSpec colliding = spec;
+        MeshDesc colliding = desc;
         colliding.Attributes = COLLISION_BIT;
         MeshShapeClass with_collision;
         ASSERT_EQ(Load_Mesh(with_collision, Mesh_File(colliding, bad.Chunk)),
@@ -194,12 +194,12 @@ TEST(AABoxTreeChunk, LyingChunksAreRefusedAndTheTreeRebuilt) {
         SweepHitStruct hit;
         SegmentSweepTestClass ray{};
         ray.Result = &hit;
-        ray.Segment.Set(spec.Vertices[0] - Float3Class(0, 0, 5),
-                        spec.Vertices[0] + Float3Class(0, 0, 5));
+        ray.Segment.Set(desc.Vertices[0] - Float3Class(0, 0, 5),
+                        desc.Vertices[0] + Float3Class(0, 0, 5));
         with_collision.Cast_Ray(ray);
     }
     // The untouched chunk is kept as stored.
-    MeshSpec colliding = spec;
+    MeshDesc colliding = desc;
     colliding.Attributes = COLLISION_BIT;
     MeshShapeClass kept;
     ASSERT_EQ(Load_Mesh(kept, Mesh_File(colliding, good.Chunk)), MeshShapeClass::LOAD_OK);
@@ -211,9 +211,9 @@ TEST(AABoxTreeChunk, LyingChunksAreRefusedAndTheTreeRebuilt) {
 TEST(AABoxTreeChunk, DeepValidTreeIsWalkedWithoutRecursion) {
     // A chain 20000 interior nodes deep, as a hostile but well-formed file may hold.
     constexpr uint32_t DEPTH = 20000;
-    MeshSpec spec;
-    spec.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    spec.Triangles = {{{0, 1, 2}, 6}};
+    MeshDesc desc;
+    desc.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    desc.Triangles = {{{0, 1, 2}, 6}};
     Bytes header(32, 0);
     const uint32_t node_count = 2 * DEPTH + 1;
     ByteOrder::Put_U32(header.data(), node_count);
@@ -237,7 +237,7 @@ TEST(AABoxTreeChunk, DeepValidTreeIsWalkedWithoutRecursion) {
     const Bytes tree =
         Chunk(0x90, Cat({Chunk(0x91, header), Chunk(0x92, indices), Chunk(0x93, nodes)}), true);
     MeshShapeClass shape;
-    ASSERT_EQ(Load_Mesh(shape, Mesh_File(spec, tree)), MeshShapeClass::LOAD_OK);
+    ASSERT_EQ(Load_Mesh(shape, Mesh_File(desc, tree)), MeshShapeClass::LOAD_OK);
     ASSERT_NE(shape.Peek_Box_Tree(), nullptr);
     SweepHitStruct hit;
     SegmentSweepTestClass ray{};

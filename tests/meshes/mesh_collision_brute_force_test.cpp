@@ -49,9 +49,9 @@ std::set<uint32_t> As_Set(const PodGrowArrayClass<uint32_t>& list) {
     return std::set<uint32_t>(list.Peek_Items(), list.Peek_Items() + list.Get_Count());
 }
 
-void Check_Scene(MeshShapeClass& shape, const MeshSpec& spec, unsigned seed, float range,
+void Check_Scene(MeshShapeClass& shape, const MeshDesc& desc, unsigned seed, float range,
                  Tally& tally) {
-    const std::vector<OracleTri> tris = Oracle_Triangles(spec);
+    const std::vector<OracleTri> tris = Oracle_Triangles(desc);
     std::mt19937 rng(seed * 31u + 5u);
     for (int round = 0; round < 60; ++round) {
         SCOPED_TRACE(round);
@@ -135,11 +135,11 @@ class MeshCollisionBruteForce : public ::testing::TestWithParam<SceneCase> {};
 TEST_P(MeshCollisionBruteForce, QueriesWithAndWithoutTreeMatchEveryPolygon) {
     const SceneCase scene = GetParam();
     std::mt19937 rng(scene.Seed);
-    const MeshSpec spec = Random_Soup(rng, scene.Polygons, scene.Range, scene.Size);
+    const MeshDesc desc = Random_Soup(rng, scene.Polygons, scene.Range, scene.Size);
     MeshShapeClass loop_shape;
-    Fill_Shape(loop_shape, spec);
+    Fill_Shape(loop_shape, desc);
     MeshShapeClass tree_shape;
-    Fill_Shape(tree_shape, spec);
+    Fill_Shape(tree_shape, desc);
     tree_shape.Generate_Box_Tree();
     ASSERT_EQ(tree_shape.Peek_Box_Tree() != nullptr, scene.Polygons > 0);
 
@@ -147,11 +147,11 @@ TEST_P(MeshCollisionBruteForce, QueriesWithAndWithoutTreeMatchEveryPolygon) {
     Tally tree_tally;
     {
         SCOPED_TRACE("polygon loop");
-        Check_Scene(loop_shape, spec, scene.Seed, scene.Range, loop_tally);
+        Check_Scene(loop_shape, desc, scene.Seed, scene.Range, loop_tally);
     }
     {
         SCOPED_TRACE("box tree");
-        Check_Scene(tree_shape, spec, scene.Seed, scene.Range, tree_tally);
+        Check_Scene(tree_shape, desc, scene.Seed, scene.Range, tree_tally);
     }
     if (scene.Polygons >= 60) {
         // The scenes are dense enough that each kind of query hits some of the time.
@@ -168,11 +168,11 @@ TEST_P(MeshCollisionBruteForce, QueriesWithAndWithoutTreeMatchEveryPolygon) {
 INSTANTIATE_TEST_SUITE_P(Scenes, MeshCollisionBruteForce, ::testing::ValuesIn(SCENES));
 
 TEST(MeshContainment, ClosedCubeWithAndWithoutTreeMatchesTheSolid) {
-    const MeshSpec spec = Closed_Cube(6, 2.0f);
+    const MeshDesc desc = Closed_Cube(6, 2.0f);
     MeshShapeClass loop_shape;
-    Fill_Shape(loop_shape, spec);
+    Fill_Shape(loop_shape, desc);
     MeshShapeClass tree_shape;
-    Fill_Shape(tree_shape, spec);
+    Fill_Shape(tree_shape, desc);
     tree_shape.Generate_Box_Tree();
     std::mt19937 rng(77);
     int inside = 0;
@@ -196,11 +196,11 @@ TEST(MeshContainment, ClosedCubeWithAndWithoutTreeMatchesTheSolid) {
 
 TEST(MeshContainment, RandomSoupAgreesWithAndWithoutTree) {
     std::mt19937 rng(5);
-    const MeshSpec spec = Random_Soup(rng, 300, 6.0f, 3.0f);
+    const MeshDesc desc = Random_Soup(rng, 300, 6.0f, 3.0f);
     MeshShapeClass loop_shape;
-    Fill_Shape(loop_shape, spec);
+    Fill_Shape(loop_shape, desc);
     MeshShapeClass tree_shape;
-    Fill_Shape(tree_shape, spec);
+    Fill_Shape(tree_shape, desc);
     tree_shape.Generate_Box_Tree();
     int contained = 0;
     for (int i = 0; i < 300; ++i) {

@@ -13,11 +13,11 @@ using namespace meshtest;
 
 namespace {
 
-MeshSpec One_Triangle() {
-    MeshSpec spec;
-    spec.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
-    spec.Triangles = {{{0, 1, 2}, 9}};
-    return spec;
+MeshDesc One_Triangle() {
+    MeshDesc desc;
+    desc.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
+    desc.Triangles = {{{0, 1, 2}, 9}};
+    return desc;
 }
 
 TEST(MeshShapeLoad, HeaderFieldsNamesAndFlags) {
@@ -44,14 +44,14 @@ TEST(MeshShapeLoad, HeaderFieldsNamesAndFlags) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.What);
-        MeshSpec spec = One_Triangle();
-        spec.Version = c.Version;
-        spec.Attributes = c.Attributes;
-        spec.Container = c.Container;
-        spec.Name = c.Name;
-        spec.Sort_Level = -3;
+        MeshDesc desc = One_Triangle();
+        desc.Version = c.Version;
+        desc.Attributes = c.Attributes;
+        desc.Container = c.Container;
+        desc.Name = c.Name;
+        desc.Sort_Level = -3;
         MeshShapeClass shape;
-        ASSERT_EQ(Load_Mesh(shape, Mesh_File(spec)), MeshShapeClass::LOAD_OK);
+        ASSERT_EQ(Load_Mesh(shape, Mesh_File(desc)), MeshShapeClass::LOAD_OK);
         EXPECT_STREQ(shape.Get_Name(), c.Expected_Name);
         EXPECT_EQ(shape.Get_Flags(), c.Expected_Flags);
         EXPECT_EQ(shape.Get_Sort_Level(), -3);
@@ -66,20 +66,20 @@ TEST(MeshShapeLoad, HeaderFieldsNamesAndFlags) {
 }
 
 TEST(MeshShapeLoad, RefusedFiles) {
-    const MeshSpec spec = One_Triangle();
-    Bytes short_header = Header_Chunk(spec);
+    const MeshDesc desc = One_Triangle();
+    Bytes short_header = Header_Chunk(desc);
     short_header.resize(short_header.size() - 1);
     ByteOrder::Put_U32(short_header.data() + 4, 115);
-    MeshSpec too_many = spec;
+    MeshDesc too_many = desc;
     too_many.Header_Polygons = 1000; // 32000 bytes of triangles in a file of ~200
-    MeshSpec negative = spec;
+    MeshDesc negative = desc;
     negative.Header_Vertices = -6;
     const struct {
         const char* What;
         Bytes File;
     } cases[] = {
         {"vertices first",
-         Chunk(0, Cat({Vertices_Chunk(spec.Vertices), Header_Chunk(spec)}), true)},
+         Chunk(0, Cat({Vertices_Chunk(desc.Vertices), Header_Chunk(desc)}), true)},
         {"115-byte header", Chunk(0, short_header, true)},
         {"counts larger than the file", Mesh_File(too_many)},
         {"negative count", Mesh_File(negative)},
@@ -93,15 +93,15 @@ TEST(MeshShapeLoad, RefusedFiles) {
 }
 
 TEST(MeshShapeLoad, HostileIndicesNeverReachTheQueries) {
-    MeshSpec spec = One_Triangle();
-    spec.Vertices.push_back({0, 0, 1});
-    spec.Triangles = {{{0, 1, 3}, 1}, {{0, 1, 7}, 2}, {{1, 2, 3}, 3}};
+    MeshDesc desc = One_Triangle();
+    desc.Vertices.push_back({0, 0, 1});
+    desc.Triangles = {{{0, 1, 3}, 1}, {{0, 1, 7}, 2}, {{1, 2, 3}, 3}};
     Bytes shade;
     for (uint32_t s : {0u, 1u, 99u, 3u}) {
         Put32(shade, s);
     }
     MeshShapeClass shape;
-    ASSERT_EQ(Load_Mesh(shape, Mesh_File(spec, Chunk(0x22, shade))), MeshShapeClass::LOAD_OK);
+    ASSERT_EQ(Load_Mesh(shape, Mesh_File(desc, Chunk(0x22, shade))), MeshShapeClass::LOAD_OK);
     // The bad record ends the triangle chunk: it and the rest stay (0, 0, 0).
     EXPECT_EQ(shape.Get_Polygons()[0].I[2], 3);
     for (int i = 1; i < 3; ++i) {
@@ -114,7 +114,7 @@ TEST(MeshShapeLoad, HostileIndicesNeverReachTheQueries) {
 
     // A shade index outside the vertices is refused.
     MeshShapeClass shaded;
-    const Bytes file = Chunk(0, Cat({Header_Chunk(spec), Chunk(0x22, shade)}), true);
+    const Bytes file = Chunk(0, Cat({Header_Chunk(desc), Chunk(0x22, shade)}), true);
     ASSERT_EQ(Load_Mesh(shaded, file), MeshShapeClass::LOAD_OK);
     ASSERT_NE(shaded.Get_Shade_Indices(), nullptr);
     EXPECT_EQ(shaded.Get_Shade_Indices()[2], 2);
@@ -124,8 +124,8 @@ TEST(MeshShapeLoad, HostileIndicesNeverReachTheQueries) {
 TEST(MeshShapeLoad, UserTextBonesAndVersionThresholds) {
     for (uint32_t version : {0x2FFFFu, 0x30000u}) {
         SCOPED_TRACE(version);
-        MeshSpec spec = One_Triangle();
-        spec.Version = version;
+        MeshDesc desc = One_Triangle();
+        desc.Version = version;
         Bytes bones;
         for (uint16_t b : {0, 4, 7}) {
             Put32(bones, b | 0xEEEE0000u);
@@ -133,7 +133,7 @@ TEST(MeshShapeLoad, UserTextBonesAndVersionThresholds) {
         }
         const Bytes text = {'h', 'i', '!'};
         const Bytes file =
-            Mesh_File(spec, Cat({Chunk(0x0C, text), Chunk(0x0C, {'n', 'o'}), Chunk(0x0E, bones)}));
+            Mesh_File(desc, Cat({Chunk(0x0C, text), Chunk(0x0C, {'n', 'o'}), Chunk(0x0E, bones)}));
         MeshShapeClass shape;
         ASSERT_EQ(Load_Mesh(shape, file), MeshShapeClass::LOAD_OK);
         EXPECT_STREQ(shape.Get_User_Text(), "hi!");
@@ -145,11 +145,11 @@ TEST(MeshShapeLoad, UserTextBonesAndVersionThresholds) {
 }
 
 TEST(MeshShapeGeometry, PlanesOfNormalAndDegenerateTriangles) {
-    MeshSpec spec = One_Triangle();
-    spec.Vertices.push_back({2, 2, 0});
-    spec.Triangles.push_back({{1, 1, 3}, 0});
+    MeshDesc desc = One_Triangle();
+    desc.Vertices.push_back({2, 2, 0});
+    desc.Triangles.push_back({{1, 1, 3}, 0});
     MeshShapeClass shape;
-    Fill_Shape(shape, spec);
+    Fill_Shape(shape, desc);
     shape.Set_Flags(MeshShapeClass::PLANES_STALE, true);
     Float4Class planes[2];
     shape.Compute_Plane_Equations(planes);
@@ -167,11 +167,11 @@ TEST(MeshShapeGeometry, PlanesOfNormalAndDegenerateTriangles) {
 
 TEST(MeshShapeGeometry, NormalsWithAndWithoutShadeIndices) {
     // Two triangles folded along the x axis: one in z = 0 facing +z, one in y = 0 facing +y.
-    MeshSpec spec;
-    spec.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
-    spec.Triangles = {{{0, 1, 2}, 0}, {{4, 3, 1}, 0}};
+    MeshDesc desc;
+    desc.Vertices = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {0, 0, 0}};
+    desc.Triangles = {{{0, 1, 2}, 0}, {{4, 3, 1}, 0}};
     MeshShapeClass shape;
-    Fill_Shape(shape, spec);
+    Fill_Shape(shape, desc);
     Float3Class* n = shape.Peek_Vertex_Normals();
     shape.Set_Flags(MeshShapeClass::NORMALS_STALE, true);
     shape.Get_Vertex_Normals();
@@ -183,7 +183,7 @@ TEST(MeshShapeGeometry, NormalsWithAndWithoutShadeIndices) {
     // Vertex 0 shares the normal of vertex 4 (a later vertex): both get the sum, unit length.
     int32_t shade_values[5] = {4, 1, 2, 3, 4};
     MeshShapeClass shaded;
-    Fill_Shape(shaded, spec);
+    Fill_Shape(shaded, desc);
     Bytes shade;
     for (int32_t s : shade_values) {
         Put32(shade, static_cast<uint32_t>(s));
@@ -263,11 +263,11 @@ TEST(MeshShapeGeometry, ScaleCopiesOrRebuildsTheTreeAndLeavesASharedTreeAlone) {
 
 TEST(MeshShapeCollision, WorldBoxCastQuarterTurnsAndTheObliquePath) {
     // A wall in the plane x = 3 (object space), facing -x.
-    MeshSpec spec;
-    spec.Vertices = {{3, -5, -5}, {3, 5, -5}, {3, 5, 5}, {3, -5, 5}};
-    spec.Triangles = {{{0, 2, 1}, 4}, {{0, 3, 2}, 4}};
+    MeshDesc desc;
+    desc.Vertices = {{3, -5, -5}, {3, 5, -5}, {3, 5, 5}, {3, -5, 5}};
+    desc.Triangles = {{{0, 2, 1}, 4}, {{0, 3, 2}, 4}};
     MeshShapeClass shape;
-    Fill_Shape(shape, spec);
+    Fill_Shape(shape, desc);
     struct Case {
         const char* What;
         float Angle; // about z, in quarter turns

@@ -51,7 +51,7 @@ struct Tri {
 
 constexpr int32_t COUNTED = INT32_MIN;
 
-struct MeshSpec {
+struct MeshDesc {
     uint32_t Version = 0x40001;
     uint32_t Attributes = 0;
     std::string Name = "mesh";
@@ -63,21 +63,21 @@ struct MeshSpec {
     int32_t Header_Vertices = COUNTED;
 };
 
-inline Bytes Header_Chunk(const MeshSpec& spec) {
+inline Bytes Header_Chunk(const MeshDesc& desc) {
     Bytes h(MeshShapeClass::HEADER_SIZE, 0);
-    ByteOrder::Put_U32(h.data(), spec.Version);
-    ByteOrder::Put_U32(h.data() + 4, spec.Attributes);
-    std::memcpy(h.data() + 8, spec.Name.data(), std::min<size_t>(spec.Name.size(), 16));
-    std::memcpy(h.data() + 24, spec.Container.data(), std::min<size_t>(spec.Container.size(), 16));
-    const int32_t polygons = spec.Header_Polygons >= 0
-                                 ? spec.Header_Polygons
-                                 : static_cast<int32_t>(spec.Triangles.size());
-    const int32_t vertices = spec.Header_Vertices != COUNTED
-                                 ? spec.Header_Vertices
-                                 : static_cast<int32_t>(spec.Vertices.size());
+    ByteOrder::Put_U32(h.data(), desc.Version);
+    ByteOrder::Put_U32(h.data() + 4, desc.Attributes);
+    std::memcpy(h.data() + 8, desc.Name.data(), std::min<size_t>(desc.Name.size(), 16));
+    std::memcpy(h.data() + 24, desc.Container.data(), std::min<size_t>(desc.Container.size(), 16));
+    const int32_t polygons = desc.Header_Polygons >= 0
+                                 ? desc.Header_Polygons
+                                 : static_cast<int32_t>(desc.Triangles.size());
+    const int32_t vertices = desc.Header_Vertices != COUNTED
+                                 ? desc.Header_Vertices
+                                 : static_cast<int32_t>(desc.Vertices.size());
     ByteOrder::Put_U32(h.data() + 40, static_cast<uint32_t>(polygons));
     ByteOrder::Put_U32(h.data() + 44, static_cast<uint32_t>(vertices));
-    h[56] = static_cast<uint8_t>(spec.Sort_Level);
+    h[56] = static_cast<uint8_t>(desc.Sort_Level);
     const float bounds[10] = {-1, -2, -3, 4, 5, 6, 0.5f, 1.5f, 2.5f, 7};
     for (int i = 0; i < 10; ++i) {
         ByteOrder::Put_Float(h.data() + 76 + 4 * i, bounds[i]);
@@ -110,10 +110,10 @@ inline Bytes Triangles_Chunk(const std::vector<Tri>& tris) {
 }
 
 // The mesh container: header, vertices, triangles, then extra.
-inline Bytes Mesh_File(const MeshSpec& spec, const Bytes& extra = {}) {
+inline Bytes Mesh_File(const MeshDesc& desc, const Bytes& extra = {}) {
     return Chunk(0,
-                 Cat({Header_Chunk(spec), Vertices_Chunk(spec.Vertices),
-                      Triangles_Chunk(spec.Triangles), extra}),
+                 Cat({Header_Chunk(desc), Vertices_Chunk(desc.Vertices),
+                      Triangles_Chunk(desc.Triangles), extra}),
                  true);
 }
 
@@ -148,66 +148,66 @@ inline Float3Class Random_Point(std::mt19937& rng, float range) {
 }
 
 // count small triangles scattered in a cube of side 2 x range; surface type = polygon & 0xFF.
-inline MeshSpec Random_Soup(std::mt19937& rng, int count, float range, float size) {
-    MeshSpec spec;
+inline MeshDesc Random_Soup(std::mt19937& rng, int count, float range, float size) {
+    MeshDesc desc;
     for (int i = 0; i < count; ++i) {
         const Float3Class c = Random_Point(rng, range);
         for (int k = 0; k < 3; ++k) {
-            spec.Vertices.push_back(c + Random_Point(rng, size));
+            desc.Vertices.push_back(c + Random_Point(rng, size));
         }
         const uint32_t b = static_cast<uint32_t>(3 * i);
-        spec.Triangles.push_back({{b, b + 1, b + 2}, static_cast<uint8_t>(i & 0xFF)});
+        desc.Triangles.push_back({{b, b + 1, b + 2}, static_cast<uint8_t>(i & 0xFF)});
     }
-    return spec;
+    return desc;
 }
 
 // A closed cube of side 2 x half centred at the origin, n x n quads per face, outward facing.
-inline MeshSpec Closed_Cube(int n, float half) {
-    MeshSpec spec;
+inline MeshDesc Closed_Cube(int n, float half) {
+    MeshDesc desc;
     for (int axis = 0; axis < 3; ++axis) {
         for (int side = -1; side <= 1; side += 2) {
             const int u = (axis + 1) % 3;
             const int w = (axis + 2) % 3;
-            const uint32_t base = static_cast<uint32_t>(spec.Vertices.size());
+            const uint32_t base = static_cast<uint32_t>(desc.Vertices.size());
             for (int i = 0; i <= n; ++i) {
                 for (int j = 0; j <= n; ++j) {
                     Float3Class p(0, 0, 0);
                     p[axis] = side * half;
                     p[u] = -half + 2 * half * static_cast<float>(i) / static_cast<float>(n);
                     p[w] = -half + 2 * half * static_cast<float>(j) / static_cast<float>(n);
-                    spec.Vertices.push_back(p);
+                    desc.Vertices.push_back(p);
                 }
             }
             for (int i = 0; i < n; ++i) {
                 for (int j = 0; j < n; ++j) {
                     const uint32_t a = base + static_cast<uint32_t>(i * (n + 1) + j);
                     const uint32_t b = a + static_cast<uint32_t>(n + 1);
-                    const uint8_t s = static_cast<uint8_t>(spec.Triangles.size() & 0xFF);
+                    const uint8_t s = static_cast<uint8_t>(desc.Triangles.size() & 0xFF);
                     // (u, w) x order gives +axis; flip for the negative side.
                     if (side > 0) {
-                        spec.Triangles.push_back({{a, b, b + 1}, s});
-                        spec.Triangles.push_back({{a, b + 1, a + 1}, s});
+                        desc.Triangles.push_back({{a, b, b + 1}, s});
+                        desc.Triangles.push_back({{a, b + 1, a + 1}, s});
                     } else {
-                        spec.Triangles.push_back({{a, b + 1, b}, s});
-                        spec.Triangles.push_back({{a, a + 1, b + 1}, s});
+                        desc.Triangles.push_back({{a, b + 1, b}, s});
+                        desc.Triangles.push_back({{a, a + 1, b + 1}, s});
                     }
                 }
             }
         }
     }
-    return spec;
+    return desc;
 }
 
-// Fills shape from spec without a file (no tree).
-inline void Fill_Shape(MeshShapeClass& shape, const MeshSpec& spec) {
-    shape.Reset(static_cast<int32_t>(spec.Triangles.size()),
-                static_cast<int32_t>(spec.Vertices.size()));
-    std::copy(spec.Vertices.begin(), spec.Vertices.end(), shape.Get_Vertices());
-    for (size_t i = 0; i < spec.Triangles.size(); ++i) {
+// Fills shape from desc without a file (no tree).
+inline void Fill_Shape(MeshShapeClass& shape, const MeshDesc& desc) {
+    shape.Reset(static_cast<int32_t>(desc.Triangles.size()),
+                static_cast<int32_t>(desc.Vertices.size()));
+    std::copy(desc.Vertices.begin(), desc.Vertices.end(), shape.Get_Vertices());
+    for (size_t i = 0; i < desc.Triangles.size(); ++i) {
         for (int k = 0; k < 3; ++k) {
-            shape.Get_Polygons()[i].I[k] = static_cast<uint16_t>(spec.Triangles[i].I[k]);
+            shape.Get_Polygons()[i].I[k] = static_cast<uint16_t>(desc.Triangles[i].I[k]);
         }
-        shape.Get_Surface_Types()[i] = spec.Triangles[i].Surface;
+        shape.Get_Surface_Types()[i] = desc.Triangles[i].Surface;
     }
     shape.Compute_Bounds(nullptr);
 }
@@ -219,12 +219,12 @@ struct OracleTri {
     TriRefClass Ref() const { return TriRefClass(&N, &V[0], &V[1], &V[2]); }
 };
 
-inline std::vector<OracleTri> Oracle_Triangles(const MeshSpec& spec) {
+inline std::vector<OracleTri> Oracle_Triangles(const MeshDesc& desc) {
     std::vector<OracleTri> out;
-    for (const Tri& t : spec.Triangles) {
+    for (const Tri& t : desc.Triangles) {
         OracleTri o;
         for (int k = 0; k < 3; ++k) {
-            o.V[k] = spec.Vertices[t.I[k]];
+            o.V[k] = desc.Vertices[t.I[k]];
         }
         o.N = Float3Class::Cross_Product(o.V[1] - o.V[0], o.V[2] - o.V[0]);
         o.N.Normalize();
