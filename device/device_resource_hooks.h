@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+
 class RefCountedClass;
+class TextureClass;
 // What the device layer calls in the libraries above it: the services that build device objects
 // when a device is created, drop them when it is released and around every reset, the texture
 // filter mode, the mesh cache and the 2D screen rectangle. Those libraries install their entries
@@ -48,4 +51,19 @@ struct DeviceResourceHooksStruct {
     // Hands triangles of the pending state to the sorting renderer instead of drawing them.
     void (*Queue_Sorted_Triangles)(int start_index, int polygon_count, int min_vertex_index,
                                    int vertex_count) = nullptr;
+
+    // ---- Engine settings and the texture table the textures read ----
+    // Without an entry: texturing on, sync time 0, no reduction, no large-texture option, the
+    // device layer's texture bit depth, no textures.
+    bool (*Is_Texturing_Enabled)() = nullptr;
+    uint32_t (*Get_Sync_Time)() = nullptr;
+    int (*Get_Texture_Reduction)() = nullptr;
+    bool (*Get_Large_Texture_Extra_Reduction)() = nullptr;
+    int (*Get_Texture_Bit_Depth)() = nullptr;
+    // The asset manager's texture of that name with a reference for the caller (null without).
+    TextureClass* (*Get_Texture)(const char* name, int mip_count, int format,
+                                 bool allow_compression) = nullptr;
+    // Visits every texture of the asset manager's table.
+    void (*For_Each_Texture)(void (*visit)(TextureClass* texture, void* context),
+                             void* context) = nullptr;
 };

@@ -2,13 +2,14 @@
 
 #include "device/bound_references.h"
 #include "device/index_buffers.h"
+#include "device/textures/texture.h"
 #include "device/vertex_buffers.h"
 #include "foundation/refcount/ref_counted.h"
 
 void DeviceStateBlock::Clear() {
     Shader = ShaderBitsClass();
     Material = nullptr;
-    for (RefCountedClass*& texture : Textures) {
+    for (BaseTextureClass*& texture : Textures) {
         texture = nullptr;
     }
     for (int i = 0; i < LIGHT_COUNT; ++i) {
@@ -33,8 +34,8 @@ void DeviceStateBlock::Release_References() {
     Swap_Bound_Buffer(Vertex_Buffers[1], static_cast<VertexBufferBaseClass*>(nullptr));
     Swap_Bound_Buffer(Index_Buffer, static_cast<IndexBufferBaseClass*>(nullptr));
     Swap_Reference(Material, static_cast<RefCountedClass*>(nullptr));
-    for (RefCountedClass*& texture : Textures) {
-        Swap_Reference(texture, static_cast<RefCountedClass*>(nullptr));
+    for (BaseTextureClass*& texture : Textures) {
+        Swap_Reference(texture, static_cast<BaseTextureClass*>(nullptr));
     }
 }
 

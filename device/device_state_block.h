@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+class BaseTextureClass;
 class RefCountedClass;
 class VertexBufferBaseClass;
 class IndexBufferBaseClass;
@@ -55,8 +56,8 @@ public:
     ShaderBitsClass Shader;
     // The vertex material, holding a reference (applied through the meshes' hook).
     RefCountedClass* Material;
-    // Stage textures, holding references (applied through the texture applier).
-    RefCountedClass* Textures[STAGE_COUNT];
+    // Stage textures, holding references.
+    BaseTextureClass* Textures[STAGE_COUNT];
     D3DLIGHT8 Lights[LIGHT_COUNT];
     uint8_t Light_Enabled[LIGHT_COUNT];
     // Direct3D layout (the transpose of the engine's matrices).

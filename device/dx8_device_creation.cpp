@@ -2,10 +2,10 @@
 #include "device/device_caps.h"
 #include "device/dx8_wrapper.h"
 #include "device/dynamic_buffers.h"
-#include "device/missing_texture.h"
-#include "device/texture_filter.h"
-#include "device/texture_loader.h"
-#include "device/texture_recreate_list.h"
+#include "device/textures/missing_texture.h"
+#include "device/textures/texture_filter.h"
+#include "device/textures/texture_loader.h"
+#include "device/textures/texture_recreate_list.h"
 
 namespace {
 
@@ -119,6 +119,7 @@ void DX8Wrapper::Set_Default_Device_States() {
 void DX8Wrapper::Release_Device_Resources() {
     Unbind_Buffers();
     Release_Stage_Textures_And_Material();
+    Clear_Stage_Textures();
 
     TextureLoader::Deinit();
     Run_Hook(ResourceHooks.Sorting_Renderer_Deinit);
@@ -167,6 +168,7 @@ void DX8Wrapper::Run_Reset_Sequence() {
     }
     Run_Hook(ResourceHooks.Invalidate_Textures);
     Unbind_Buffers();
+    Clear_Stage_Textures();
     // Direct3D refuses a reset while anybody holds the back buffer or a default-pool surface,
     // and puts the back buffer back as the target anyway: give up the saved and current targets.
     Set_Render_Target(nullptr);

@@ -1,6 +1,7 @@
 #include "device/device_caps.h"
 #include "device/dx8_wrapper.h"
 #include "device/dynamic_buffers.h"
+#include "device/stats/frame_statistics.h"
 
 #include <cstring>
 
@@ -51,6 +52,8 @@ void DX8Wrapper::Draw(D3DPRIMITIVETYPE type, int start_index, int polygon_count,
         if (!Is_Device_Kind(PendingState.Index_Kind) || PendingState.Index_Buffer == nullptr) {
             return;
         }
+        FrameStatistics::Record_DX8_Polygons(polygon_count, vertex_count,
+                                             PendingState.Shader.Get_Bits());
         ++CurrentFrame.Draws;
         if (D3DDevice != nullptr) {
             D3DDevice->DrawIndexedPrimitive(type, UINT(min_vertex_index), UINT(vertex_count),
@@ -118,6 +121,8 @@ void DX8Wrapper::Draw_Via_Dynamic_Buffers(D3DPRIMITIVETYPE type, int start_index
         ++CurrentFrame.Draws;
         Count_DX8_Call();
     }
+    FrameStatistics::Record_DX8_Polygons(polygon_count, vertex_count,
+                                         PendingState.Shader.Get_Bits());
     // The device's stream and indices are no longer the pending ones.
     PendingState.Dirty |= Block::VERTEX_BUFFERS_CHANGED | Block::INDEX_BUFFER_CHANGED;
 }

@@ -2,6 +2,7 @@
 #include "device/device_caps.h"
 #include "device/dx8_wrapper.h"
 #include "device/dynamic_buffers.h"
+#include "device/textures/texture.h"
 #include "foundation/refcount/ref_counted.h"
 #include "math/matrix/mat44.h"
 
@@ -65,7 +66,7 @@ void DX8Wrapper::Set_Shader(const ShaderBitsClass& shader) {
     }
 }
 
-void DX8Wrapper::Set_Texture(int stage, RefCountedClass* texture) {
+void DX8Wrapper::Set_Texture(int stage, BaseTextureClass* texture) {
     if (stage < 0 || stage >= Block::STAGE_COUNT || PendingState.Textures[stage] == texture) {
         return;
     }
@@ -264,7 +265,7 @@ void DX8Wrapper::Release_Render_State() {
     Swap_Bound_Buffer(PendingState.Index_Buffer, static_cast<IndexBufferBaseClass*>(nullptr));
     Swap_Reference(PendingState.Material, static_cast<RefCountedClass*>(nullptr));
     for (int stage = 0; stage < Stages_Per_Pass(); ++stage) {
-        Swap_Reference(PendingState.Textures[stage], static_cast<RefCountedClass*>(nullptr));
+        Swap_Reference(PendingState.Textures[stage], static_cast<BaseTextureClass*>(nullptr));
     }
 }
 
@@ -283,6 +284,12 @@ void DX8Wrapper::Set_DX8_Texture(int stage, IDirect3DBaseTexture8* texture) {
     if (stage < 0 || stage >= MAX_TEXTURE_STAGES || BoundTextures[stage] == texture) {
         return;
     }
+    if (texture != nullptr) {
+        texture->AddRef();
+    }
+    if (BoundTextures[stage] != nullptr) {
+        BoundTextures[stage]->Release();
+    }
     BoundTextures[stage] = texture;
     if (D3DDevice != nullptr) {
         D3DDevice->SetTexture(static_cast<DWORD>(stage), texture);
@@ -292,6 +299,12 @@ void DX8Wrapper::Set_DX8_Texture(int stage, IDirect3DBaseTexture8* texture) {
 
 void DX8Wrapper::Clear_Stage_Texture(int stage) {
     Set_DX8_Texture(stage, nullptr);
+}
+
+void DX8Wrapper::Clear_Stage_Textures() {
+    for (int stage = 0; stage < MAX_TEXTURE_STAGES; ++stage) {
+        Clear_Stage_Texture(stage);
+    }
 }
 
 // ---- Apply ------------------------------------------------------------------------------------
@@ -308,9 +321,9 @@ void DX8Wrapper::Apply_Pending_State() {
         if ((dirty & (Block::TEXTURE0_CHANGED << stage)) == 0) {
             continue;
         }
-        RefCountedClass* texture = PendingState.Textures[stage];
-        if (texture != nullptr && TextureApplier != nullptr) {
-            TextureApplier(texture, stage);
+        BaseTextureClass* texture = PendingState.Textures[stage];
+        if (texture != nullptr) {
+            texture->Apply(stage);
         } else {
             Clear_Stage_Texture(stage);
         }

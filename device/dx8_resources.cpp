@@ -2,8 +2,10 @@
 #include "device/device_caps.h"
 #include "device/dx8_wrapper.h"
 #include "device/idle_release_retry.h"
-#include "device/texture_recreate_list.h"
+#include "device/textures/texture_table.h"
+#include "gdi/gdi.h"
 #include "math/mathlib/math_lib.h"
+#include "win32/desktop_gamma.h"
 
 #include <algorithm>
 #include <cmath>
@@ -107,43 +109,6 @@ int DX8Wrapper::Get_Render_Target_Side(int width, int height) {
     return side;
 }
 
-IDirect3DTexture8* DX8Wrapper::Create_Render_Target_Texture(int width, int height,
-                                                            TextureFormatType format) {
-    if (D3DDevice == nullptr || CurrentCaps == nullptr) {
-        return nullptr;
-    }
-    if (format == TF_UNKNOWN) {
-        D3DDISPLAYMODE mode{};
-        D3DDevice->GetDisplayMode(&mode);
-        Count_DX8_Call();
-        format = From_D3D_Format(mode.Format);
-    }
-    if (!CurrentCaps->Support_Render_To_Texture_Format(format)) {
-        return nullptr;
-    }
-    const int side = Get_Render_Target_Side(width, height);
-    return Create_Texture(side, side, format, 1, D3DPOOL_DEFAULT, true);
-}
-
-void DX8Wrapper::Create_Render_Target_Textures_With_Depth(int width, int height,
-                                                          TextureFormatType format,
-                                                          DepthFormatType depth_format,
-                                                          IDirect3DTexture8*& texture,
-                                                          IDirect3DTexture8*& depth_texture) {
-    if (format == TF_UNKNOWN) {
-        texture = nullptr;
-        depth_texture = nullptr;
-        return;
-    }
-    if (CurrentCaps == nullptr || !CurrentCaps->Support_Render_To_Texture_Format(format) ||
-        !CurrentCaps->Support_Depth_Stencil_Format(depth_format)) {
-        return;
-    }
-    const int side = Get_Render_Target_Side(width, height);
-    texture = Create_Texture(side, side, format, 1, D3DPOOL_DEFAULT, true);
-    depth_texture = Create_Depth_Texture(side, side, depth_format, 1, D3DPOOL_DEFAULT);
-}
-
 IDirect3DSwapChain8* DX8Wrapper::Create_Swap_Chain(HWND window) {
     if (D3DDevice == nullptr) {
         return nullptr;
@@ -185,18 +150,6 @@ IDirect3DSurface8* DX8Wrapper::Get_Front_Buffer_Copy() {
     if (FAILED(result)) {
         Log_DX8_Error(result);
         surface->Release();
-        return nullptr;
-    }
-    return surface;
-}
-
-IDirect3DSurface8* DX8Wrapper::Get_Back_Buffer_Surface() {
-    if (D3DDevice == nullptr) {
-        return nullptr;
-    }
-    IDirect3DSurface8* surface = nullptr;
-    Count_DX8_Call();
-    if (FAILED(D3DDevice->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &surface))) {
         return nullptr;
     }
     return surface;
@@ -275,26 +228,6 @@ void DX8Wrapper::Set_Render_Target_With_Depth(IDirect3DSurface8* surface,
     RenderTargetHasOwnDepth = true;
 }
 
-void DX8Wrapper::Set_Render_Target_Texture(IDirect3DTexture8* texture,
-                                           IDirect3DTexture8* depth_texture) {
-    if (texture == nullptr) {
-        Set_Render_Target(nullptr);
-        return;
-    }
-    IDirect3DSurface8* level = nullptr;
-    IDirect3DSurface8* depth_level = nullptr;
-    texture->GetSurfaceLevel(0, &level);
-    if (depth_texture != nullptr) {
-        depth_texture->GetSurfaceLevel(0, &depth_level);
-        Set_Render_Target_With_Depth(level, depth_level);
-    } else {
-        Set_Render_Target(level, false);
-    }
-    Release_Surface(level);
-    Release_Surface(depth_level);
-    RenderTargetHasOwnDepth = true;
-}
-
 void DX8Wrapper::Set_Render_Target_Swap_Chain(IDirect3DSwapChain8* swap_chain) {
     if (swap_chain == nullptr) {
         Set_Render_Target(nullptr);
@@ -332,7 +265,11 @@ void DX8Wrapper::Apply_Gamma(float gamma, float brightness, float contrast, bool
         Count_DX8_Call();
         return;
     }
-    // The desktop's ramp is kept, not sent: nothing would restore it when the program ends.
-    DesktopGammaRamp = ramp;
-    ++DesktopGammaCalls;
+    HWND desktop = GetDesktopWindow();
+    HDC dc = GetDC(desktop);
+    if (dc == nullptr) {
+        return;
+    }
+    SetDeviceGammaRamp(dc, &ramp);
+    ReleaseDC(desktop, dc);
 }

@@ -19,10 +19,22 @@ DeviceStateBlock DX8Wrapper::PendingState;
 DX8Wrapper::CounterSet DX8Wrapper::CurrentFrame;
 DX8Wrapper::CounterSet DX8Wrapper::LastFrame;
 
-void DX8Wrapper::Clear_Caches() {
-    for (IDirect3DBaseTexture8*& texture : BoundTextures) {
-        texture = nullptr;
+namespace {
+
+// The stage cache's references go; the device keeps what it has bound.
+void Forget_Bound_Textures(IDirect3DBaseTexture8* (&bound)[DX8Wrapper::MAX_TEXTURE_STAGES]) {
+    for (IDirect3DBaseTexture8*& texture : bound) {
+        if (texture != nullptr) {
+            texture->Release();
+            texture = nullptr;
+        }
     }
+}
+
+} // namespace
+
+void DX8Wrapper::Clear_Caches() {
+    Forget_Bound_Textures(BoundTextures);
     std::memset(RenderStates, 0, sizeof(RenderStates));
     std::memset(TextureStageStates, 0, sizeof(TextureStageStates));
     Zero_Shader_Constant_Caches();
@@ -60,9 +72,7 @@ void DX8Wrapper::Invalidate_State_Caches() {
     for (bool& enabled : LightEnabled) {
         enabled = false;
     }
-    for (IDirect3DBaseTexture8*& texture : BoundTextures) {
-        texture = nullptr;
-    }
+    Forget_Bound_Textures(BoundTextures);
     CurrentVertexShader = STATE_UNKNOWN;
     CurrentPixelShader = STATE_UNKNOWN;
 }
@@ -214,7 +224,10 @@ void DX8Wrapper::Clear_Stage_Texture_Direct(int stage) {
     if (stage < 0 || stage >= MAX_TEXTURE_STAGES) {
         return;
     }
-    BoundTextures[stage] = nullptr;
+    if (BoundTextures[stage] != nullptr) {
+        BoundTextures[stage]->Release();
+        BoundTextures[stage] = nullptr;
+    }
     if (D3DDevice != nullptr) {
         D3DDevice->SetTexture(static_cast<DWORD>(stage), nullptr);
     }

@@ -13,12 +13,16 @@
 #include "foundation/containers/array.h"
 #include "foundation/strings/pooled_string.h"
 
+class BaseTextureClass;
+class DepthTextureClass;
 class DeviceCapsClass;
 class DynamicIndexAccessClass;
 class DynamicVertexAccessClass;
+class ImageSurfaceClass;
 class IndexBufferBaseClass;
 class Mat44Class;
 class RefCountedClass;
+class TextureClass;
 class VertexBufferBaseClass;
 
 class DX8Wrapper {
@@ -156,8 +160,8 @@ public:
     static DeviceStateBlock& Peek_Pending_State() { return PendingState; }
     static DWORD Get_Pending_Dirty_Bits() { return PendingState.Dirty; }
     static void Set_Shader(const ShaderBitsClass& shader);
-    // The texture classes' seam: `texture` is a texture object (null unbinds the stage).
-    static void Set_Texture(int stage, RefCountedClass* texture);
+    // The stage's texture for the next draw (null unbinds the stage).
+    static void Set_Texture(int stage, BaseTextureClass* texture);
     static void Set_Material(RefCountedClass* material);
     // World (256) and view (2) go into the pending state; the projection and every other type
     // are sent at once. The matrix is the engine's (column vectors).
@@ -181,14 +185,16 @@ public:
     static void Release_Render_State();
     static void Release_Stage_Textures_And_Material();
     static void Apply_Pending_State();
-    // How stage textures apply themselves (the texture classes install it); without one a
-    // stage texture is left unbound.
-    using TextureApplyFunction = void (*)(RefCountedClass* texture, int stage);
-    static void Set_Texture_Applier(TextureApplyFunction apply) { TextureApplier = apply; }
     // Unbinds a stage on the device when something is bound there.
     static void Clear_Stage_Texture(int stage);
-    // What a texture's apply calls: binds the Direct3D texture when it differs from the bound one.
+    // What a texture's apply calls: binds the Direct3D texture when it differs from the bound
+    // one. The stage cache holds a reference to what it binds.
     static void Set_DX8_Texture(int stage, IDirect3DBaseTexture8* texture);
+    static IDirect3DBaseTexture8* Peek_DX8_Texture(int stage) {
+        return stage >= 0 && stage < MAX_TEXTURE_STAGES ? BoundTextures[stage] : nullptr;
+    }
+    // Unbinds every stage on the device (before a reset or a release).
+    static void Clear_Stage_Textures();
     static void Set_Scene_Ambient(const Float3Class& ambient) { SceneAmbient = ambient; }
     static const Float3Class& Get_Scene_Ambient() { return SceneAmbient; }
 
@@ -244,22 +250,32 @@ public:
     // The square side of a render target: the width (or a smaller positive height) rounded up to
     // a power of two and held within the caps' limits.
     static int Get_Render_Target_Side(int width, int height);
-    // The Direct3D side of a render-target texture: format 0 is the display format; null when
-    // the caps refuse the format or creation fails.
-    static IDirect3DTexture8* Create_Render_Target_Texture(int width, int height,
-                                                           TextureFormatType format);
-    // Both or nothing: format 0 nulls both outputs; a format the caps refuse leaves them as
-    // they were.
-    static void Create_Render_Target_Textures_With_Depth(int width, int height,
-                                                         TextureFormatType format,
-                                                         DepthFormatType depth_format,
-                                                         IDirect3DTexture8*& texture,
-                                                         IDirect3DTexture8*& depth_texture);
+    // A managed texture of the file (D3DX loading); the placeholder for a palettised file or
+    // one that cannot be loaded.
+    static IDirect3DTexture8* Create_Texture_From_File(const char* file_name, int mip_levels);
+    // A managed texture of the surface's size and format, level 0 copied from it and the chain
+    // filtered from level 0 unless one level is asked for.
+    static IDirect3DTexture8* Create_Texture_From_Surface(ImageSurfaceClass* surface,
+                                                          int mip_levels);
+    // The whole file in a surface; a missing Targa file is tried as DDS; with neither, a copy of
+    // the placeholder's top level.
+    static IDirect3DSurface8* Create_Surface_From_File(const char* file_name);
+    static void Update_Texture(TextureClass* source, TextureClass* destination);
+    // A square default-pool render target (format 0 is the display format); null when the caps
+    // refuse the format or creation fails.
+    static TextureClass* Create_Render_Target(int width, int height,
+                                              TextureFormatType format = TF_UNKNOWN);
+    // A render target and its depth texture: format 0 nulls both outputs; a format the caps
+    // refuse leaves them as they were; a creation that fails gives a null output.
+    static void Create_Render_Target_With_Depth(int width, int height, TextureFormatType format,
+                                                DepthFormatType depth_format,
+                                                TextureClass*& texture,
+                                                DepthTextureClass*& depth_texture);
     static IDirect3DSwapChain8* Create_Swap_Chain(HWND window);
     // A display-sized A8R8G8B8 image of the front buffer (the caller releases it).
     static IDirect3DSurface8* Get_Front_Buffer_Copy();
-    // Back buffer 0 with a reference for the caller.
-    static IDirect3DSurface8* Get_Back_Buffer_Surface();
+    // Back buffer 0 in a new surface object (the caller's reference); null without one.
+    static ImageSurfaceClass* Get_Back_Buffer();
     static void Discard_Texture_Memory(unsigned bytes);
     static unsigned Get_Free_Texture_Memory();
 
@@ -268,9 +284,10 @@ public:
     static void Set_Render_Target(IDirect3DSurface8* surface, bool use_default_depth = false);
     static void Set_Render_Target_With_Depth(IDirect3DSurface8* surface,
                                              IDirect3DSurface8* depth_surface);
-    // Level 0 of the texture (and of the depth texture) becomes the target.
-    static void Set_Render_Target_Texture(IDirect3DTexture8* texture,
-                                          IDirect3DTexture8* depth_texture);
+    // Level 0 of the texture (and of the depth texture) becomes the target; null restores the
+    // default target.
+    static void Set_Render_Target_Texture(TextureClass* texture,
+                                          DepthTextureClass* depth_texture = nullptr);
     static void Set_Render_Target_Swap_Chain(IDirect3DSwapChain8* swap_chain);
     static bool Is_Render_To_Texture() { return CurrentRenderTarget != nullptr; }
     static bool Has_Own_Depth() { return RenderTargetHasOwnDepth; }
@@ -283,9 +300,6 @@ public:
                             bool centre_contrast);
     static void Compute_Gamma_Ramp(float gamma, float brightness, float contrast,
                                    bool centre_contrast, D3DGAMMARAMP& ramp);
-    // The desktop ramp last set (the desktop's own display is not touched in this build).
-    static const D3DGAMMARAMP& Get_Desktop_Gamma_Ramp() { return DesktopGammaRamp; }
-    static int Get_Desktop_Gamma_Calls() { return DesktopGammaCalls; }
 
 private:
     struct CounterSet {
@@ -365,7 +379,6 @@ private:
     static float ProjectionRange[2];
     static bool ShaderReapply;
     static DeviceStateBlock PendingState;
-    static inline TextureApplyFunction TextureApplier = nullptr;
     static inline Float3Class SceneAmbient{0.0f, 0.0f, 0.0f};
     static CounterSet CurrentFrame;
     static CounterSet LastFrame;
@@ -377,6 +390,4 @@ private:
     static IDirect3DSurface8* DefaultDepthBuffer;
     static bool RenderTargetHasOwnDepth;
     static void* DepthRenderTarget;
-    static inline D3DGAMMARAMP DesktopGammaRamp{};
-    static inline int DesktopGammaCalls = 0;
 };

@@ -143,6 +143,7 @@ public:
     static void Set_Scene_Fog(bool enabled, DWORD colour);
     // The engine's N-patch level (1 to 8) sent while a word has N-patches on.
     static void Set_NPatch_Level(int level) { NPatchLevel = level; }
+    static int Get_NPatch_Level() { return NPatchLevel; }
     // The word applied last (0 at start).
     static uint32_t Get_Last_Applied() { return LastApplied; }
     static void Reset_Applier();

@@ -98,15 +98,6 @@ private:
     int Index = 0;
 };
 
-// The font list is empty while the text fonts are not in the build.
-class EmptyIterator : public AssetIteratorClass {
-public:
-    void First() override {}
-    void Next() override {}
-    bool Is_Done() const override { return true; }
-    const char* Current_Item_Name() const override { return nullptr; }
-};
-
 } // namespace
 
 OV3DAssetManager::OV3DAssetManager() : Loaders(LOADER_CAPACITY), Prototypes(PROTOTYPE_CAPACITY) {
@@ -420,32 +411,10 @@ HTree* OV3DAssetManager::Get_HTree(const char* name) {
     return tree;
 }
 
-// ---- Metals and fonts: their classes are not in this build; the lists stay empty ----
+// ---- Metals: their classes are not in this build ----
 
 void OV3DAssetManager::Load_Metal_Table() {}
 
 MetalTextureSetClass* OV3DAssetManager::Get_Metal_Table() {
     return MetalSet;
 }
-
-Font3DInstanceClass* OV3DAssetManager::Get_Font3DInstance(const char* /*name*/) {
-    return nullptr;
-}
-
-FontCharsClass* OV3DAssetManager::Get_FontChars(const char* /*face_name*/, int /*point_size*/,
-                                                bool /*bold*/) {
-    return nullptr;
-}
-
-AssetIteratorClass* OV3DAssetManager::Create_Font3DData_Iterator() {
-    return new (std::nothrow) EmptyIterator;
-}
-
-void OV3DAssetManager::Add_Font3DData(Font3DDataClass* /*font*/) {}
-void OV3DAssetManager::Remove_Font3DData(Font3DDataClass* /*font*/) {}
-Font3DDataClass* OV3DAssetManager::Get_Font3DData(const char* /*name*/) {
-    return nullptr;
-}
-void OV3DAssetManager::Release_All_Font3DData() {}
-void OV3DAssetManager::Release_Unused_Font3DData() {}
-void OV3DAssetManager::Release_Font_Chars() {}

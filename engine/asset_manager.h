@@ -147,6 +147,9 @@ private:
     bool MaterialFogFixup = false;
     MetalTextureSetClass* MetalSet = nullptr;
     TextureTableType Textures;
+    // Font data and glyph caches, one reference each (made through the engine hooks).
+    GrowArrayClass<Font3DDataClass*> FontData;
+    GrowArrayClass<FontCharsClass*> FontChars;
 
     static OV3DAssetManager* Instance;
 };

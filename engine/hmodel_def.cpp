@@ -1,7 +1,9 @@
 #include "engine/hmodel_def.h"
 
 #include "bytes/byte_order.h"
+#include "engine/lod_hierarchy_obj.h"
 #include "engine/model_records.h"
+#include "engine/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"
 
 #include <new>
@@ -95,4 +97,12 @@ int HierarchyModelDefClass::Load(ChunkReaderClass& reader) {
         }
     }
     return 0;
+}
+
+RenderObjectClass* HModelPrototypeClass::Create() {
+    NestedCreationScope scope(Get_Name());
+    if (!scope.Allowed()) {
+        return nullptr;
+    }
+    return new (std::nothrow) LodHierarchyObjClass(*Definition);
 }

@@ -62,8 +62,8 @@ private:
     SnapPointsClass* SnapPoints = nullptr;
 };
 
-// The prototype of a hierarchical model: it owns its definition. The hierarchical
-// level-of-detail object it builds is not in this build yet, so Create answers null.
+// The prototype of a hierarchical model: it owns its definition and builds one-level
+// hierarchical level-of-detail objects from it.
 class HModelPrototypeClass : public AssetPrototypeClass {
 public:
     explicit HModelPrototypeClass(HierarchyModelDefClass* definition) : Definition(definition) {}
@@ -71,7 +71,7 @@ public:
 
     const char* Get_Name() const override { return Definition->Get_Name(); }
     int Get_Class_Id() const override { return HierarchyModelDefClass::CLASSID_HLOD; }
-    RenderObjectClass* Create() override { return nullptr; }
+    RenderObjectClass* Create() override;
     const HierarchyModelDefClass* Peek_Definition() const { return Definition; }
 
 private:

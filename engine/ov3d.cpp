@@ -4,8 +4,14 @@
 #include "audio/ov_audio.h"
 #include "device/dx8_wrapper.h"
 #include "device/resource_hook_log.h"
+#include "device/shader_bits.h"
+#include "device/stats/frame_statistics.h"
+#include "device/textures/texture_filter.h"
+#include "device/textures/texture_recreate_list.h"
 #include "engine/anim_sound_table.h"
 #include "engine/asset_manager.h"
+#include "engine/box_objects.h"
+#include "engine/lod_optimizer.h"
 #include "engine/static_sort_list.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
@@ -77,7 +83,8 @@ int OV3D::Init(HWND window, void* /*reserved*/, bool lite) {
 }
 
 int OV3D::Shutdown() {
-    // The level-of-detail optimiser holds nothing until the level-of-detail models exist.
+    Stop_Movie_Capture();
+    LodBudgetOptimizerClass::Shutdown();
     void (*deinit_types)() = OV3D::Get_Hooks().Deinit_Dazzle_Types;
     if (!Lite && deinit_types != nullptr) {
         deinit_types();
@@ -85,7 +92,7 @@ int OV3D::Shutdown() {
     if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
         manager->Free_Assets();
     }
-    // The texture re-creation list is empty until the device textures exist.
+    TextureRecreateList::Free_All();
     if (!Lite) {
         DX8Wrapper::Shutdown();
     }
@@ -128,6 +135,8 @@ void OV3D::Set_NPatches_Level(int level) {
         Invalidate_Mesh_Renderer();
     }
     NPatches_Level = level;
+    // The device layer's polygon counts multiply by the square of the level.
+    ShaderBitsClass::Set_NPatch_Level(level);
 }
 
 void OV3D::Set_Texture_Filter_Mode(int mode) {
@@ -137,7 +146,27 @@ void OV3D::Set_Texture_Filter_Mode(int mode) {
         mode = 2;
     }
     Texture_Filter_Mode = mode;
-    // The per-stage filter tables are rebuilt from this value when the device textures exist.
+    Init_Texture_Filters(mode);
+}
+
+void OV3D::Set_Collision_Box_Display_Mask(uint32_t mask) {
+    BoxObjClass::Set_Collision_Box_Display_Mask(mask);
+}
+
+uint32_t OV3D::Get_Collision_Box_Display_Mask() {
+    return BoxObjClass::Get_Collision_Box_Display_Mask();
+}
+
+void OV3D::Apply_Gamma_Ramp(float gamma, float brightness, float contrast, bool calibrate) {
+    DX8Wrapper::Apply_Gamma(gamma, brightness, contrast, calibrate, true);
+}
+
+int OV3D::Get_Last_Frame_Polygons() {
+    return FrameStatistics::Get_DX8_Polygons();
+}
+
+int OV3D::Get_Last_Frame_Vertices() {
+    return FrameStatistics::Get_DX8_Vertices();
 }
 
 void OV3D::Set_Texture_Reduction(int level) {

@@ -8,9 +8,25 @@
 
 #include <cstdint>
 
+class AviCaptureClass;
+class CameraObjClass;
 class DisplayDeviceInfoClass;
+class Float3Class;
+class RenderContextClass;
 class RenderObjectClass;
+class SceneBaseClass;
 class StaticSortListClass;
+
+// One scene seen through one camera, with its clear settings (OV3D::Render_Nodes).
+struct RenderNodeStruct {
+    bool Clear_Color = false;
+    bool Clear_Depth = false;
+    float Clear_Red = 0.0f;
+    float Clear_Green = 0.0f;
+    float Clear_Blue = 0.0f;
+    SceneBaseClass* Scene = nullptr;
+    CameraObjClass* Camera = nullptr;
+};
 
 class OV3D {
 public:
@@ -60,8 +76,29 @@ public:
     static int Get_Swap_Interval();
     static void Realign_Flip_Chain();
     // The box objects' display mask: a box draws only when its collision bits meet the mask.
-    static void Set_Collision_Box_Display_Mask(uint32_t mask) { Collision_Box_Display_Mask = mask; }
-    static uint32_t Get_Collision_Box_Display_Mask() { return Collision_Box_Display_Mask; }
+    static void Set_Collision_Box_Display_Mask(uint32_t mask);
+    static uint32_t Get_Collision_Box_Display_Mask();
+    // Gamma through the device layer, contrast centred.
+    static void Apply_Gamma_Ramp(float gamma, float brightness, float contrast, bool calibrate);
+    static int Get_Last_Frame_Polygons();
+    static int Get_Last_Frame_Vertices();
+
+    // ---- Frame calls (each does nothing and returns 0 while the engine is not started) ----
+    // The wait callback runs while the texture loader finishes what must be ready this frame.
+    static int Begin_Render(bool clear_color, bool clear_depth, const Float3Class& color,
+                            void (*wait_callback)() = nullptr);
+    static int Render(SceneBaseClass* scene, CameraObjClass* camera, bool clear_color = false,
+                      bool clear_depth = false);
+    static int Render(SceneBaseClass* scene, CameraObjClass* camera, bool clear_color,
+                      bool clear_depth, const Float3Class& color);
+    // One object with the caller's context: no scene, nothing cleared.
+    static int Render(RenderObjectClass* object, RenderContextClass& context);
+    // Stops at the first result other than 0.
+    static int Render_Nodes(const RenderNodeStruct* nodes, int count);
+    static int Render_Node(const RenderNodeStruct& node);
+    // The closing steps of a render: flushes and the static sort list.
+    static int Flush_Render(RenderContextClass& context);
+    static int End_Render(bool present = true);
 
     // ---- Switches and settings ----
     static void Set_Texturing_Enabled(bool on) { Texturing_Enabled = on; }
@@ -98,10 +135,14 @@ public:
 
     // Mesh settings read by the mesh code; none is changed in this program.
     static bool Is_Screen_UV_Biased() { return Screen_UV_Biased; }
+    static void Set_Screen_UV_Biased(bool on) { Screen_UV_Biased = on; }
     static bool Are_Decals_Enabled() { return Decals_Enabled; }
     static uint32_t Get_Prelit_Mode() { return Prelit_Mode; }
     static bool Are_Sort_Levels_Automatic() { return Automatic_Sort_Levels; }
     static bool Is_Lighting_Modulated_2X() { return Modulate_2X_Lighting; }
+    static void Set_Prelit_Mode(uint32_t mode) { Prelit_Mode = mode; }
+    static void Set_Automatic_Sort_Levels(bool on) { Automatic_Sort_Levels = on; }
+    static void Set_Modulate_2X_Lighting(bool on) { Modulate_2X_Lighting = on; }
 
     // ---- Static sort list ----
     static bool Add_To_Static_Sort_List(RenderObjectClass* object, int sort_level);
@@ -109,13 +150,41 @@ public:
     static StaticSortListClass* Reset_Static_Sort_List();
     static StaticSortListClass* Get_Static_Sort_List() { return Current_Sort_List; }
     static StaticSortListClass* Get_Default_Static_Sort_List() { return Default_Sort_List; }
+    // Draws and empties the current list, the static-sort-lists switch off meanwhile.
+    static void Render_Static_Sort_List(RenderContextClass& context);
     static bool Are_Static_Sort_Lists_Enabled() { return Static_Sort_Lists_Enabled; }
     static void Enable_Static_Sort_Lists(bool on) { Static_Sort_Lists_Enabled = on; }
+
+    // ---- Screenshots and movie capture ----
+    static constexpr int SCREENSHOT_TARGA = 0;
+    static constexpr int SCREENSHOT_BMP = 1;
+    // "<base>NN.tga" or ".bmp" of the window's part of the front buffer, NN the first free
+    // number; any other format writes nothing.
+    static void Make_Screenshot(const char* base_name, float gamma = 1.0f,
+                                int format = SCREENSHOT_TARGA);
+    // The number the next screenshot tries first (it only grows).
+    static int Get_Screenshot_Counter() { return Screenshot_Counter; }
+    // A frame rate of 0 captures at 1 frame per second in single-frame mode.
+    static void Start_Movie_Capture(const char* base_name, float frame_rate);
+    static void Stop_Movie_Capture();
+    static void Toggle_Movie_Capture(const char* base_name, float frame_rate);
+    static void Start_Single_Frame_Movie_Capture(const char* base_name);
+    static void Grab_Movie_Frame() { Movie_Grab_Requested = true; }
+    static void Set_Single_Frame_Capture(bool on) { Movie_Single_Frame = on; }
+    static bool Is_Single_Frame_Capture() { return Movie_Single_Frame; }
+    static bool Will_Capture_Next_Frame();
+    static bool Is_Capturing_Movie() { return Movie_Capture != nullptr; }
+    static float Get_Movie_Frame_Rate();
+    // Copies the window's part of the front buffer into the capture as one frame.
+    static void Update_Movie_Capture();
 
     // How many 1 ms timer periods this engine holds (one per successful start-up).
     static int Get_Timer_Period_Count() { return Timer_Periods; }
 
 private:
+    // Begin_Render's capture step.
+    static void Capture_Movie_Frame_If_Due();
+
     static inline EngineHooksStruct Hooks{};
     static inline HWND Window = nullptr;
     static inline bool Lite = false;
@@ -140,5 +209,9 @@ private:
     static inline bool Automatic_Sort_Levels = false;
     static inline bool Modulate_2X_Lighting = false;
     static inline int Timer_Periods = 0;
-    static inline uint32_t Collision_Box_Display_Mask = 0;
+    static inline AviCaptureClass* Movie_Capture = nullptr;
+    static inline bool Movie_Capturing = false;
+    static inline bool Movie_Single_Frame = false;
+    static inline bool Movie_Grab_Requested = false;
+    static inline int Screenshot_Counter = 1;
 };

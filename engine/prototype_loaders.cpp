@@ -1,6 +1,8 @@
 #include "engine/prototype_loaders.h"
 
+#include "engine/definition_loader.h"
 #include "engine/hmodel_def.h"
+#include "engine/ov3d.h"
 
 #include <new>
 
@@ -13,18 +15,14 @@ DistLodLoaderClass Dist_Lod_Loader;
 AttachmentLoaderClass Attachment_Loader;
 NullLoaderClass Null_Loader;
 
+AssetPrototypeClass* MeshLoaderClass::Load(ChunkReaderClass& reader) {
+    const auto load = OV3D::Get_Hooks().Load_Mesh_Prototype;
+    if (load != nullptr) {
+        return load(reader);
+    }
+    return UnsupportedAssetLoaderClass::Load(reader);
+}
+
 AssetPrototypeClass* HModelLoaderClass::Load(ChunkReaderClass& reader) {
-    HierarchyModelDefClass* definition = new (std::nothrow) HierarchyModelDefClass;
-    if (definition == nullptr) {
-        return nullptr;
-    }
-    if (definition->Load(reader) != 0) {
-        delete definition;
-        return nullptr;
-    }
-    AssetPrototypeClass* prototype = new (std::nothrow) HModelPrototypeClass(definition);
-    if (prototype == nullptr) {
-        delete definition;
-    }
-    return prototype;
+    return Load_Definition_Prototype<HierarchyModelDefClass, HModelPrototypeClass>(reader);
 }

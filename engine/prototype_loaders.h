@@ -4,9 +4,11 @@
 
 #include "engine/asset_loader.h"
 
+// Meshes (0x000) load through the meshes library's hook; without it they are refused.
 class MeshLoaderClass : public UnsupportedAssetLoaderClass {
 public:
     MeshLoaderClass() : UnsupportedAssetLoaderClass(0x000, "mesh") {}
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
 // Hierarchical models (0x300): the prototype owns the definition.
@@ -16,34 +18,46 @@ public:
     AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
-class CollectionLoaderClass : public UnsupportedAssetLoaderClass {
+// Collections (0x420): the prototype owns the definition.
+class CollectionLoaderClass : public AssetLoaderClass {
 public:
-    CollectionLoaderClass() : UnsupportedAssetLoaderClass(0x420, "collection") {}
+    uint32_t Chunk_Id() const override { return 0x420; }
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
-class BoxLoaderClass : public UnsupportedAssetLoaderClass {
+// Boxes (0x740): exactly one 68-byte record.
+class BoxLoaderClass : public AssetLoaderClass {
 public:
-    BoxLoaderClass() : UnsupportedAssetLoaderClass(0x740, "box") {}
+    uint32_t Chunk_Id() const override { return 0x740; }
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
-class HLodLoaderClass : public UnsupportedAssetLoaderClass {
+// Hierarchical level of detail (0x700): the prototype owns the definition.
+class HLodLoaderClass : public AssetLoaderClass {
 public:
-    HLodLoaderClass() : UnsupportedAssetLoaderClass(0x700, "hierarchical level of detail") {}
+    uint32_t Chunk_Id() const override { return 0x700; }
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
-class DistLodLoaderClass : public UnsupportedAssetLoaderClass {
+// Distance level of detail (0x400): the prototype owns the definition.
+class DistLodLoaderClass : public AssetLoaderClass {
 public:
-    DistLodLoaderClass() : UnsupportedAssetLoaderClass(0x400, "distance level of detail") {}
+    uint32_t Chunk_Id() const override { return 0x400; }
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
-class AttachmentLoaderClass : public UnsupportedAssetLoaderClass {
+// Attachment models (0x600): the prototype owns the definition.
+class AttachmentLoaderClass : public AssetLoaderClass {
 public:
-    AttachmentLoaderClass() : UnsupportedAssetLoaderClass(0x600, "attachment") {}
+    uint32_t Chunk_Id() const override { return 0x600; }
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
-class NullLoaderClass : public UnsupportedAssetLoaderClass {
+// Null objects (0x750): exactly one 48-byte record.
+class NullLoaderClass : public AssetLoaderClass {
 public:
-    NullLoaderClass() : UnsupportedAssetLoaderClass(0x750, "null object") {}
+    uint32_t Chunk_Id() const override { return 0x750; }
+    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
 };
 
 extern MeshLoaderClass Mesh_Loader;

@@ -1,6 +1,10 @@
 #include "engine/render_object_base.h"
 
+#include "engine/camera.h"
 #include "engine/htree.h"
+#include "engine/lod_optimizer.h"
+#include "engine/render_hook.h"
+#include "engine/scene.h"
 #include "win32/crt.h"
 
 #include <cfloat>
@@ -21,9 +25,21 @@ bool Same_Bits(float a, float b) {
 RenderObjectClass::RenderObjectClass() : Transform(Mat34Class::IDENTITY) {}
 
 RenderObjectClass::RenderObjectClass(const RenderObjectClass& other)
-    : SoundParentClass(other), Flags(other.Flags), Transform(other.Transform),
-      WorldSphere(other.WorldSphere), WorldBox(other.WorldBox), AuxValue(other.AuxValue),
+    : SoundParentClass(other), PersistObjectClass(other), ListMemberClass(other),
+      Flags(other.Flags), Transform(other.Transform), WorldSphere(other.WorldSphere),
+      WorldBox(other.WorldBox), AuxValue(other.AuxValue),
       IsTransformIdentity(other.IsTransformIdentity) {}
+
+RenderObjectClass::~RenderObjectClass() {
+    delete RenderHook;
+}
+
+void RenderObjectClass::Set_Render_Hook(RenderHookClass* hook) {
+    if (hook != RenderHook) {
+        delete RenderHook;
+        RenderHook = hook;
+    }
+}
 
 RenderObjectClass& RenderObjectClass::operator=(const RenderObjectClass& other) {
     if (this == &other) {
@@ -77,6 +93,30 @@ void RenderObjectClass::Validate_Transform() const {
         top->Update_Sub_Object_Transforms();
         IsTransformIdentity = Is_Identity(Transform);
     }
+}
+
+// ---- Scene ----
+
+void RenderObjectClass::Add_To_Scene(SceneClass* scene) {
+    Scene = scene;
+    if (scene != nullptr) {
+        scene->Add_Render_Object(this);
+    }
+}
+
+void RenderObjectClass::Remove_From_Scene() {
+    if (Container != nullptr) {
+        Container->Remove_Sub_Object(this);
+    } else if (Scene != nullptr) {
+        Scene->Remove_Render_Object(this);
+    }
+}
+
+SceneClass* RenderObjectClass::Get_Scene() const {
+    if (Scene != nullptr) {
+        Scene->Add_Ref();
+    }
+    return Scene;
 }
 
 // ---- Sub-objects ----
@@ -238,6 +278,28 @@ const CenterBoxClass& RenderObjectClass::Get_World_Bounding_Box() {
 float RenderObjectClass::Get_Lod_Cost() const {
     const int polygons = Get_Polygon_Count();
     return polygons == 0 ? NO_POLYGON_COST : static_cast<float>(polygons);
+}
+
+void RenderObjectClass::Prepare_Lod(CameraObjClass& /*camera*/) {
+    LodBudgetOptimizerClass::Add_Cost(Get_Lod_Cost());
+}
+
+float RenderObjectClass::Get_Screen_Size(CameraObjClass& camera) {
+    camera.Validate_Transform();
+    const Float3Class eye = camera.Get_Transform().Get_Translation();
+    Float2Class viewport_min;
+    Float2Class viewport_max;
+    camera.Get_Viewport(viewport_min, viewport_max);
+    Float2Class plane_min;
+    Float2Class plane_max;
+    camera.Get_View_Plane(plane_min, plane_max);
+    const float sx = (viewport_max.x - viewport_min.x) / (plane_max.x - plane_min.x);
+    const float sy = (viewport_max.y - viewport_min.y) / (plane_max.y - plane_min.y);
+    const BallClass& sphere = Get_World_Bounding_Sphere();
+    const Float3Class offset = sphere.Center - eye;
+    const float distance = std::sqrt(Float3Class::Dot_Product(offset, offset));
+    const float r = distance == 0.0f ? 0.0f : sphere.Radius / distance;
+    return r * r * sy * sx * 3.1415927f;
 }
 
 float RenderObjectClass::Get_Lod_Value() const {

@@ -7,6 +7,7 @@
 
 #include "audio/sounds/sound_parent.h"
 #include "foundation/containers/array.h"
+#include "foundation/containers/multi_list.h"
 #include "foundation/saveload/persist_object.h"
 #include "foundation/strings/pooled_string.h"
 #include "math/matrix/mat34.h"
@@ -17,9 +18,15 @@
 #include <cstdint>
 
 class AnimBlendSetClass;
+class CameraObjClass;
+class DecalGeneratorClass;
 class HAnimClass;
 class HTree;
-class SceneClass;
+class MaterialListClass;
+class RenderContextClass;
+class RenderHookClass;
+class SceneBaseClass;
+using SceneClass = SceneBaseClass;
 
 // A ray query against an object (filled by the caller).
 struct RayTestClass {
@@ -46,7 +53,9 @@ struct RayTestResultClass {
 
 using DependencyListType = GrowArrayClass<PooledStringClass>;
 
-class RenderObjectClass : public SoundParentClass, public PersistObjectClass {
+class RenderObjectClass : public SoundParentClass,
+                          public PersistObjectClass,
+                          public ListMemberClass {
 public:
     // Class ids: the only run-time type tag.
     static constexpr int CLASSID_UNKNOWN = -1;
@@ -82,7 +91,8 @@ public:
     // Copies the hidden, animation-hidden and always-in-view states, the collision type and the
     // aux value; the transform, bounds, in-view and translucent bits stay.
     RenderObjectClass& operator=(const RenderObjectClass& other);
-    ~RenderObjectClass() override = default;
+    // Deletes the render hook; the list-member part then leaves every object list.
+    ~RenderObjectClass() override;
 
     // Saved and restored by name and transform through the one render-object factory.
     PersistObjectFactoryClass* Get_Factory() const override;
@@ -95,10 +105,20 @@ public:
     virtual const char* Get_Base_Model_Name() const { return nullptr; }
     virtual void Set_Base_Model_Name(const char* /*name*/) {}
     virtual int Get_Polygon_Count() const { return 0; }
+    // Draws the object (every drawable kind supplies it; the base draws nothing).
+    virtual void Render(RenderContextClass& /*context*/) {}
+    // Draws into the occlusion raster or mask of a visibility pass.
+    virtual void Render_Visibility(RenderContextClass& /*context*/) {}
     virtual void On_Frame_Update() {}
     virtual void Sub_Object_Hook() {}
 
     // ---- Scene and container ----
+    // Stores the scene, then the scene's Add_Render_Object with this object.
+    virtual void Add_To_Scene(SceneClass* scene);
+    // Through the container when there is one, else through the scene.
+    virtual void Remove_From_Scene();
+    // With a reference, or null.
+    virtual SceneClass* Get_Scene() const;
     SceneClass* Peek_Scene() const { return Scene; }
     bool Is_In_Scene() const { return Scene != nullptr; }
     virtual void On_Added_To_Scene(SceneClass* scene) { Scene = scene; }
@@ -190,6 +210,10 @@ public:
     virtual void Update_Cached_Bounds();
 
     // ---- Level of detail ----
+    // Adds the object's cost to the level-of-detail optimiser's running total.
+    virtual void Prepare_Lod(CameraObjClass& camera);
+    // The projected area of the bounding sphere in viewport units.
+    virtual float Get_Screen_Size(CameraObjClass& camera);
     virtual void Recalculate_Lod_Factors() {}
     virtual void Increment_Lod() {}
     virtual void Decrement_Lod() {}
@@ -213,6 +237,16 @@ public:
     virtual void Add_Dependencies(DependencyListType& list, bool textures_only);
     // "Tank.Body" gives "Tank.ovm"; null gives an empty string.
     static PooledStringClass Make_Model_File_Name(const char* name);
+
+    // ---- Decals and materials ----
+    virtual void Create_Decal(DecalGeneratorClass* /*generator*/) {}
+    virtual void Delete_Decal(uint32_t /*decal_id*/) {}
+    // With a reference, or null.
+    virtual MaterialListClass* Get_Material_List() const { return nullptr; }
+
+    // ---- Render hook (owned; replaced hooks are deleted) ----
+    void Set_Render_Hook(RenderHookClass* hook);
+    RenderHookClass* Peek_Render_Hook() const { return RenderHook; }
 
     // ---- Flags and values ----
     virtual void Set_User_Value(uintptr_t value, bool /*recurse*/) { UserValue = value; }
@@ -250,6 +284,8 @@ public:
     virtual float Get_Aux_Value() const { return AuxValue; }
     virtual void Set_Aux_Value(float value) { AuxValue = value; }
     uint32_t Get_Flags() const { return Flags; }
+    // Aggregate models take this object's level of detail (flag 0x10000).
+    void Set_Aggregates_Follow_Lod(bool on) { Set_Flag(AGGREGATES_FOLLOW_LOD, on); }
 
 protected:
     void Set_Flag(uint32_t flag, bool on) { Flags = on ? (Flags | flag) : (Flags & ~flag); }
@@ -266,4 +302,5 @@ protected:
     RenderObjectClass* Container = nullptr;
     // Pointer-wide: owners may keep a pointer in it.
     uintptr_t UserValue = 0;
+    RenderHookClass* RenderHook = nullptr;
 };

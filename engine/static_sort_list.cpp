@@ -1,5 +1,7 @@
 #include "engine/static_sort_list.h"
 
+#include "engine/ov3d.h"
+#include "engine/render_hook.h"
 #include "engine/render_object_base.h"
 
 SortLevelListClass::SortLevelListClass() = default;
@@ -26,9 +28,28 @@ bool SortLevelListClass::Add_To_List(RenderObjectClass* object, int sort_level) 
     return true;
 }
 
-void SortLevelListClass::Render_And_Clear(RenderContextClass& /*context*/) {
+void SortLevelListClass::Render_And_Clear(RenderContextClass& context) {
     for (int level = Highest_Level; level >= Lowest_Level; --level) {
+        GrowArrayClass<RenderObjectClass*>& list = Levels[level];
+        bool drawn = false;
+        // Objects added while the level draws are drawn with it.
+        for (int i = 0; i < list.Get_Count(); ++i) {
+            RenderObjectClass* object = list[i];
+            RenderHookClass* hook = object->Peek_Render_Hook();
+            if (hook == nullptr || hook->Pre_Render(object, context)) {
+                object->Render(context);
+                drawn = true;
+            }
+            if (hook != nullptr) {
+                hook->Post_Render(object, context);
+            }
+        }
         Clear_Level(level);
+        if (drawn) {
+            if (void (*flush)() = OV3D::Get_Hooks().Mesh_Renderer_Flush) {
+                flush();
+            }
+        }
     }
 }
 

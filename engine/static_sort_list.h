@@ -29,8 +29,9 @@ public:
 
     // Levels 1..32 take the object and a reference to it; any other level refuses it.
     bool Add_To_List(RenderObjectClass* object, int sort_level) override;
-    // Takes every object off, level 32 down to 1, each level in the order added, and releases the
-    // lists' references. Drawing arrives with the render objects' render operation.
+    // Draws every object, level 32 down to 1, each level in the order added (an object's render
+    // hook decides whether it draws), and releases the lists' references. The mesh renderer is
+    // flushed after each level that drew something.
     void Render_And_Clear(RenderContextClass& context) override;
 
     int Get_Count(int sort_level) const;

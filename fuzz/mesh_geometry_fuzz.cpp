@@ -1,8 +1,14 @@
 // Loads arbitrary bytes as a mesh's geometry chunks (box tree included), as a bare box-tree chunk
-// bound to a fixed geometry, and as a lighting material's chunks, then runs every collision query,
-// normals, bounds, both kinds of scaling and the material's mappers: nothing may read outside
-// its buffers whatever the file says.
+// bound to a fixed geometry, as a lighting material's chunks and as a whole mesh model with its
+// materials, then runs every collision query, normals, bounds, both kinds of scaling, the
+// material's mappers and the model's copies, gap filler, skinning and fix-ups: nothing may read
+// outside its buffers whatever the file says, and every coordinate and colour array a model
+// keeps covers its vertices.
 
+#include "device/vertex_buffers.h"
+#include "engine/asset_manager.h"
+#include "engine/engine_texture_hooks.h"
+#include "engine/htree.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"
@@ -10,6 +16,9 @@
 #include "meshes/geometry/mesh_shape.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mappers/uv_mapper.h"
+#include "meshes/model/material_gatherer.h"
+#include "meshes/model/mesh_data.h"
+#include "meshes/model/mesh_gap_filler.h"
 
 #include <cstdint>
 #include <vector>
@@ -45,10 +54,78 @@ void Query(MeshShapeClass& shape) {
     shape.Contains_Point(Float3Class(0.5f, 0.25f, 0.125f));
 }
 
+// Every per-vertex and per-polygon entry of both sets, as the renderer reads them.
+void Walk_Set(const MeshMaterialSetClass& set, const MeshDataClass& model) {
+    for (int pass = 0; pass < set.Get_Pass_Count(); ++pass) {
+        for (int32_t v = 0; v < model.Get_Vertex_Count(); ++v) {
+            (void)set.Peek_Material(v, pass);
+        }
+        for (int32_t p = 0; p < model.Get_Polygon_Count(); ++p) {
+            (void)set.Get_Shader(p, pass);
+            (void)set.Peek_Texture(p, pass, 0);
+            (void)set.Peek_Texture(p, pass, 1);
+        }
+        for (int stage = 0; stage < MeshMaterialSetClass::MAX_STAGES; ++stage) {
+            const SharedUVArrayClass* uv = set.Peek_Stage_UV_Array(pass, stage);
+            if (uv != nullptr && uv->Get_Count() < model.Get_Vertex_Count()) {
+                __builtin_trap();
+            }
+        }
+    }
+    for (int i = 0; i < MeshMaterialSetClass::COLOR_ARRAYS; ++i) {
+        const SharedColorArrayClass* colors = set.Peek_Color_Array(i);
+        if (colors != nullptr && colors->Get_Count() < model.Get_Vertex_Count()) {
+            __builtin_trap();
+        }
+    }
+}
+
+void Exercise_Model(MeshDataClass& model) {
+    Walk_Set(model.Peek_Default_Set(), model);
+    if (model.Peek_Alternate_Set() != nullptr) {
+        Walk_Set(*model.Peek_Alternate_Set(), model);
+    }
+    auto* copy = new MeshDataClass(model);
+    copy->Use_Alternate_Materials(true);
+    copy->Make_Geometry_Unique();
+    copy->Update_Sort_Level();
+    copy->Apply_Modulate2X();
+    copy->Match_Material_Fog();
+    MaterialGathererClass gatherer;
+    gatherer.Gather(*copy);
+    delete MeshGapFillerClass::Build(copy);
+    HTree tree;
+    tree.Init_Default();
+    tree.Base_Update(Mat34Class::IDENTITY);
+    std::vector<Float3Class> positions(static_cast<size_t>(copy->Get_Vertex_Count()) + 1);
+    std::vector<Float3Class> normals(positions.size());
+    std::vector<DynamicVertexStruct> vertices(positions.size());
+    copy->Get_Deformed_Vertices(positions.data(), tree);
+    copy->Get_Deformed_Vertices_And_Normals(positions.data(), normals.data(), tree);
+    const SharedUVArrayClass* uv = copy->Peek_Current_Set().Peek_Stage_UV_Array(0, 0);
+    const SharedColorArrayClass* colors = copy->Peek_Current_Set().Peek_Color_Array(0);
+    copy->Write_Deformed_Vertices(vertices.data(), uv != nullptr ? uv->Get_Array() : nullptr, 0,
+                                  colors != nullptr ? colors->Get_Array() : nullptr, tree);
+    copy->Release_Ref();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz_Quiet();
+    static const bool hooks = (Install_Engine_Texture_Hooks(), true);
+    (void)hooks;
+    {
+        // Textures named by the mesh come from a manager of this input alone.
+        OV3DAssetManager manager;
+        auto* model = new MeshDataClass();
+        MemoryFileClass file(data, size);
+        ChunkReaderClass reader(&file);
+        if (reader.Enter_Chunk() && model->Load(reader) == MeshDataClass::LOAD_OK) {
+            Exercise_Model(*model);
+        }
+        model->Release_Ref();
+    }
     {
         auto* shape = new MeshShapeClass();
         MemoryFileClass file(data, size);

@@ -1,14 +1,21 @@
 // Loads arbitrary bytes as a model file through the asset manager, then poses every tree with
-// every animation loaded, alone, blended and combined, at ordinary and extreme frames. Every
-// read must stay inside the data.
+// every animation loaded, alone, blended and combined, at ordinary and extreme frames, and
+// builds, copies, poses, bounds, levels and draws an object of every prototype. Every read must
+// stay inside the data.
 #include "engine/anim_blend_set.h"
 #include "engine/asset_manager.h"
+#include "engine/camera.h"
+#include "engine/engine_texture_hooks.h"
 #include "engine/hanim.h"
 #include "engine/htree.h"
+#include "engine/lod_optimizer.h"
+#include "engine/render_context.h"
+#include "engine/render_object_base.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"
 #include "math/mathlib/math_lib.h"
 #include "math/matrix/mat34.h"
+#include "meshes/mesh_hooks.h"
 
 #include <cmath>
 #include <limits>
@@ -44,11 +51,67 @@ void Pose_With(HTree& tree, HAnimClass* anim, HAnimClass* other) {
     set.Normalize();
 }
 
+void Exercise_Object(RenderObjectClass& object, HAnimClass* anim, CameraObjClass& camera) {
+    object.Set_Position(Float3Class(1.0f, 2.0f, 3.0f));
+    object.Set_Animation(anim, 1.0f, 1);
+    object.Update_Sub_Object_Transforms();
+    for (int i = 0; i < object.Get_Sub_Object_Count(); ++i) {
+        RenderObjectClass* sub = object.Get_Sub_Object(i);
+        if (sub != nullptr) {
+            object.Get_Sub_Object_Bone(sub);
+            sub->Get_Transform();
+            sub->Release_Ref();
+        }
+    }
+    for (int bone = -1; bone <= object.Get_Bone_Count(); ++bone) {
+        object.Get_Bone_Transform(bone);
+        object.Get_Bone_Sub_Object_Count(bone);
+    }
+    object.Update_Local_Bounds();
+    object.Get_World_Bounding_Sphere();
+    object.Set_Lod_Level(1000);
+    object.Decrement_Lod();
+    object.Prepare_Lod(camera);
+    LodBudgetOptimizerClass::Optimize(100.0f);
+    RenderContextClass context(camera);
+    object.Render(context);
+    Float3Class point;
+    object.Get_Snap_Point(0, point);
+    object.Scale(2.0f);
+    object.Clear_Animation();
+}
+
+void Exercise_Prototypes(OV3DAssetManager& manager, HAnimClass* anim) {
+    std::vector<std::string> names;
+    RenderObjIteratorClass* iterator = manager.Create_Render_Obj_Iterator();
+    for (iterator->First(); !iterator->Is_Done(); iterator->Next()) {
+        names.emplace_back(iterator->Current_Item_Name());
+    }
+    manager.Release_Iterator(iterator);
+    CameraObjClass camera;
+    for (const std::string& name : names) {
+        RenderObjectClass* object = manager.Create_Render_Obj(name.c_str());
+        if (object == nullptr) {
+            continue;
+        }
+        Exercise_Object(*object, anim, camera);
+        RenderObjectClass* copy = object->Clone();
+        if (copy != nullptr) {
+            Exercise_Object(*copy, nullptr, camera);
+            copy->Release_Ref();
+        }
+        object->Release_Ref();
+    }
+    LodBudgetOptimizerClass::Clear();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz_Quiet();
-    static const bool tables = (MathLibClass::Init(), true);
+    // Meshes load through the meshes library's hook.
+    static const bool tables =
+        (MathLibClass::Init(), Install_Engine_Texture_Hooks(), Install_Mesh_Hooks(), true);
     (void)tables;
     if (size > (1u << 22)) {
         return 0;
@@ -80,6 +143,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         previous = anim;
     }
+    Exercise_Prototypes(manager, previous);
     if (previous != nullptr) {
         previous->Release_Ref();
     }

@@ -5,7 +5,9 @@
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/dazzle/dazzle_loader.h"
+#include "meshes/fonts/font_hooks.h"
 #include "meshes/lighting_material.h"
+#include "meshes/loading/mesh_prototype.h"
 #include "meshes/mesh_renderer.h"
 #include "meshes/point_group.h"
 #include "meshes/renderer_2d/renderer_2d.h"
@@ -47,5 +49,7 @@ void Install_Mesh_Hooks() {
     engine.Invalidate_Mesh_Renderer = DX8MeshRenderer::Invalidate;
     engine.Register_Dazzle_Loader = Register_Dazzle_Loader;
     engine.Create_Lighting_Material = Create_Lighting_Material;
+    Fill_Font_Hooks(engine);
+    engine.Load_Mesh_Prototype = Load_Mesh_Prototype;
     OV3D::Set_Hooks(engine);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The meshes' entries in the device layer's and the engine's hooks: the mesh renderer, the
 // lighting-material presets, point sprites and shatter planes that live with the device, the 2D
-// screen rectangle, the dazzle types and loader, and the lighting materials the engine makes.
+// screen rectangle, the dazzle types and loader, the mesh loader, and the lighting materials the
+// engine makes.
 
 void Install_Mesh_Hooks();

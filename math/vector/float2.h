@@ -13,3 +13,7 @@ public:
 };
 
 static_assert(sizeof(Float2Class) == 8);
+
+inline bool operator==(const Float2Class& a, const Float2Class& b) {
+    return a.x == b.x && a.y == b.y;
+}

@@ -168,11 +168,12 @@ protected:
     Float3Class Sphere_Center = Float3Class(0, 0, 0);
     float Sphere_Radius = 1.0f;
     AABoxTreeClass* Box_Tree = nullptr;
+    int32_t Triangles_Read = 0; // whole triangle records of the last load
+
+    // Reads chunk 0x1F and sizes the geometry from it; raw, when given, receives its bytes.
+    int32_t Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw = nullptr);
 
 private:
     bool Cast_Quarter_Turned(const CenterBoxSweepTestClass& test, const Float3Class& translation,
                              int32_t turns);
-    int32_t Read_Header(ChunkReaderClass& reader, uint32_t& version);
-
-    int32_t Triangles_Read = 0; // whole triangle records of the last load
 };

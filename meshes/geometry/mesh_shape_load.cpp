@@ -58,7 +58,7 @@ int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count) 
 
 } // namespace
 
-int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version) {
+int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw) {
     // The mesh's records must fit the chunk that holds it (no bound at the top level).
     const uint32_t room = reader.Get_Depth() > 0 ? reader.Get_Chunk_Length() : UINT32_MAX;
     if (!reader.Enter_Chunk()) {
@@ -70,6 +70,9 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version)
     reader.Leave_Chunk();
     if (!ok) {
         return LOAD_ERROR;
+    }
+    if (raw != nullptr) {
+        std::memcpy(raw, h, HEADER_SIZE);
     }
     version = ByteOrder::Get_U32(h);
     const int32_t polygons = ByteOrder::Get_I32(h + 40);

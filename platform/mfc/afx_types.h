@@ -4,6 +4,7 @@
 // IDNO and the MB_ flags from win32/debug.h.
 
 #include "win32/debug.h"
+#include "win32/mul_div.h"
 #include "win32/types.h"
 
 #include <cstdint>
@@ -190,6 +191,5 @@ struct TCITEM {
     LPARAM lParam;
 };
 
-int MulDiv(int number, int numerator, int denominator);
 // SM_CXICON and SM_CYICON are 32; SM_CXVSCROLL is the scroll-bar width of the widget style.
 int GetSystemMetrics(int index);

@@ -3,6 +3,7 @@
 // OpenGL, quads from user memory, and pixels read back through the API. The tests skip where
 // no GL context can be made, except under CI (which installs Mesa), where that fails.
 
+#include "support/pixel_requirement.h"
 #include "tests/d3d8/d3d8_device_fixture.h"
 
 #include <algorithm>
@@ -90,13 +91,7 @@ protected:
         if (HasFatalFailure()) {
             return;
         }
-        if (!d3d8sim::Pixels_Available()) {
-            if (std::getenv("CI")) {
-                FAIL() << "no OpenGL context under CI: scripts/setup installs Mesa";
-            }
-            GTEST_SKIP() << "no OpenGL context on this machine (EGL/Mesa missing); pixels are "
-                            "not drawn";
-        }
+        REQUIRE_PIXELS();
         D3DPRESENT_PARAMETERS p = Windowed_Parameters(Width(), Height(), Depth_Format());
         p.BackBufferFormat = Back_Buffer_Format();
         p.Flags = D3DPRESENTFLAG_LOCKABLE_BACKBUFFER;

@@ -4,7 +4,7 @@
 
 #include "device_test_adapters.h"
 
-#include "device/texture_filter.h"
+#include "device/textures/texture_filter.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
 #include "device_card_fixture.h"
+#include "support/pixel_requirement.h"
 
 #include "device/dynamic_buffers.h"
 #include "device/index_buffers.h"
@@ -58,12 +59,7 @@ class DX8DrawPixelsTest : public DeviceCardTest {
 protected:
     void SetUp() override {
         DeviceCardTest::SetUp();
-        if (!d3d8sim::Pixels_Available()) {
-            if (std::getenv("CI")) {
-                FAIL() << "no OpenGL context under CI";
-            }
-            GTEST_SKIP() << "no OpenGL context on this machine; pixels are not drawn";
-        }
+        REQUIRE_PIXELS();
         Start_Card("shader_cards.adapters", "Simulated Full Card");
         ShaderBitsClass::Reset_Applier();
         DX8Wrapper::Begin_Scene();

@@ -2,6 +2,7 @@
 
 #include "device/dynamic_buffers.h"
 #include "device/index_buffers.h"
+#include "device/textures/texture.h"
 #include "device/vertex_buffers.h"
 #include "foundation/refcount/ref_counted.h"
 #include "math/matrix/mat44.h"
@@ -14,29 +15,15 @@ namespace {
 using namespace device_test;
 using Block = DeviceStateBlock;
 
-// A texture object that binds one Direct3D texture when applied.
-class FakeTexture : public RefCountedClass {
-public:
-    explicit FakeTexture(IDirect3DTexture8* texture) : Texture(texture) {}
-    ~FakeTexture() override { Texture->Release(); }
-    IDirect3DTexture8* Texture;
-};
-
-void Apply_Fake_Texture(RefCountedClass* texture, int stage) {
-    DX8Wrapper::Set_DX8_Texture(stage, static_cast<FakeTexture*>(texture)->Texture);
-}
-
 class DX8PendingStateTest : public DeviceCardTest {
 protected:
     void SetUp() override {
         DeviceCardTest::SetUp();
         Start_Card("shader_cards.adapters", "Simulated Full Card");
-        DX8Wrapper::Set_Texture_Applier(Apply_Fake_Texture);
         DX8Wrapper::Begin_Scene();
     }
     void TearDown() override {
         DX8Wrapper::End_Scene(false);
-        DX8Wrapper::Set_Texture_Applier(nullptr);
         Release_Dynamic_Vertex_Buffers();
         Release_Dynamic_Index_Buffers();
         DeviceCardTest::TearDown();
@@ -118,7 +105,8 @@ TEST_F(DX8PendingStateTest, SameTextureTwiceBindsOnceAtTheNextDraw) {
     ASSERT_EQ(DX8Wrapper::Peek_D3D_Device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8,
                                                            D3DPOOL_MANAGED, &d3d),
               D3D_OK);
-    auto* texture = new FakeTexture(d3d);
+    auto* texture = new TextureClass(d3d);
+    d3d->Release();
     DX8Wrapper::Set_Texture(0, texture);
     EXPECT_EQ(texture->Num_Refs(), 2);
     DX8Wrapper::Set_Texture(0, texture);

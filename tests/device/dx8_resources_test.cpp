@@ -1,5 +1,10 @@
 #include "device_card_fixture.h"
 
+#include "device/textures/image_surface.h"
+#include "device/textures/texture.h"
+#include "gdi/gdi.h"
+#include "win32/desktop_gamma.h"
+
 #include <algorithm>
 
 namespace {
@@ -37,25 +42,26 @@ TEST_F(DX8ResourcesTest, RenderTargetsAreSquarePowersOfTwoWithinTheCaps) {
         {64, 200, TF_A8R8G8B8, 64, D3DFMT_A8R8G8B8},
     };
     for (const Row& row : rows) {
-        IDirect3DTexture8* texture =
-            DX8Wrapper::Create_Render_Target_Texture(row.width, row.height, row.format);
+        TextureClass* texture = DX8Wrapper::Create_Render_Target(row.width, row.height, row.format);
         ASSERT_NE(texture, nullptr) << row.width;
-        const D3DSURFACE_DESC desc = Level0(texture);
+        EXPECT_TRUE(texture->Is_Locked());
+        EXPECT_EQ(texture->Get_Pool(), BaseTextureClass::POOL_DEFAULT);
+        const D3DSURFACE_DESC desc = Level0(texture->Peek_D3D_Texture());
         EXPECT_EQ(desc.Width, row.side);
         EXPECT_EQ(desc.Height, row.side);
         EXPECT_EQ(desc.Format, row.d3d);
-        EXPECT_EQ(texture->GetLevelCount(), 1u);
-        texture->Release();
+        EXPECT_EQ(desc.Usage & D3DUSAGE_RENDERTARGET, DWORD(D3DUSAGE_RENDERTARGET));
+        EXPECT_EQ(texture->Peek_D3D_Texture()->GetLevelCount(), 1u);
+        texture->Release_Ref();
     }
     // A format the caps refuse as a target.
-    EXPECT_EQ(DX8Wrapper::Create_Render_Target_Texture(64, 64, TF_DXT1), nullptr);
-    IDirect3DTexture8* keep = reinterpret_cast<IDirect3DTexture8*>(&keep);
-    IDirect3DTexture8* keep_depth = keep;
-    DX8Wrapper::Create_Render_Target_Textures_With_Depth(64, 64, TF_DXT1, DF_D24S8, keep,
-                                                         keep_depth);
-    EXPECT_EQ(keep, reinterpret_cast<IDirect3DTexture8*>(&keep));
-    DX8Wrapper::Create_Render_Target_Textures_With_Depth(64, 64, TF_UNKNOWN, DF_D24S8, keep,
-                                                         keep_depth);
+    EXPECT_EQ(DX8Wrapper::Create_Render_Target(64, 64, TF_DXT1), nullptr);
+    TextureClass* keep = reinterpret_cast<TextureClass*>(&keep);
+    DepthTextureClass* keep_depth = reinterpret_cast<DepthTextureClass*>(&keep);
+    DX8Wrapper::Create_Render_Target_With_Depth(64, 64, TF_DXT1, DF_D24S8, keep, keep_depth);
+    EXPECT_EQ(keep, reinterpret_cast<TextureClass*>(&keep));
+    EXPECT_EQ(keep_depth, reinterpret_cast<DepthTextureClass*>(&keep));
+    DX8Wrapper::Create_Render_Target_With_Depth(64, 64, TF_UNKNOWN, DF_D24S8, keep, keep_depth);
     EXPECT_EQ(keep, nullptr);
     EXPECT_EQ(keep_depth, nullptr);
 }
@@ -95,10 +101,9 @@ TEST_F(DX8ResourcesTest, RenderTargetSwitching) {
     DX8Wrapper::Set_Render_Target(nullptr);
     EXPECT_EQ(d3d8sim::Calls().size(), 0u);
 
-    IDirect3DTexture8* texture = DX8Wrapper::Create_Render_Target_Texture(64, 64, TF_A8R8G8B8);
+    TextureClass* texture = DX8Wrapper::Create_Render_Target(64, 64, TF_A8R8G8B8);
     ASSERT_NE(texture, nullptr);
-    IDirect3DSurface8* level = nullptr;
-    texture->GetSurfaceLevel(0, &level);
+    IDirect3DSurface8* level = texture->Get_D3D_Surface_Level(0);
     DX8Wrapper::Set_Render_Target(level, true);
     DX8Wrapper::Set_Render_Target(level, true);
     EXPECT_EQ(d3d8sim::Count_Calls("SetRenderTarget"), 1u);
@@ -110,22 +115,21 @@ TEST_F(DX8ResourcesTest, RenderTargetSwitching) {
     DX8Wrapper::Set_Render_Target(nullptr);
     EXPECT_EQ(d3d8sim::Count_Calls("SetRenderTarget"), 2u);
     EXPECT_FALSE(DX8Wrapper::Is_Render_To_Texture());
-    texture->Release();
+    texture->Release_Ref();
     // The saved default surfaces were given back.
     EXPECT_EQ(d3d8sim::Live_Objects(), live);
 
-    IDirect3DTexture8* colour = nullptr;
-    IDirect3DTexture8* depth = nullptr;
-    DX8Wrapper::Create_Render_Target_Textures_With_Depth(100, 100, TF_A8R8G8B8, DF_D24S8, colour,
-                                                         depth);
+    TextureClass* colour = nullptr;
+    DepthTextureClass* depth = nullptr;
+    DX8Wrapper::Create_Render_Target_With_Depth(100, 100, TF_A8R8G8B8, DF_D24S8, colour, depth);
     ASSERT_NE(colour, nullptr);
     ASSERT_NE(depth, nullptr);
     DX8Wrapper::Set_Render_Target_Texture(colour, depth);
     EXPECT_TRUE(DX8Wrapper::Has_Own_Depth());
     EXPECT_NE(Device_State().depth_stencil, nullptr);
     DX8Wrapper::Set_Render_Target(nullptr);
-    colour->Release();
-    depth->Release();
+    colour->Release_Ref();
+    depth->Release_Ref();
     EXPECT_EQ(d3d8sim::Live_Objects(), live);
 
     IDirect3DSwapChain8* chain = DX8Wrapper::Create_Swap_Chain(Test_Window());
@@ -150,9 +154,10 @@ TEST_F(DX8ResourcesTest, FrontBufferCopyAndMemoryQueries) {
     EXPECT_EQ(desc.Width, mode.Width);
     EXPECT_EQ(desc.Height, mode.Height);
     front->Release();
-    IDirect3DSurface8* back = DX8Wrapper::Get_Back_Buffer_Surface();
+    ImageSurfaceClass* back = DX8Wrapper::Get_Back_Buffer();
     ASSERT_NE(back, nullptr);
-    back->Release();
+    EXPECT_EQ(back->Get_Width(), 800);
+    back->Release_Ref();
     EXPECT_GT(DX8Wrapper::Get_Free_Texture_Memory(), 0u);
     DX8Wrapper::Discard_Texture_Memory(1000);
     EXPECT_EQ(Device_State().discard_bytes_requests, 1u);
@@ -175,19 +180,26 @@ TEST_F(DX8ResourcesTest, GammaRampGoesToTheDeviceWhenTheCapsAllow) {
     EXPECT_EQ(Device_State().gamma_calls, 1u);
     EXPECT_EQ(Device_State().gamma_flags, DWORD(D3DSGR_CALIBRATE));
     EXPECT_EQ(Device_State().gamma_ramp.green[128], ramp.green[128]);
-    const int desktop = DX8Wrapper::Get_Desktop_Gamma_Calls();
+    const int desktop = win32::Get_Desktop_Gamma_Set_Count();
     DX8Wrapper::Apply_Gamma(1.0f, 0.0f, 1.0f, false, false);
     EXPECT_EQ(Device_State().gamma_flags, DWORD(D3DSGR_NO_CALIBRATION));
-    EXPECT_EQ(DX8Wrapper::Get_Desktop_Gamma_Calls(), desktop);
+    EXPECT_EQ(win32::Get_Desktop_Gamma_Set_Count(), desktop);
 }
 
 TEST_F(DX8ResourcesTest, GammaRampGoesToTheDesktopWithoutFullScreenGamma) {
     Start_Card("shader_cards.adapters", "Simulated Plain Card");
-    const int desktop = DX8Wrapper::Get_Desktop_Gamma_Calls();
+    const int desktop = win32::Get_Desktop_Gamma_Set_Count();
     DX8Wrapper::Apply_Gamma(2.0f, 0.0f, 1.0f, false, false);
     EXPECT_EQ(Device_State().gamma_calls, 0u);
-    EXPECT_EQ(DX8Wrapper::Get_Desktop_Gamma_Calls(), desktop + 1);
-    EXPECT_GT(DX8Wrapper::Get_Desktop_Gamma_Ramp().red[64], WORD(64 * 256));
+    EXPECT_EQ(win32::Get_Desktop_Gamma_Set_Count(), desktop + 1);
+    D3DGAMMARAMP expected;
+    DX8Wrapper::Compute_Gamma_Ramp(2.0f, 0.0f, 1.0f, false, expected);
+    D3DGAMMARAMP desktop_ramp;
+    HDC screen = GetDC(GetDesktopWindow());
+    ASSERT_TRUE(GetDeviceGammaRamp(screen, &desktop_ramp));
+    ReleaseDC(GetDesktopWindow(), screen);
+    EXPECT_EQ(std::memcmp(&desktop_ramp, &expected, sizeof expected), 0);
+    EXPECT_GT(desktop_ramp.red[64], WORD(64 * 256));
 }
 
 } // namespace

@@ -187,12 +187,11 @@ TEST_F(AssetManagerTest, MixedChunksLoadWhatIsSupportedAndSkipTheRest) {
     OV3DAssetManager manager;
     NamingLoader test_loader(0x5000);
     manager.Register_Prototype_Loader(&test_loader);
-    const int refused_before = Box_Loader.Get_Refused_Count();
 
     ModelFile model;
     model.Raw(0x12345, "unknown chunk")
         .Dazzle("Rock")
-        .Raw(0x740, std::string(68, '\0'))
+        .Raw(0x740, std::string(68, '\0')) // a box without a name is dropped
         .Raw(0x100, std::string(36, '\0'))
         .Raw(0x200, std::string(44, '\0'))
         .Raw(0x280, "")
@@ -216,7 +215,6 @@ TEST_F(AssetManagerTest, MixedChunksLoadWhatIsSupportedAndSkipTheRest) {
     EXPECT_TRUE(manager.Render_Obj_Exists("Star"));
     EXPECT_EQ(test_loader.Loads, 2);
     EXPECT_EQ(test_loader.Live, 1);
-    EXPECT_EQ(Box_Loader.Get_Refused_Count(), refused_before + 1);
     EXPECT_EQ(manager.Peek_Tree_Table().Get_Tree_Count(), 0);
 
     // Every kind not in the build said so.
@@ -226,9 +224,9 @@ TEST_F(AssetManagerTest, MixedChunksLoadWhatIsSupportedAndSkipTheRest) {
             refused.insert(text.substr(0, text.find(' ', 12)));
         }
     }
-    // Trees and animations load (these malformed ones fail quietly); the box, the mesh and the
-    // shader mesh are not in the build.
-    EXPECT_EQ(refused.size(), 3u) << ::testing::PrintToString(Warnings);
+    // Trees, animations, boxes and meshes load (these malformed ones fail quietly); the shader
+    // mesh is not in the build.
+    EXPECT_EQ(refused.size(), 1u) << ::testing::PrintToString(Warnings);
 
     RenderObjectClass* star = manager.Create_Render_Obj("star");
     ASSERT_NE(star, nullptr);

@@ -3,6 +3,7 @@
 #include "engine/hmodel_def.h"
 #include "engine/model_records.h"
 #include "engine/prototype_loaders.h"
+#include "engine/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "math/vector/float3.h"
 
@@ -31,8 +32,13 @@ TEST_F(HModelDefTest, LoadsNodesAndSnapPointsThroughTheManager) {
     ASSERT_NE(tank->Peek_Snap_Points(), nullptr);
     ASSERT_EQ(tank->Peek_Snap_Points()->Get_Count(), 2);
     EXPECT_EQ((*tank->Peek_Snap_Points())[1], Float3Class(4, 5, 6));
-    // The object it builds is not in this build yet.
-    EXPECT_EQ(Manager->Create_Render_Obj("Tank"), nullptr);
+    // A one-level hierarchical level-of-detail object; nodes that name no model are skipped.
+    RenderObjectClass* object = Manager->Create_Render_Obj("Tank");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Get_Class_Id(), 25);
+    EXPECT_EQ(object->Get_Lod_Count(), 1);
+    EXPECT_EQ(object->Get_Sub_Object_Count(), 0);
+    object->Release_Ref();
 }
 
 TEST_F(HModelDefTest, OldFormatPivotRuleAndExtraNodes) {

@@ -1,6 +1,7 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "device/d3d8_library.h"
 #include "device/dx8_wrapper.h"
+#include "device/shader_bits.h"
 #include "engine/anim_sound_table.h"
 #include "engine/asset_manager.h"
 #include "engine/ov3d.h"
@@ -263,6 +264,8 @@ TEST(OV3DSwitches, NPatchesLevelClampsAndInvalidatesOnTurningOnOrOff) {
         const int before = DX8MeshRenderer::Get_Invalidation_Count();
         OV3D::Set_NPatches_Level(step.level);
         EXPECT_EQ(OV3D::Get_NPatches_Level(), step.stored);
+        // The device layer counts N-patch polygons by the same level.
+        EXPECT_EQ(ShaderBitsClass::Get_NPatch_Level(), step.stored);
         EXPECT_EQ(DX8MeshRenderer::Get_Invalidation_Count() - before, step.invalidates ? 1 : 0);
     }
 }

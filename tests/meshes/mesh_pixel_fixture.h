@@ -5,6 +5,7 @@
 // The tests skip where no GL context can be made, except under CI.
 
 #include "software_card_device.h"
+#include "support/pixel_requirement.h"
 
 #include "d3d8/d3d8_test_control.h"
 #include "device/dx8_wrapper.h"
@@ -34,12 +35,7 @@ constexpr DWORD QUAD_FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_DIFFUSE | D3DFVF_
 class MeshPixelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (!d3d8sim::Pixels_Available()) {
-            if (std::getenv("CI")) {
-                FAIL() << "no OpenGL context under CI";
-            }
-            GTEST_SKIP() << "no OpenGL context on this machine; pixels are not drawn";
-        }
+        REQUIRE_PIXELS();
         ASSERT_TRUE(
             Start_Software_Card_Device(reinterpret_cast<HWND>(&Window), VIEW_WIDTH, VIEW_HEIGHT));
         started_ = true;

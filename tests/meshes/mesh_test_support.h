@@ -3,6 +3,7 @@
 // field by field, random and closed meshes, and brute-force answers over every polygon that the
 // geometry's and the box tree's queries are checked against.
 
+#include "../support/test_bytes.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"
@@ -13,7 +14,6 @@
 #include "meshes/boxtree/aabtree.h"
 #include "meshes/boxtree/aabtree_generator.h"
 #include "meshes/geometry/mesh_shape.h"
-#include "support/test_bytes.h"
 
 #include <algorithm>
 #include <climits>

@@ -1,0 +1,126 @@
+// 200 small DXT1 textures (64 x 64, full chains) asked for at once: the time until every one is
+// loaded and handed over, by the loader thread (begun on the device thread, loaded on the loader
+// thread, handed over by Update) against loading them one by one in the foreground.
+#include "d3d8/adapters/adapter_list.h"
+#include "d3d8/adapters/default_caps.h"
+#include "d3d8/d3d8_test_control.h"
+#include "device/dx8_wrapper.h"
+#include "device/textures/texture.h"
+#include "device/textures/texture_loader.h"
+#include "tests/device/dds_file_fixture.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int TEXTURE_COUNT = 200;
+int Window_Marker = 0;
+
+class LoaderSession {
+public:
+    explicit LoaderSession(bool background) {
+        const char* temp = std::getenv("TMPDIR");
+        std::string pattern = std::string(temp != nullptr ? temp : "/tmp") + "/loaderXXXXXX";
+        Folder = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
+        const std::string data = dds_test::Dds_Header({.Width = 64, .Height = 64, .MipCount = 7}) +
+                                 dds_test::Dxt_Chain(64, 64, 7, 8);
+        for (int i = 0; i < TEXTURE_COUNT; ++i) {
+            Names.push_back(Folder + "/t" + std::to_string(i) + ".tga");
+            const std::string dds = Names.back().substr(0, Names.back().size() - 3) + "dds";
+            if (FILE* file = std::fopen(dds.c_str(), "wb")) {
+                std::fwrite(data.data(), 1, data.size(), file);
+                std::fclose(file);
+            }
+        }
+        d3d8sim::Reset_Stand_In();
+        d3d8sim::Set_Pixels_Off(true);
+        D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
+        adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
+        adapter.desktop = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
+        D3D8_Set_Adapters({adapter});
+        TextureLoader::Set_Background_Loading(background);
+        DX8Wrapper::Init_Format_Tables();
+        Ready = !Folder.empty() && DX8Wrapper::Init(reinterpret_cast<HWND>(&Window_Marker)) &&
+                DX8Wrapper::Select_Device(0, 640, 480, 32, 1, false);
+    }
+    ~LoaderSession() {
+        DX8Wrapper::Shutdown();
+        TextureLoader::Set_Background_Loading(false);
+        d3d8sim::Reset_Stand_In();
+        D3D8_Reload_Adapters();
+        for (const std::string& name : Names) {
+            std::remove((name.substr(0, name.size() - 3) + "dds").c_str());
+        }
+        std::remove(Folder.c_str());
+    }
+
+    std::vector<TextureClass*> Make_Textures() const {
+        std::vector<TextureClass*> textures;
+        for (const std::string& name : Names) {
+            textures.push_back(new TextureClass(name.c_str(), "", 0));
+        }
+        return textures;
+    }
+
+    bool Ready = false;
+    std::string Folder;
+    std::vector<std::string> Names;
+};
+
+void Release(std::vector<TextureClass*>& textures) {
+    for (TextureClass* texture : textures) {
+        texture->Release_Ref();
+    }
+}
+
+bool All_Loaded(const std::vector<TextureClass*>& textures) {
+    return std::all_of(textures.begin(), textures.end(), [](TextureClass* texture) {
+        return texture->Is_Initialized() && texture->Peek_Load_Task() == nullptr;
+    });
+}
+
+// Times `load` over new textures of the session's files; it returns when all are loaded.
+template <typename Load> void Run_Batches(benchmark::State& state, Load load) {
+    LoaderSession session(true);
+    if (!session.Ready) {
+        state.SkipWithError("no device");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<TextureClass*> textures = session.Make_Textures();
+        load(textures);
+        state.PauseTiming();
+        Release(textures);
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * TEXTURE_COUNT);
+}
+
+void BM_Load_200_Loader_Thread(benchmark::State& state) {
+    Run_Batches(state, [](const std::vector<TextureClass*>& textures) {
+        for (TextureClass* texture : textures) {
+            texture->Init();
+        }
+        while (!All_Loaded(textures)) {
+            TextureLoader::Update();
+        }
+    });
+}
+BENCHMARK(BM_Load_200_Loader_Thread)->Unit(benchmark::kMillisecond);
+
+void BM_Load_200_Foreground(benchmark::State& state) {
+    Run_Batches(state, [](const std::vector<TextureClass*>& textures) {
+        for (TextureClass* texture : textures) {
+            TextureLoader::Request_Foreground_Loading(texture);
+        }
+    });
+}
+BENCHMARK(BM_Load_200_Foreground)->Unit(benchmark::kMillisecond);
+
+} // namespace

@@ -1,0 +1,130 @@
+#include "device/textures/texture_chunks.h"
+
+#include "bytes/byte_order.h"
+#include "device/device_caps.h"
+#include "device/dx8_wrapper.h"
+#include "device/textures/texture.h"
+#include "device/textures/texture_settings.h"
+#include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_writer.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint32_t INFO_SIZE = 12;
+
+// Mip levels of the attribute bits 0xC0: all, 2, 3 or 4.
+int Mip_Count_Of(uint16_t attributes) {
+    static constexpr int LEVELS[4] = {0, 2, 3, 4};
+    return LEVELS[(attributes & TEXTURE_ATTRIBUTE_MIP_LEVELS) >> 6];
+}
+
+bool Device_Has_Bump_Mapping() {
+    const DeviceCapsClass* caps = DX8Wrapper::Peek_Current_Caps();
+    return DX8Wrapper::Is_Initialized() && caps != nullptr && caps->Support_Bump_Envmap();
+}
+
+// The first bump-map format the device takes; 0 when none.
+TextureFormatType Bump_Format() {
+    for (TextureFormatType format : {TF_U8V8, TF_X8L8V8U8, TF_L6V5U5}) {
+        if (DX8Wrapper::Get_Current_Caps().Support_Texture_Format(format)) {
+            return format;
+        }
+    }
+    return TF_UNKNOWN;
+}
+
+} // namespace
+
+TextureClass* Load_Texture_From_Chunk(ChunkReaderClass& reader) {
+    if (!reader.Enter_Chunk()) {
+        return nullptr;
+    }
+    if (reader.Get_Chunk_Id() != TEXTURE_CHUNK) {
+        reader.Leave_Chunk();
+        return nullptr;
+    }
+    char name[TEXTURE_NAME_CAPACITY] = {};
+    bool name_fits = true;
+    bool has_info = false;
+    uint8_t info[INFO_SIZE] = {};
+    while (reader.Enter_Chunk()) {
+        const uint32_t length = reader.Get_Chunk_Length();
+        if (reader.Get_Chunk_Id() == TEXTURE_NAME_CHUNK) {
+            name_fits = length <= TEXTURE_NAME_CAPACITY;
+            if (name_fits) {
+                reader.Read(name, length);
+                name[TEXTURE_NAME_CAPACITY - 1] = '\0';
+            }
+        } else if (reader.Get_Chunk_Id() == TEXTURE_INFO_CHUNK) {
+            has_info = true;
+            reader.Read(info, length < INFO_SIZE ? length : INFO_SIZE);
+        }
+        reader.Leave_Chunk();
+    }
+    reader.Leave_Chunk();
+    if (!name_fits || name[0] == '\0') {
+        return nullptr;
+    }
+    if (!has_info) {
+        return TextureSettings::Get_Texture(name, 0, TF_UNKNOWN, true);
+    }
+    const uint16_t attributes = ByteOrder::Get_U16(info);
+    int mip_count = (attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0 ? 1 : Mip_Count_Of(attributes);
+    TextureFormatType format = TF_UNKNOWN;
+    if ((attributes & TEXTURE_ATTRIBUTE_BUMP_MAP) != 0 && Device_Has_Bump_Mapping()) {
+        mip_count = 1;
+        format = Bump_Format();
+    }
+    TextureClass* texture = TextureSettings::Get_Texture(name, mip_count, format, true);
+    if (texture == nullptr) {
+        return nullptr;
+    }
+    if ((attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0) {
+        texture->Set_Mip_Filter(TextureClass::FILTER_POINT);
+    }
+    texture->Set_U_Address_Mode((attributes & TEXTURE_ATTRIBUTE_CLAMP_U) != 0
+                                    ? TextureClass::ADDRESS_CLAMP
+                                    : TextureClass::ADDRESS_WRAP);
+    texture->Set_V_Address_Mode((attributes & TEXTURE_ATTRIBUTE_CLAMP_V) != 0
+                                    ? TextureClass::ADDRESS_CLAMP
+                                    : TextureClass::ADDRESS_WRAP);
+    return texture;
+}
+
+void Get_Texture_Chunk_Attributes(const TextureClass& texture, TextureInfoStruct& info) {
+    info = TextureInfoStruct{};
+    if (texture.Get_Mip_Filter() == TextureClass::FILTER_POINT) {
+        info.Attributes |= TEXTURE_ATTRIBUTE_NO_MIPMAPS;
+    }
+    if (texture.Get_U_Address_Mode() == TextureClass::ADDRESS_CLAMP) {
+        info.Attributes |= TEXTURE_ATTRIBUTE_CLAMP_U;
+    }
+    if (texture.Get_V_Address_Mode() == TextureClass::ADDRESS_CLAMP) {
+        info.Attributes |= TEXTURE_ATTRIBUTE_CLAMP_V;
+    }
+}
+
+void Save_Texture_To_Chunk(const TextureClass& texture, ChunkWriterClass& writer) {
+    const char* name =
+        texture.Get_Full_Path()[0] != '\0' ? texture.Get_Full_Path() : texture.Get_Texture_Name();
+    writer.Start_Chunk(TEXTURE_NAME_CHUNK);
+    writer.Write(name, uint32_t(std::strlen(name) + 1));
+    writer.Finish_Chunk();
+
+    TextureInfoStruct info;
+    Get_Texture_Chunk_Attributes(texture, info);
+    if (info.Attributes == 0 && info.Reserved16 == 0 && info.Reserved32[0] == 0 &&
+        info.Reserved32[1] == 0) {
+        return;
+    }
+    uint8_t bytes[INFO_SIZE];
+    ByteOrder::Put_U16(bytes, info.Attributes);
+    ByteOrder::Put_U16(bytes + 2, info.Reserved16);
+    ByteOrder::Put_U32(bytes + 4, info.Reserved32[0]);
+    ByteOrder::Put_U32(bytes + 8, info.Reserved32[1]);
+    writer.Start_Chunk(TEXTURE_INFO_CHUNK);
+    writer.Write(bytes, INFO_SIZE);
+    writer.Finish_Chunk();
+}

@@ -1,0 +1,35 @@
+#pragma once
+// The model-file texture chunk: chunk 49 holding the texture's name (chunk 50, zero-terminated)
+// and, optionally, 12 bytes of texture information (chunk 51) whose first 16 bits are attribute
+// flags.
+
+#include <cstdint>
+
+class ChunkReaderClass;
+class ChunkWriterClass;
+class TextureClass;
+
+constexpr uint32_t TEXTURE_CHUNK = 49;
+constexpr uint32_t TEXTURE_NAME_CHUNK = 50;
+constexpr uint32_t TEXTURE_INFO_CHUNK = 51;
+// The longest name the chunk may hold, terminator included.
+constexpr uint32_t TEXTURE_NAME_CAPACITY = 256;
+
+constexpr uint16_t TEXTURE_ATTRIBUTE_NO_MIPMAPS = 0x4;
+constexpr uint16_t TEXTURE_ATTRIBUTE_CLAMP_U = 0x8;
+constexpr uint16_t TEXTURE_ATTRIBUTE_CLAMP_V = 0x10;
+constexpr uint16_t TEXTURE_ATTRIBUTE_MIP_LEVELS = 0xC0; // 0 all, then 2, 3 or 4 levels
+constexpr uint16_t TEXTURE_ATTRIBUTE_BUMP_MAP = 0x1000;
+
+struct TextureInfoStruct {
+    uint16_t Attributes = 0;
+    uint16_t Reserved16 = 0;
+    uint32_t Reserved32[2] = {0, 0};
+};
+
+// From a reader positioned before chunk 49: the asset manager's texture with a reference for the
+// caller, or null (not chunk 49, no name, or a name that does not fit).
+TextureClass* Load_Texture_From_Chunk(ChunkReaderClass& reader);
+// Chunks 50 and 51 (51 only when an attribute is set); the caller opens and closes chunk 49.
+void Save_Texture_To_Chunk(const TextureClass& texture, ChunkWriterClass& writer);
+void Get_Texture_Chunk_Attributes(const TextureClass& texture, TextureInfoStruct& info);

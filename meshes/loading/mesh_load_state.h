@@ -1,0 +1,60 @@
+#pragma once
+// What one mesh load collects before it is written into the model: the header, the material
+// info, the chosen prelit variant, the pass and stage being read, the shader words, lighting
+// materials and textures that ids index, the legacy material records and the secondary set for
+// pass data that arrives when the default set already holds that kind of data.
+
+#include "math/vector/float2.h"
+#include "meshes/model/mesh_material_set.h"
+
+#include <cstdint>
+#include <vector>
+
+class LightingMaterialClass;
+class TextureClass;
+
+// Indexes into the state's lists; -1 for none.
+struct LegacyMaterialRecord {
+    int32_t Material = -1;
+    int32_t Shader = -1;
+    int32_t Texture = -1;
+};
+
+class MeshLoadStateClass {
+public:
+    static constexpr int32_t NO_PRELIT_CHUNK = -1;
+
+    MeshLoadStateClass() = default;
+    MeshLoadStateClass(const MeshLoadStateClass&) = delete;
+    MeshLoadStateClass& operator=(const MeshLoadStateClass&) = delete;
+    ~MeshLoadStateClass();
+
+    // The list entry of id, or null / the default word when id is past the list.
+    LightingMaterialClass* Material(uint32_t id) const;
+    TextureClass* Texture(uint32_t id) const;
+    bool Has_Shader(uint32_t id) const { return id < Shaders.size(); }
+
+    // Appends with a reference of the state's own; the new index.
+    int32_t Add_Material(LightingMaterialClass* material);
+    int32_t Add_Texture(TextureClass* texture);
+
+    uint32_t Version = 0;
+    uint32_t Attributes = 0;
+    uint32_t Legacy_Count = 0;
+    uint32_t Info_Pass_Count = 0;
+    uint32_t Info_Vertex_Material_Count = 0;
+    uint32_t Info_Shader_Count = 0;
+    uint32_t Info_Texture_Count = 0;
+    int32_t Prelit_Chunk = NO_PRELIT_CHUNK;
+    int32_t Pass = 0;
+    int32_t Stage = 0;
+    bool Modulate_Seen = false;
+
+    std::vector<LegacyMaterialRecord> Legacy;
+    std::vector<uint32_t> Shaders;
+    std::vector<LightingMaterialClass*> Materials;
+    std::vector<uint32_t> Material_Keys;
+    std::vector<TextureClass*> Textures;
+    MeshMaterialSetClass Secondary;
+    std::vector<Float2Class> Coords;
+};

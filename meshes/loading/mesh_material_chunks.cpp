@@ -1,0 +1,119 @@
+// The material chunks of a mesh: material info, shader records, lighting materials, textures,
+// and the top-level coordinates and vertex colours of the old single-pass form.
+
+#include "bytes/byte_order.h"
+#include "device/textures/texture_chunks.h"
+#include "foundation/chunks/chunk_reader.h"
+#include "meshes/loading/mesh_chunk_loader.h"
+#include "meshes/loading/mesh_load_state.h"
+#include "meshes/loading/shader_record.h"
+#include "meshes/model/mesh_data.h"
+#include "meshes/model/vertex_color.h"
+
+namespace {
+
+constexpr uint32_t INFO_SIZE = 16;
+constexpr uint32_t PAIR_SIZE = 8;
+constexpr uint32_t COLOR_SIZE = 4;
+
+} // namespace
+
+bool MeshChunkLoaderClass::Read_Id(uint32_t& id) {
+    uint8_t bytes[4];
+    if (Reader.Read(bytes, 4) != 4) {
+        return false;
+    }
+    id = ByteOrder::Get_U32(bytes);
+    return true;
+}
+
+bool MeshChunkLoaderClass::Read_Coords(int32_t count) {
+    State.Coords.resize(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+        uint8_t pair[PAIR_SIZE];
+        if (Reader.Read(pair, PAIR_SIZE) != PAIR_SIZE) {
+            return false;
+        }
+        State.Coords[static_cast<size_t>(i)] =
+            Float2Class(ByteOrder::Get_Float(pair), 1.0f - ByteOrder::Get_Float(pair + 4));
+    }
+    return true;
+}
+
+int32_t MeshChunkLoaderClass::Read_Material_Info() {
+    uint8_t info[INFO_SIZE];
+    if (Reader.Read(info, INFO_SIZE) != INFO_SIZE) {
+        return MeshDataClass::LOAD_ERROR;
+    }
+    State.Info_Pass_Count = ByteOrder::Get_U32(info);
+    State.Info_Vertex_Material_Count = ByteOrder::Get_U32(info + 4);
+    State.Info_Shader_Count = ByteOrder::Get_U32(info + 8);
+    State.Info_Texture_Count = ByteOrder::Get_U32(info + 12);
+    const uint32_t passes = State.Info_Pass_Count;
+    Default_Set().Set_Pass_Count(passes > MeshMaterialSetClass::MAX_PASSES
+                                     ? MeshMaterialSetClass::MAX_PASSES
+                                     : static_cast<int32_t>(passes));
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Shaders() {
+    for (uint32_t i = 0; i < State.Info_Shader_Count; ++i) {
+        uint8_t record[ShaderRecord::SIZE];
+        if (Reader.Read(record, ShaderRecord::SIZE) != ShaderRecord::SIZE) {
+            return MeshDataClass::LOAD_ERROR;
+        }
+        State.Shaders.push_back(ShaderRecord::To_Word(record).Get_Bits());
+    }
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
+    while (Reader.Enter_Chunk()) {
+        auto* material = new LightingMaterialClass();
+        const int32_t result = material->Load(Reader);
+        Reader.Leave_Chunk();
+        if (result != LightingMaterialClass::LOAD_OK) {
+            material->Release_Ref();
+            return MeshDataClass::LOAD_ERROR;
+        }
+        State.Add_Material(material);
+        material->Release_Ref();
+    }
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Textures() {
+    while (TextureClass* texture = Load_Texture_From_Chunk(Reader)) {
+        State.Add_Texture(texture);
+        texture->Release_Ref();
+    }
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Top_Level_Coords() {
+    const int32_t count = static_cast<int32_t>(Reader.Get_Chunk_Length() / PAIR_SIZE);
+    if (count != Model.Get_Vertex_Count()) {
+        return MeshDataClass::LOAD_OK;
+    }
+    if (!Read_Coords(count)) {
+        return MeshDataClass::LOAD_ERROR;
+    }
+    Default_Set().Add_UV_Array(State.Pass, State.Stage, State.Coords.data(), count);
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Vertex_Colors() {
+    MeshMaterialSetClass& set = Default_Set();
+    if (set.Peek_Color_Array(0) == nullptr && Model.Get_Vertex_Count() > 0) {
+        uint32_t* colors = set.Get_Color_Array(0, true)->Get_Array();
+        for (int32_t v = 0; v < Model.Get_Vertex_Count(); ++v) {
+            uint8_t rgba[COLOR_SIZE];
+            if (Reader.Read(rgba, COLOR_SIZE) != COLOR_SIZE) {
+                return MeshDataClass::LOAD_ERROR;
+            }
+            colors[v] = VertexColor::From_RGBA(rgba, 0xFF);
+        }
+    }
+    set.Set_Diffuse_Source(State.Pass, COLOR_SOURCE_COLOR1);
+    return MeshDataClass::LOAD_OK;
+}

@@ -1,0 +1,209 @@
+// The material pass chunk and its readers. Each writes into the model's default set unless that
+// set already holds that kind of data for the pass (and stage); then into the secondary set,
+// which becomes the model's alternate set.
+
+#include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_reader.h"
+#include "meshes/loading/mesh_chunk_loader.h"
+#include "meshes/loading/mesh_load_state.h"
+#include "meshes/model/mesh_data.h"
+#include "meshes/model/vertex_color.h"
+
+namespace {
+
+constexpr uint32_t SINGLE_ID = 4;
+constexpr uint32_t NO_TEXTURE = 0xFFFFFFFF;
+constexpr uint32_t PAIR_SIZE = 8;
+constexpr uint32_t COLOR_SIZE = 4;
+constexpr uint32_t FACE_COORD_RECORD = 12;
+
+bool Has_Material(const MeshMaterialSetClass& set, int pass) {
+    return set.Peek_Single_Material(pass) != nullptr || set.Has_Material_Array(pass);
+}
+
+bool Has_Shader(const MeshMaterialSetClass& set, int pass) {
+    return set.Get_Single_Shader(pass).Get_Bits() != 0 || set.Has_Shader_Array(pass);
+}
+
+bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
+    return set.Peek_Single_Texture(pass, stage) != nullptr || set.Has_Texture_Array(pass, stage);
+}
+
+} // namespace
+
+int32_t MeshChunkLoaderClass::Read_Material_Pass() {
+    if (!MeshMaterialSetClass::Is_Valid(State.Pass)) {
+        // A fifth pass has no place in the sets.
+        return MeshDataClass::LOAD_OK;
+    }
+    State.Stage = 0;
+    const int32_t result = Read_Sub_Chunks([this](uint32_t id) {
+        switch (id) {
+        case CHUNK_VERTEX_MATERIAL_IDS:
+            return Read_Vertex_Material_Ids();
+        case CHUNK_SHADER_IDS:
+            return Read_Shader_Ids();
+        case CHUNK_DIFFUSE_COLORS:
+            return Read_Pass_Diffuse_Colors();
+        case CHUNK_MODULATE_COLORS:
+            return Read_Pass_Modulate_Colors();
+        case CHUNK_TEXTURE_STAGE:
+            return Read_Texture_Stage();
+        default:
+            return int32_t{MeshDataClass::LOAD_OK};
+        }
+    });
+    if (result != MeshDataClass::LOAD_OK) {
+        return result;
+    }
+    ++State.Pass;
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Texture_Stage() {
+    if (State.Stage >= MeshMaterialSetClass::MAX_STAGES) {
+        return MeshDataClass::LOAD_OK;
+    }
+    const int32_t result = Read_Sub_Chunks([this](uint32_t id) {
+        switch (id) {
+        case CHUNK_TEXCOORDS:
+        case CHUNK_STAGE_TEXCOORDS:
+            return Read_Texture_Coords();
+        case CHUNK_TEXTURE_IDS:
+            return Read_Texture_Ids();
+        case CHUNK_FACE_COORD_INDICES:
+            return Skip_Face_Coord_Indices();
+        default:
+            return int32_t{MeshDataClass::LOAD_OK};
+        }
+    });
+    if (result != MeshDataClass::LOAD_OK) {
+        return result;
+    }
+    ++State.Stage;
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
+    const int pass = State.Pass;
+    MeshMaterialSetClass& set = Has_Material(Default_Set(), pass) ? State.Secondary : Default_Set();
+    uint32_t id = 0;
+    if (Reader.Get_Chunk_Length() == SINGLE_ID) {
+        if (Read_Id(id) && id < State.Materials.size()) {
+            set.Set_Single_Material(State.Material(id), pass);
+        }
+        return MeshDataClass::LOAD_OK;
+    }
+    for (int32_t v = 0; v < Model.Get_Vertex_Count() && Read_Id(id); ++v) {
+        if (id < State.Materials.size()) {
+            set.Set_Material(v, State.Material(id), pass);
+        }
+    }
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
+    const int pass = State.Pass;
+    MeshMaterialSetClass& set = Has_Shader(Default_Set(), pass) ? State.Secondary : Default_Set();
+    const auto stored = [this, pass](ShaderBitsClass word) {
+        if (pass == 0 && Model.Get_Sort_Level() == 0 && word.Get_Dst_Blend_Func() != 0 &&
+            word.Get_Alpha_Test() == 0) {
+            Model.Set_Flags(MeshShapeClass::SORTED, true);
+        }
+    };
+    uint32_t id = 0;
+    if (Reader.Get_Chunk_Length() == SINGLE_ID) {
+        if (Read_Id(id) && State.Has_Shader(id)) {
+            const ShaderBitsClass word(State.Shaders[id]);
+            set.Set_Single_Shader(word, pass);
+            stored(word);
+        }
+        return MeshDataClass::LOAD_OK;
+    }
+    for (int32_t p = 0; p < Model.Get_Polygon_Count() && Read_Id(id); ++p) {
+        if (State.Has_Shader(id)) {
+            const ShaderBitsClass word(State.Shaders[id]);
+            set.Set_Shader(p, word, pass);
+            stored(word);
+        }
+    }
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors() {
+    const int pass = State.Pass;
+    MeshMaterialSetClass& set = Default_Set().Get_Diffuse_Source(pass) != COLOR_SOURCE_MATERIAL
+                                    ? State.Secondary
+                                    : Default_Set();
+    const bool fresh = set.Peek_Color_Array(0) == nullptr;
+    if (fresh || State.Prelit_Chunk == CHUNK_PRELIT_VERTEX_LIT) {
+        set.Make_Color_Array_Unique(0);
+        SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
+        uint8_t rgba[COLOR_SIZE];
+        for (int32_t v = 0; v < colors->Get_Count() && Reader.Read(rgba, COLOR_SIZE) == COLOR_SIZE;
+             ++v) {
+            const uint32_t old = (*colors)[v];
+            (*colors)[v] = fresh ? VertexColor::From_RGBA(rgba, rgba[3])
+                                 : (old & 0x00FFFFFFu) | uint32_t(rgba[3]) << 24;
+        }
+    }
+    set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors() {
+    const int pass = State.Pass;
+    MeshMaterialSetClass& set = State.Modulate_Seen ? State.Secondary : Default_Set();
+    State.Modulate_Seen = true;
+    const bool fresh = set.Peek_Color_Array(0) == nullptr;
+    set.Make_Color_Array_Unique(0);
+    SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
+    uint8_t rgba[COLOR_SIZE];
+    for (int32_t v = 0; v < colors->Get_Count() && Reader.Read(rgba, COLOR_SIZE) == COLOR_SIZE;
+         ++v) {
+        const uint32_t record = VertexColor::From_RGBA(rgba, 0xFF);
+        (*colors)[v] = fresh ? record : VertexColor::Modulate_RGB((*colors)[v], record);
+    }
+    set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
+    const int pass = State.Pass;
+    const int stage = State.Stage;
+    MeshMaterialSetClass& set =
+        Has_Texture(Default_Set(), pass, stage) ? State.Secondary : Default_Set();
+    uint32_t id = 0;
+    if (Reader.Get_Chunk_Length() == SINGLE_ID) {
+        if (Read_Id(id) && id < State.Textures.size()) {
+            set.Set_Single_Texture(State.Texture(id), pass, stage);
+        }
+        return MeshDataClass::LOAD_OK;
+    }
+    for (int32_t p = 0; p < Model.Get_Polygon_Count() && Read_Id(id); ++p) {
+        if (id != NO_TEXTURE && id < State.Textures.size()) {
+            set.Set_Texture(p, State.Texture(id), pass, stage);
+        }
+    }
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Read_Texture_Coords() {
+    const int pass = State.Pass;
+    const int stage = State.Stage;
+    MeshMaterialSetClass& set =
+        Default_Set().Get_UV_Array_Index(pass, stage) != -1 ? State.Secondary : Default_Set();
+    const int32_t count = static_cast<int32_t>(Reader.Get_Chunk_Length() / PAIR_SIZE);
+    // One pair per vertex, else the array would be read past its end when drawn.
+    if (count != Model.Get_Vertex_Count() || count == 0 || !Read_Coords(count)) {
+        return MeshDataClass::LOAD_OK;
+    }
+    set.Add_UV_Array(pass, stage, State.Coords.data(), count);
+    return MeshDataClass::LOAD_OK;
+}
+
+int32_t MeshChunkLoaderClass::Skip_Face_Coord_Indices() {
+    const uint64_t expected = uint64_t(FACE_COORD_RECORD) * uint64_t(Model.Get_Polygon_Count());
+    return Reader.Get_Chunk_Length() == expected ? MeshDataClass::LOAD_OK
+                                                 : MeshDataClass::LOAD_ERROR;
+}

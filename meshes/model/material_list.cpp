@@ -1,0 +1,64 @@
+#include "meshes/model/material_list.h"
+
+#include "meshes/geometry/shared_arrays.h"
+#include "win32/crt.h"
+
+MaterialListClass::MaterialListClass(const MaterialListClass& other) : RefCountedClass() {
+    for (LightingMaterialClass* material : other.Materials) {
+        Materials.push_back(material != nullptr ? new LightingMaterialClass(*material) : nullptr);
+    }
+    for (TextureClass* texture : other.Textures) {
+        Add_Texture(texture);
+    }
+}
+
+MaterialListClass::~MaterialListClass() {
+    Release_All();
+}
+
+int MaterialListClass::Add_Texture(TextureClass* texture) {
+    Add_Ref_To(texture);
+    Textures.push_back(texture);
+    return Texture_Count() - 1;
+}
+
+int MaterialListClass::Add_Material(LightingMaterialClass* material) {
+    if (material != nullptr) {
+        material->Add_Ref();
+    }
+    Materials.push_back(material);
+    return Material_Count() - 1;
+}
+
+int MaterialListClass::Find_Texture(const char* name) const {
+    if (name == nullptr) {
+        return -1;
+    }
+    for (int i = 0; i < Texture_Count(); ++i) {
+        if (Textures[static_cast<size_t>(i)] != nullptr &&
+            crt::Stricmp(Textures[static_cast<size_t>(i)]->Get_Texture_Name(), name) == 0) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+TextureClass* MaterialListClass::Get_Texture(int index) const {
+    if (index < 0 || index >= Texture_Count()) {
+        return nullptr;
+    }
+    TextureClass* texture = Textures[static_cast<size_t>(index)];
+    Add_Ref_To(texture);
+    return texture;
+}
+
+void MaterialListClass::Release_All() {
+    for (LightingMaterialClass*& material : Materials) {
+        Release_Ref_Slot(material);
+    }
+    for (TextureClass*& texture : Textures) {
+        Release_Ref_Slot(texture);
+    }
+    Materials.clear();
+    Textures.clear();
+}

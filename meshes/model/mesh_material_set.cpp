@@ -1,0 +1,430 @@
+#include "meshes/model/mesh_material_set.h"
+
+#include "meshes/mappers/uv_mapper.h"
+
+#include <cstring>
+
+namespace {
+
+template <typename T> SharedArrayClass<T>* Zeroed(int32_t count) {
+    auto* array = new SharedArrayClass<T>(count);
+    std::memset(static_cast<void*>(array->Get_Array()), 0,
+                sizeof(T) * static_cast<size_t>(array->Get_Count()));
+    return array;
+}
+
+// Replaces slot by a private duplicate made by copy when it is shared.
+template <typename T, typename Copy> void Make_Unique(T*& slot, Copy copy) {
+    if (slot != nullptr && slot->Num_Refs() > 1) {
+        T* duplicate = copy(*slot);
+        slot->Release_Ref();
+        slot = duplicate;
+    }
+}
+
+} // namespace
+
+MeshMaterialSetClass::MeshMaterialSetClass() {
+    Reset(0, 0, 1);
+}
+
+MeshMaterialSetClass::MeshMaterialSetClass(const MeshMaterialSetClass& other)
+    : MeshMaterialSetClass() {
+    Copy_From(other);
+}
+
+MeshMaterialSetClass& MeshMaterialSetClass::operator=(const MeshMaterialSetClass& other) {
+    if (&other != this) {
+        Copy_From(other);
+    }
+    return *this;
+}
+
+MeshMaterialSetClass::~MeshMaterialSetClass() {
+    Reset(0, 0, 0);
+}
+
+void MeshMaterialSetClass::Reset(int32_t polygon_count, int32_t vertex_count, int32_t pass_count) {
+    Polygon_Count = polygon_count > 0 ? polygon_count : 0;
+    Vertex_Count = vertex_count > 0 ? vertex_count : 0;
+    Pass_Count = 0;
+    Set_Pass_Count(pass_count);
+    for (SharedColorArrayClass*& colors : Colors) {
+        Release_Ref_Slot(colors);
+    }
+    for (SharedUVArrayClass*& uv : UV_Arrays) {
+        Release_Ref_Slot(uv);
+    }
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        for (int stage = 0; stage < MAX_STAGES; ++stage) {
+            Release_Ref_Slot(Single_Texture[pass][stage]);
+            Release_Ref_Slot(Textures[pass][stage]);
+            UV_Index[pass][stage] = -1;
+        }
+        Release_Ref_Slot(Single_Material[pass]);
+        Release_Ref_Slot(Materials[pass]);
+        Release_Ref_Slot(Shaders[pass]);
+        Single_Shader[pass] = 0;
+        Diffuse_Source[pass] = COLOR_SOURCE_MATERIAL;
+        Emissive_Source[pass] = COLOR_SOURCE_MATERIAL;
+    }
+}
+
+void MeshMaterialSetClass::Set_Pass_Count(int32_t count) {
+    Pass_Count = count < 0 ? 0 : (count > MAX_PASSES ? MAX_PASSES : count);
+}
+
+void MeshMaterialSetClass::Copy_From(const MeshMaterialSetClass& other) {
+    Reset(other.Polygon_Count, other.Vertex_Count, other.Pass_Count);
+    for (int i = 0; i < COLOR_ARRAYS; ++i) {
+        Share_Ref(Colors[i], other.Colors[i]);
+    }
+    for (int i = 0; i < MAX_UV_ARRAYS; ++i) {
+        Share_Ref(UV_Arrays[i], other.UV_Arrays[i]);
+    }
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        for (int stage = 0; stage < MAX_STAGES; ++stage) {
+            UV_Index[pass][stage] = other.UV_Index[pass][stage];
+            Share_Ref(Single_Texture[pass][stage], other.Single_Texture[pass][stage]);
+            if (other.Textures[pass][stage] != nullptr) {
+                Textures[pass][stage] = new SharedTextureArrayClass(*other.Textures[pass][stage]);
+            }
+        }
+        Diffuse_Source[pass] = other.Diffuse_Source[pass];
+        Emissive_Source[pass] = other.Emissive_Source[pass];
+        Single_Shader[pass] = other.Single_Shader[pass];
+        Share_Ref(Single_Material[pass], other.Single_Material[pass]);
+        if (other.Materials[pass] != nullptr) {
+            Materials[pass] = new SharedMaterialArrayClass(*other.Materials[pass]);
+        }
+        if (other.Shaders[pass] != nullptr) {
+            const SharedShaderArrayClass& source = *other.Shaders[pass];
+            Shaders[pass] = new SharedShaderArrayClass(source.Get_Count());
+            std::memcpy(Shaders[pass]->Get_Array(), source.Get_Array(),
+                        sizeof(uint32_t) * static_cast<size_t>(source.Get_Count()));
+        }
+    }
+}
+
+// ---- Single values ----
+
+void MeshMaterialSetClass::Set_Single_Texture(TextureClass* texture, int pass, int stage) {
+    if (Is_Valid(pass, stage)) {
+        Share_Ref(Single_Texture[pass][stage], texture);
+    }
+}
+
+void MeshMaterialSetClass::Set_Single_Shader(ShaderBitsClass word, int pass) {
+    if (Is_Valid(pass)) {
+        Single_Shader[pass] = word.Get_Bits();
+    }
+}
+
+void MeshMaterialSetClass::Set_Single_Material(LightingMaterialClass* material, int pass) {
+    if (Is_Valid(pass)) {
+        Share_Ref(Single_Material[pass], material);
+    }
+}
+
+TextureClass* MeshMaterialSetClass::Get_Single_Texture(int pass, int stage) const {
+    TextureClass* texture = Peek_Single_Texture(pass, stage);
+    Add_Ref_To(texture);
+    return texture;
+}
+
+TextureClass* MeshMaterialSetClass::Peek_Single_Texture(int pass, int stage) const {
+    return Is_Valid(pass, stage) ? Single_Texture[pass][stage] : nullptr;
+}
+
+ShaderBitsClass MeshMaterialSetClass::Get_Single_Shader(int pass) const {
+    return ShaderBitsClass(Is_Valid(pass) ? Single_Shader[pass] : 0);
+}
+
+LightingMaterialClass* MeshMaterialSetClass::Peek_Single_Material(int pass) const {
+    return Is_Valid(pass) ? Single_Material[pass] : nullptr;
+}
+
+// ---- Per element ----
+
+void MeshMaterialSetClass::Set_Texture(int32_t polygon, TextureClass* texture, int pass,
+                                       int stage) {
+    if (Is_Valid(pass, stage) && polygon >= 0 && polygon < Polygon_Count) {
+        Get_Texture_Array(pass, stage, true)->Set(polygon, texture);
+    }
+}
+
+void MeshMaterialSetClass::Set_Shader(int32_t polygon, ShaderBitsClass word, int pass) {
+    if (Is_Valid(pass) && polygon >= 0 && polygon < Polygon_Count) {
+        (*Get_Shader_Array(pass, true))[polygon] = word.Get_Bits();
+    }
+}
+
+void MeshMaterialSetClass::Set_Material(int32_t vertex, LightingMaterialClass* material, int pass) {
+    if (Is_Valid(pass) && vertex >= 0 && vertex < Vertex_Count) {
+        Get_Material_Array(pass, true)->Set(vertex, material);
+    }
+}
+
+TextureClass* MeshMaterialSetClass::Get_Texture(int32_t polygon, int pass, int stage) const {
+    TextureClass* texture = Peek_Texture(polygon, pass, stage);
+    Add_Ref_To(texture);
+    return texture;
+}
+
+TextureClass* MeshMaterialSetClass::Peek_Texture(int32_t polygon, int pass, int stage) const {
+    if (!Is_Valid(pass, stage)) {
+        return nullptr;
+    }
+    const SharedTextureArrayClass* array = Textures[pass][stage];
+    if (array == nullptr) {
+        return Single_Texture[pass][stage];
+    }
+    return polygon >= 0 && polygon < array->Get_Count() ? array->Peek(polygon) : nullptr;
+}
+
+LightingMaterialClass* MeshMaterialSetClass::Get_Material(int32_t vertex, int pass) const {
+    LightingMaterialClass* material = Peek_Material(vertex, pass);
+    if (material != nullptr) {
+        material->Add_Ref();
+    }
+    return material;
+}
+
+LightingMaterialClass* MeshMaterialSetClass::Peek_Material(int32_t vertex, int pass) const {
+    if (!Is_Valid(pass)) {
+        return nullptr;
+    }
+    const SharedMaterialArrayClass* array = Materials[pass];
+    if (array == nullptr) {
+        return Single_Material[pass];
+    }
+    return vertex >= 0 && vertex < array->Get_Count() ? array->Peek(vertex) : nullptr;
+}
+
+ShaderBitsClass MeshMaterialSetClass::Get_Shader(int32_t polygon, int pass) const {
+    if (!Is_Valid(pass)) {
+        return ShaderBitsClass(0);
+    }
+    const SharedShaderArrayClass* array = Shaders[pass];
+    if (array == nullptr) {
+        return ShaderBitsClass(Single_Shader[pass]);
+    }
+    return ShaderBitsClass(polygon >= 0 && polygon < array->Get_Count() ? (*array)[polygon] : 0);
+}
+
+SharedTextureArrayClass* MeshMaterialSetClass::Get_Texture_Array(int pass, int stage, bool create) {
+    if (!Is_Valid(pass, stage)) {
+        return nullptr;
+    }
+    if (Textures[pass][stage] == nullptr && create) {
+        Textures[pass][stage] = new SharedTextureArrayClass(Polygon_Count);
+    }
+    return Textures[pass][stage];
+}
+
+SharedMaterialArrayClass* MeshMaterialSetClass::Get_Material_Array(int pass, bool create) {
+    if (!Is_Valid(pass)) {
+        return nullptr;
+    }
+    if (Materials[pass] == nullptr && create) {
+        Materials[pass] = new SharedMaterialArrayClass(Vertex_Count);
+    }
+    return Materials[pass];
+}
+
+SharedShaderArrayClass* MeshMaterialSetClass::Get_Shader_Array(int pass, bool create) {
+    if (!Is_Valid(pass)) {
+        return nullptr;
+    }
+    if (Shaders[pass] == nullptr && create) {
+        Shaders[pass] = Zeroed<uint32_t>(Polygon_Count);
+    }
+    return Shaders[pass];
+}
+
+const SharedTextureArrayClass* MeshMaterialSetClass::Peek_Texture_Array(int pass, int stage) const {
+    return Is_Valid(pass, stage) ? Textures[pass][stage] : nullptr;
+}
+
+const SharedMaterialArrayClass* MeshMaterialSetClass::Peek_Material_Array(int pass) const {
+    return Is_Valid(pass) ? Materials[pass] : nullptr;
+}
+
+const SharedShaderArrayClass* MeshMaterialSetClass::Peek_Shader_Array(int pass) const {
+    return Is_Valid(pass) ? Shaders[pass] : nullptr;
+}
+
+bool MeshMaterialSetClass::Has_Texture_Array(int pass, int stage) const {
+    return Peek_Texture_Array(pass, stage) != nullptr;
+}
+
+bool MeshMaterialSetClass::Has_Material_Array(int pass) const {
+    return Peek_Material_Array(pass) != nullptr;
+}
+
+bool MeshMaterialSetClass::Has_Shader_Array(int pass) const {
+    return Peek_Shader_Array(pass) != nullptr;
+}
+
+// ---- Texture coordinates and colours ----
+
+int32_t MeshMaterialSetClass::Find_Or_Store_UV(const SharedUVArrayClass& array) {
+    for (int i = 0; i < MAX_UV_ARRAYS && UV_Arrays[i] != nullptr; ++i) {
+        if (UV_Arrays[i]->Get_CRC() == array.Get_CRC() &&
+            UV_Arrays[i]->Get_Count() == array.Get_Count()) {
+            return i;
+        }
+    }
+    for (int i = 0; i < MAX_UV_ARRAYS; ++i) {
+        if (UV_Arrays[i] == nullptr) {
+            Share_Ref(UV_Arrays[i], const_cast<SharedUVArrayClass*>(&array));
+            return i;
+        }
+    }
+    return -1;
+}
+
+void MeshMaterialSetClass::Add_UV_Array(int pass, int stage, const Float2Class* pairs,
+                                        int32_t count) {
+    if (!Is_Valid(pass, stage) || pairs == nullptr || count < 0) {
+        return;
+    }
+    auto* array = new SharedUVArrayClass(count);
+    if (count > 0) {
+        std::memcpy(static_cast<void*>(array->Get_Array()), pairs,
+                    sizeof(Float2Class) * static_cast<size_t>(count));
+    }
+    array->Update_CRC();
+    const int32_t index = Find_Or_Store_UV(*array);
+    array->Release_Ref();
+    if (index >= 0) {
+        UV_Index[pass][stage] = index;
+    }
+}
+
+int32_t MeshMaterialSetClass::Get_UV_Array_Index(int pass, int stage) const {
+    return Is_Valid(pass, stage) ? UV_Index[pass][stage] : -1;
+}
+
+void MeshMaterialSetClass::Set_UV_Array_Index(int pass, int stage, int32_t index) {
+    if (Is_Valid(pass, stage) && index >= -1 && index < MAX_UV_ARRAYS) {
+        UV_Index[pass][stage] = index;
+    }
+}
+
+SharedUVArrayClass* MeshMaterialSetClass::Peek_UV_Array(int32_t index) const {
+    return index >= 0 && index < MAX_UV_ARRAYS ? UV_Arrays[index] : nullptr;
+}
+
+SharedUVArrayClass* MeshMaterialSetClass::Peek_Stage_UV_Array(int pass, int stage) const {
+    return Peek_UV_Array(Get_UV_Array_Index(pass, stage));
+}
+
+int32_t MeshMaterialSetClass::Get_UV_Array_Count() const {
+    int32_t count = 0;
+    while (count < MAX_UV_ARRAYS && UV_Arrays[count] != nullptr) {
+        ++count;
+    }
+    return count;
+}
+
+SharedColorArrayClass* MeshMaterialSetClass::Peek_Color_Array(int index) const {
+    return index >= 0 && index < COLOR_ARRAYS ? Colors[index] : nullptr;
+}
+
+SharedColorArrayClass* MeshMaterialSetClass::Get_Color_Array(int index, bool create) {
+    if (index < 0 || index >= COLOR_ARRAYS) {
+        return nullptr;
+    }
+    if (Colors[index] == nullptr && create) {
+        Colors[index] = Zeroed<uint32_t>(Vertex_Count);
+    }
+    return Colors[index];
+}
+
+void MeshMaterialSetClass::Make_UV_Array_Unique(int pass, int stage) {
+    const int32_t index = Get_UV_Array_Index(pass, stage);
+    if (index >= 0) {
+        Make_Unique(UV_Arrays[index],
+                    [](const SharedUVArrayClass& a) { return new SharedUVArrayClass(a); });
+    }
+}
+
+void MeshMaterialSetClass::Make_Color_Array_Unique(int index) {
+    if (index < 0 || index >= COLOR_ARRAYS) {
+        return;
+    }
+    Make_Unique(Colors[index], [](const SharedColorArrayClass& a) {
+        auto* copy = new SharedColorArrayClass(a.Get_Count());
+        std::memcpy(copy->Get_Array(), a.Get_Array(),
+                    sizeof(uint32_t) * static_cast<size_t>(a.Get_Count()));
+        return copy;
+    });
+}
+
+ColorSourceType MeshMaterialSetClass::Get_Diffuse_Source(int pass) const {
+    return Is_Valid(pass) ? Diffuse_Source[pass] : COLOR_SOURCE_MATERIAL;
+}
+
+void MeshMaterialSetClass::Set_Diffuse_Source(int pass, ColorSourceType source) {
+    if (Is_Valid(pass)) {
+        Diffuse_Source[pass] = source;
+    }
+}
+
+ColorSourceType MeshMaterialSetClass::Get_Emissive_Source(int pass) const {
+    return Is_Valid(pass) ? Emissive_Source[pass] : COLOR_SOURCE_MATERIAL;
+}
+
+void MeshMaterialSetClass::Set_Emissive_Source(int pass, ColorSourceType source) {
+    if (Is_Valid(pass)) {
+        Emissive_Source[pass] = source;
+    }
+}
+
+// ---- Whole-set operations ----
+
+bool MeshMaterialSetClass::Is_Empty() const {
+    if (Colors[0] != nullptr || Colors[1] != nullptr || UV_Arrays[0] != nullptr) {
+        return false;
+    }
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        for (int stage = 0; stage < MAX_STAGES; ++stage) {
+            if (Single_Texture[pass][stage] != nullptr || Textures[pass][stage] != nullptr) {
+                return false;
+            }
+        }
+        if (Single_Material[pass] != nullptr || Materials[pass] != nullptr) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void MeshMaterialSetClass::Configure_Material(LightingMaterialClass* material, int pass,
+                                              bool lighting) const {
+    if (material == nullptr || !Is_Valid(pass)) {
+        return;
+    }
+    material->Set_Diffuse_Color_Source(Diffuse_Source[pass]);
+    material->Set_Emissive_Color_Source(Emissive_Source[pass]);
+    material->Set_Lighting(lighting);
+    for (int stage = 0; stage < MAX_STAGES; ++stage) {
+        const int32_t index = UV_Index[pass][stage];
+        material->Set_UV_Source(stage, index >= 0 ? index : 0);
+    }
+}
+
+bool MeshMaterialSetClass::Uses_Normal_Mappers() const {
+    bool uses = false;
+    for (int pass = 0; pass < Pass_Count && !uses; ++pass) {
+        For_Each_Pass_Material(pass, [&uses](LightingMaterialClass* m) {
+            for (int stage = 0; stage < LightingMaterialClass::STAGE_COUNT; ++stage) {
+                if (m->Peek_Mapper(stage) != nullptr && m->Peek_Mapper(stage)->Uses_Normals()) {
+                    uses = true;
+                }
+            }
+        });
+    }
+    return uses;
+}

@@ -1,0 +1,129 @@
+#include "texture_fixture.h"
+
+#include "device/textures/texture_chunks.h"
+#include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_writer.h"
+#include "foundation/files/memory_file.h"
+
+#include <cstring>
+
+namespace {
+
+using namespace texture_test;
+
+// Chunk 49 (or another id) with a name chunk and, when given, a 12-byte information chunk.
+std::vector<uint8_t> Texture_Chunk(const std::string& name, const uint16_t* attributes,
+                                   uint32_t id = TEXTURE_CHUNK) {
+    MemoryFileClass file;
+    ChunkWriterClass writer(&file);
+    writer.Start_Chunk(id);
+    writer.Start_Chunk(TEXTURE_NAME_CHUNK);
+    writer.Write(name.c_str(), uint32_t(name.size() + 1));
+    writer.Finish_Chunk();
+    if (attributes != nullptr) {
+        uint8_t info[12] = {uint8_t(*attributes), uint8_t(*attributes >> 8)};
+        writer.Start_Chunk(TEXTURE_INFO_CHUNK);
+        writer.Write(info, 12);
+        writer.Finish_Chunk();
+    }
+    writer.Start_Chunk(77); // unknown: skipped
+    writer.Write(uint32_t(5));
+    writer.Finish_Chunk();
+    writer.Finish_Chunk();
+    return file.Get_Bytes();
+}
+
+TextureClass* Load(const std::vector<uint8_t>& bytes) {
+    MemoryFileClass file(bytes);
+    ChunkReaderClass reader(&file);
+    return Load_Texture_From_Chunk(reader);
+}
+
+class TextureChunksTest : public TextureTest {};
+
+TEST_F(TextureChunksTest, AttributesChooseLevelsFormatFiltersAndAddressing) {
+    Start_Texture_Card("Texture Full Card");
+    struct Case {
+        const char* what;
+        bool has_info;
+        uint16_t attributes;
+        int mips, format;
+        int mip_filter, u, v;
+    } cases[] = {
+        {"no information", false, 0, 0, TF_UNKNOWN, TextureClass::FILTER_DEFAULT, 0, 0},
+        {"no mip maps, clamp U", true, 0x4 | 0x8, 1, TF_UNKNOWN, TextureClass::FILTER_POINT, 1, 0},
+        {"two levels", true, 0x40, 2, TF_UNKNOWN, TextureClass::FILTER_DEFAULT, 0, 0},
+        {"three levels, clamp V", true, 0x80 | 0x10, 3, TF_UNKNOWN, TextureClass::FILTER_DEFAULT, 0,
+         1},
+        {"four levels", true, 0xC0, 4, TF_UNKNOWN, TextureClass::FILTER_DEFAULT, 0, 0},
+        {"bump map", true, 0x1000, 1, TF_U8V8, TextureClass::FILTER_POINT, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TextureClass* texture =
+            Load(Texture_Chunk("Hull.tga", c.has_info ? &c.attributes : nullptr));
+        ASSERT_NE(texture, nullptr);
+        EXPECT_EQ(TextureWorld::Asked_Name, "Hull.tga");
+        EXPECT_EQ(TextureWorld::Asked_Mips, c.mips);
+        EXPECT_EQ(TextureWorld::Asked_Format, c.format);
+        EXPECT_TRUE(TextureWorld::Asked_Compression);
+        EXPECT_EQ(texture->Get_Mip_Filter(), c.mip_filter);
+        EXPECT_EQ(texture->Get_U_Address_Mode(), c.u);
+        EXPECT_EQ(texture->Get_V_Address_Mode(), c.v);
+        texture->Release_Ref();
+    }
+}
+
+TEST_F(TextureChunksTest, BumpMapsWithoutDeviceSupportKeepTheirLevels) {
+    const uint16_t bump = 0x1000 | 0x80;
+    TextureClass* texture = Load(Texture_Chunk("Bump.tga", &bump));
+    ASSERT_NE(texture, nullptr);
+    EXPECT_EQ(TextureWorld::Asked_Mips, 3);
+    EXPECT_EQ(TextureWorld::Asked_Format, TF_UNKNOWN);
+    texture->Release_Ref();
+}
+
+TEST_F(TextureChunksTest, OtherChunksAndOverlongNamesGiveNoTexture) {
+    EXPECT_EQ(Load(Texture_Chunk("a.tga", nullptr, 48)), nullptr);
+    EXPECT_EQ(TextureWorld::Asked_Mips, -1);
+    EXPECT_EQ(Load(Texture_Chunk(std::string(256, 'n'), nullptr)), nullptr);
+    EXPECT_EQ(TextureWorld::Asked_Mips, -1);
+    EXPECT_EQ(Load({}), nullptr);
+    // 255 characters and the terminator still fit.
+    TextureClass* longest = Load(Texture_Chunk(std::string(255, 'n'), nullptr));
+    ASSERT_NE(longest, nullptr);
+    EXPECT_EQ(TextureWorld::Asked_Name.size(), 255u);
+    longest->Release_Ref();
+}
+
+TEST_F(TextureChunksTest, SavedChunksLoadBackTheSameSettings) {
+    auto* texture = new TextureClass("Panel.tga", "art\\Panel.tga", 1);
+    texture->Set_V_Address_Mode(TextureClass::ADDRESS_CLAMP);
+    TextureInfoStruct info;
+    Get_Texture_Chunk_Attributes(*texture, info);
+    EXPECT_EQ(info.Attributes, 0x4 | 0x10);
+
+    MemoryFileClass file;
+    ChunkWriterClass writer(&file);
+    writer.Start_Chunk(TEXTURE_CHUNK);
+    Save_Texture_To_Chunk(*texture, writer);
+    writer.Finish_Chunk();
+    TextureClass* loaded = Load(file.Get_Bytes());
+    ASSERT_NE(loaded, nullptr);
+    EXPECT_EQ(TextureWorld::Asked_Name, "art\\Panel.tga");
+    EXPECT_EQ(TextureWorld::Asked_Mips, 1);
+    EXPECT_EQ(loaded->Get_V_Address_Mode(), TextureClass::ADDRESS_CLAMP);
+    EXPECT_EQ(loaded->Get_Mip_Filter(), TextureClass::FILTER_POINT);
+    loaded->Release_Ref();
+
+    // Nothing to say: no information chunk.
+    auto* plain = new TextureClass("Plain.tga", "", 0);
+    MemoryFileClass plain_file;
+    ChunkWriterClass plain_writer(&plain_file);
+    Save_Texture_To_Chunk(*plain, plain_writer);
+    EXPECT_EQ(plain_file.Get_Bytes().size(), 8u + sizeof("Plain.tga"));
+    texture->Release_Ref();
+    plain->Release_Ref();
+}
+
+} // namespace

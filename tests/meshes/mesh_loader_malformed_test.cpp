@@ -1,0 +1,205 @@
+// Malformed mesh chunks: a missing or short header is refused; a format error later ends the
+// reading and keeps what was read; what a file may not say (ids past their lists, a fifth pass,
+// a third stage, short coordinate arrays, long names, short per-element chunks) is bounded.
+
+#include "mesh_model_fixture.h"
+
+using namespace meshmodel;
+
+namespace {
+
+const std::vector<Float2Class> UV = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+struct MalformedCase {
+    const char* Name;
+    std::function<void(ModelWriter&)> Body; // after the quad's geometry
+    std::function<void(const MeshDataClass&)> Check;
+};
+
+class MeshLoaderMalformedTest : public MeshModelTest {};
+
+TEST_F(MeshLoaderMalformedTest, AMissingOrShortHeaderIsRefused) {
+    MeshDesc desc = Quad();
+    int32_t result = 0;
+    MeshDataClass* model = Load_Model(Mesh_File([&](ModelWriter& w) {
+                                          w.Data(0x02, Bytes(48, 0));
+                                          w.Geometry(desc);
+                                      }),
+                                      &result);
+    EXPECT_EQ(result, 2);
+    model->Release_Ref();
+    model = Load_Model(Mesh_File([&](ModelWriter& w) {
+                           const Bytes header = meshtest::Header_Chunk(desc);
+                           w.Data(0x1F, Bytes(header.begin() + 8, header.end() - 1));
+                       }),
+                       &result);
+    EXPECT_EQ(result, 2);
+    model->Release_Ref();
+    // Without the mesh hook the asset manager still refuses meshes cleanly; with it, a refused
+    // mesh makes no prototype.
+    MemoryFileClass file(Mesh_File([&](ModelWriter& w) { w.Data(0x1F, Bytes(10, 0)); }));
+    Manager->Load_3D_Assets(file);
+    EXPECT_EQ(Manager->Get_Prototype_Count(), 0);
+}
+
+TEST_F(MeshLoaderMalformedTest, LaterErrorsKeepWhatWasReadAndBoundsHold) {
+    const MalformedCase cases[] = {
+        {"a bad triangle stops the reading",
+         [](ModelWriter& w) {
+             w.Data(0x20, U32s({0, 1, 9, 0, 0, 0, 0, 0}));
+             w.Material_Info(3, 0, 0, 0);
+         },
+         [](const MeshDataClass& m) {
+             EXPECT_EQ(m.Peek_Default_Set().Get_Pass_Count(), 1);
+             // The refused record is (0, 0, 0), never an index past the vertices.
+             EXPECT_EQ(m.Get_Polygons()[0].I[2], 0);
+         }},
+        {"a face-index chunk of the wrong length stops the reading",
+         [](ModelWriter& w) {
+             w.Material_Info(2, 0, 0, 0);
+             w.Pass([&] { w.Stage([&] { w.Data(0x4B, Bytes(12, 0)); }); });
+             w.Pass([&] { w.Stage([&] { w.Data(0x4A, Pairs(UV)); }); });
+         },
+         [](const MeshDataClass& m) {
+             EXPECT_EQ(m.Peek_Default_Set().Get_Pass_Count(), 2);
+             EXPECT_EQ(m.Peek_Default_Set().Get_UV_Array_Index(1, 0), -1);
+             EXPECT_EQ(m.Get_Polygon_Count(), 2);
+         }},
+        {"ids past their lists set nothing",
+         [](ModelWriter& w) {
+             w.Material_Info(1, 1, 1, 0);
+             w.Shaders({ShaderDesc{}});
+             w.Materials({MaterialDesc{}});
+             w.Pass([&] {
+                 w.Data(0x39, U32s({0, 7, 0, 0xFFFFFFF0}));
+                 w.Data(0x3A, U32s({0, 9}));
+                 w.Stage([&] { w.Data(0x49, U32s({3})); });
+             });
+         },
+         [](const MeshDataClass& m) {
+             const MeshMaterialSetClass& set = m.Peek_Default_Set();
+             EXPECT_NE(set.Peek_Material(0, 0), nullptr);
+             EXPECT_EQ(set.Peek_Material(1, 0), nullptr);
+             EXPECT_EQ(set.Peek_Material(3, 0), nullptr);
+             EXPECT_EQ(set.Get_Shader(0, 0).Get_Bits(), ShaderBitsClass::DEFAULT_BITS);
+             EXPECT_EQ(set.Get_Shader(1, 0).Get_Bits(), 0u);
+             EXPECT_EQ(set.Peek_Single_Texture(0, 0), nullptr);
+         }},
+        {"a fifth pass and a third stage are skipped",
+         [](ModelWriter& w) {
+             w.Material_Info(9, 0, 0, 0);
+             for (int pass = 0; pass < 5; ++pass) {
+                 w.Pass([&] {
+                     for (int stage = 0; stage < 3; ++stage) {
+                         std::vector<Float2Class> uv = UV;
+                         uv[0].x = static_cast<float>(pass * 3 + stage);
+                         w.Stage([&] { w.Data(0x4A, Pairs(uv)); });
+                     }
+                 });
+             }
+             // Reading goes on after them.
+             w.Data(0x0D, Colors({1, 2, 3, 4}));
+         },
+         [](const MeshDataClass& m) {
+             const MeshMaterialSetClass& set = m.Peek_Default_Set();
+             EXPECT_EQ(set.Get_Pass_Count(), 4);
+             EXPECT_EQ(set.Get_UV_Array_Count(), 8);
+             EXPECT_EQ(set.Get_UV_Array_Index(3, 1), 7);
+             EXPECT_FLOAT_EQ(set.Peek_UV_Array(7)->Get_Array()[0].x, 10.0f);
+             EXPECT_NE(set.Peek_Color_Array(0), nullptr);
+         }},
+        {"coordinates short of the vertex count are skipped",
+         [](ModelWriter& w) {
+             w.Data(0x05, Pairs({{0, 0}, {1, 1}}));
+             w.Pass([&] { w.Stage([&] { w.Data(0x4A, Pairs({{0, 0}, {1, 1}, {2, 2}})); }); });
+         },
+         [](const MeshDataClass& m) {
+             EXPECT_EQ(m.Peek_Default_Set().Get_UV_Array_Count(), 0);
+             EXPECT_EQ(m.Peek_Default_Set().Get_UV_Array_Index(0, 0), -1);
+         }},
+        {"a per-vertex chunk that ends early leaves the rest unset",
+         [](ModelWriter& w) {
+             w.Material_Info(1, 1, 0, 0);
+             w.Materials({MaterialDesc{}});
+             w.Pass([&] {
+                 w.Data(0x39, U32s({0, 0}));
+                 w.Data(0x3B, Bytes{9, 9, 9, 9, 8});
+             });
+         },
+         [](const MeshDataClass& m) {
+             const MeshMaterialSetClass& set = m.Peek_Default_Set();
+             EXPECT_NE(set.Peek_Material(1, 0), nullptr);
+             EXPECT_EQ(set.Peek_Material(2, 0), nullptr);
+             ASSERT_NE(set.Peek_Color_Array(0), nullptr);
+             EXPECT_EQ((*set.Peek_Color_Array(0))[1], 0u);
+         }},
+        {"legacy ids without legacy materials are skipped",
+         [](ModelWriter& w) {
+             w.Data(0x21, Bytes{1, 0, 0, 0});
+             w.Material_Info(2, 0, 0, 0);
+         },
+         [](const MeshDataClass& m) { EXPECT_EQ(m.Peek_Default_Set().Get_Pass_Count(), 2); }},
+        {"more shader records promised than written",
+         [](ModelWriter& w) {
+             w.Material_Info(1, 0, 3, 0);
+             w.Shaders({ShaderDesc{}});
+             w.Material_Info(2, 0, 0, 0);
+         },
+         [](const MeshDataClass& m) { EXPECT_EQ(m.Peek_Default_Set().Get_Pass_Count(), 1); }},
+    };
+    for (const MalformedCase& c : cases) {
+        SCOPED_TRACE(c.Name);
+        int32_t result = -1;
+        MeshDataClass* model = Load_Model(Mesh_File([&](ModelWriter& w) {
+                                              w.Geometry(Quad());
+                                              c.Body(w);
+                                          }),
+                                          &result);
+        EXPECT_EQ(result, 0);
+        c.Check(*model);
+        model->Release_Ref();
+    }
+}
+
+// A legacy material chunk with the given name and texture name lengths.
+Bytes Legacy_Names(uint32_t count, size_t name_length, size_t texture_name_length) {
+    MeshDesc desc = Quad();
+    return Mesh_File([&](ModelWriter& w) {
+        Bytes header = meshtest::Header_Chunk(desc);
+        ByteOrder::Put_U32(header.data() + 8 + 48, count);
+        w.Data(0x1F, Bytes(header.begin() + 8, header.end()));
+        w.Chunk(0x15, [&] {
+            w.Chunk(0x16, [&] {
+                w.Data(0x17, Bytes(name_length, 'n'));
+                w.Data(0x18, Bytes(44, 0));
+                w.Chunk(0x19, [&] {
+                    w.Text(0x1A, std::string(texture_name_length, 't'));
+                    w.Data(0x1B, Bytes(8, 0));
+                });
+            });
+        });
+        w.Material_Info(3, 0, 0, 0);
+    });
+}
+
+TEST_F(MeshLoaderMalformedTest, LegacyNamesAndCountsAreBounded) {
+    // A long material name keeps 255 bytes; reading goes on.
+    MeshDataClass* model = Load_Model(Legacy_Names(1, 300, 8));
+    ASSERT_NE(model->Peek_Default_Set().Peek_Single_Material(0), nullptr);
+    EXPECT_EQ(std::string(model->Peek_Default_Set().Peek_Single_Material(0)->Get_Name()),
+              std::string(255, 'n'));
+    EXPECT_EQ(model->Peek_Default_Set().Get_Pass_Count(), 3);
+    model->Release_Ref();
+    // A texture name of 512 bytes or more is a format error.
+    model = Load_Model(Legacy_Names(1, 4, 511));
+    EXPECT_EQ(model->Peek_Default_Set().Get_Pass_Count(), 1);
+    EXPECT_EQ(model->Peek_Material_List()->Material_Count(), 0);
+    model->Release_Ref();
+    // A count past the chunks written stops at the first missing one.
+    model = Load_Model(Legacy_Names(0xFFFFFFFF, 4, 8));
+    EXPECT_EQ(model->Peek_Material_List()->Material_Count(), 1);
+    EXPECT_EQ(model->Peek_Default_Set().Get_Pass_Count(), 1);
+    model->Release_Ref();
+}
+
+} // namespace
