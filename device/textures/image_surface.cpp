@@ -208,17 +208,20 @@ void ImageSurfaceClass::Copy(int dest_x, int dest_y, int source_x, int source_y,
     }
     const int dest_width = Get_Width();
     const int dest_height = Get_Height();
-    RECT dest_rect{dest_x, dest_y, dest_x + (source_rect.right - source_rect.left),
-                   dest_y + (source_rect.bottom - source_rect.top)};
+    const RECT wanted{dest_x, dest_y, dest_x + (source_rect.right - source_rect.left),
+                      dest_y + (source_rect.bottom - source_rect.top)};
+    RECT dest_rect = wanted;
     if (!Clip(dest_rect, dest_width, dest_height)) {
         return;
     }
+    // Only what fits the destination goes, from the matching part of the source.
+    source_rect.left += dest_rect.left - wanted.left;
+    source_rect.top += dest_rect.top - wanted.top;
+    source_rect.right = source_rect.left + (dest_rect.right - dest_rect.left);
+    source_rect.bottom = source_rect.top + (dest_rect.bottom - dest_rect.top);
     IDirect3DDevice8* device = DX8Wrapper::Peek_D3D_Device();
     if (source_format == Format && source_width == dest_width && source_height == dest_height &&
         device != nullptr) {
-        // Only what fits the destination goes.
-        source_rect.right = source_rect.left + (dest_rect.right - dest_rect.left);
-        source_rect.bottom = source_rect.top + (dest_rect.bottom - dest_rect.top);
         const POINT point{dest_rect.left, dest_rect.top};
         DX8Wrapper::Count_DX8_Call();
         Log_If_Failed(device->CopyRects(source->Surface, &source_rect, 1, Surface, &point));

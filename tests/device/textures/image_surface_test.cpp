@@ -121,12 +121,21 @@ TEST_F(ImageSurfaceTest, CopiesFromMemoryAndBetweenSurfaces) {
     EXPECT_FLOAT_EQ(rgb.z, float(5 * 16) / 255.0f);
     same.Get_Pixel(rgb, 1, 1);
     EXPECT_EQ(rgb.z, 0.0f);
+    // Clipped at the destination's left and top: the source moves with it, in both paths.
+    same.Copy(-1, -2, 0, 0, 4, 4, &source);
+    same.Get_Pixel(rgb, 0, 0);
+    EXPECT_FLOAT_EQ(rgb.z, float(9 * 16) / 255.0f);
 
     // Another format: converted.
     ImageSurfaceClass other(4, 4, TF_X8R8G8B8);
     other.Copy(0, 0, 0, 0, 4, 4, &source);
     other.Get_Pixel(rgb, 2, 0);
     EXPECT_FLOAT_EQ(rgb.z, float(2 * 16) / 255.0f);
+    other.Copy(-1, -2, 0, 0, 4, 4, &source);
+    other.Get_Pixel(rgb, 0, 0);
+    EXPECT_FLOAT_EQ(rgb.z, float(9 * 16) / 255.0f);
+    other.Get_Pixel(rgb, 2, 1);
+    EXPECT_FLOAT_EQ(rgb.z, float(15 * 16) / 255.0f);
 
     // Only a rectangle of a tightly packed image of the surface's width.
     ImageSurfaceClass part(4, 4, TF_A8R8G8B8);
