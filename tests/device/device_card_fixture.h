@@ -4,6 +4,9 @@
 
 #include "device_test_adapters.h"
 
+#include "device/shader_bits.h"
+#include "math/matrix/mat44.h"
+
 #include <string>
 
 namespace device_test {
@@ -20,6 +23,20 @@ protected:
         ASSERT_NE(DX8Wrapper::Peek_D3D_Device(), nullptr);
         d3d8sim::Set_Recording(true);
         d3d8sim::Clear_Calls();
+    }
+
+    // Begins a cleared frame drawn with the word, both faces, no depth test, no lighting and
+    // identity transforms, so that clip space is model space.
+    static void Begin_Clip_Space_Frame(ShaderBitsClass word, const Float3Class& clear) {
+        DX8Wrapper::Begin_Scene();
+        DX8Wrapper::Clear(true, true, clear);
+        word.Set_Cull_Mode(0);
+        word.Set_Depth_Compare(7);
+        DX8Wrapper::Set_Shader(word);
+        DX8Wrapper::Set_DX8_Render_State(D3DRS_LIGHTING, FALSE);
+        DX8Wrapper::Set_World_Identity();
+        DX8Wrapper::Set_View_Identity();
+        DX8Wrapper::Set_Transform(D3DTS_PROJECTION, Mat44Class::IDENTITY);
     }
 
     static const d3d8sim::DeviceState& Device_State() {

@@ -62,17 +62,8 @@ protected:
         REQUIRE_PIXELS();
         Start_Card("shader_cards.adapters", "Simulated Full Card");
         ShaderBitsClass::Reset_Applier();
-        DX8Wrapper::Begin_Scene();
-        DX8Wrapper::Clear(true, true, Float3Class(0, 0, 0));
-        // Vertex colour only, both faces, no depth test; clip space is model space.
-        ShaderBitsClass word = ShaderBitsClass::Preset_Opaque_Solid;
-        word.Set_Cull_Mode(0);
-        word.Set_Depth_Compare(7);
-        DX8Wrapper::Set_Shader(word);
-        DX8Wrapper::Set_DX8_Render_State(D3DRS_LIGHTING, FALSE);
-        DX8Wrapper::Set_World_Identity();
-        DX8Wrapper::Set_View_Identity();
-        DX8Wrapper::Set_Transform(D3DTS_PROJECTION, Mat44Class::IDENTITY);
+        // Vertex colour only.
+        Begin_Clip_Space_Frame(ShaderBitsClass::Preset_Opaque_Solid, Float3Class(0, 0, 0));
     }
     void TearDown() override {
         Release_Dynamic_Vertex_Buffers();

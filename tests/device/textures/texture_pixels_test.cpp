@@ -45,16 +45,7 @@ protected:
     }
 
     void Begin(const Float3Class& clear = Float3Class(0, 0, 0)) {
-        DX8Wrapper::Begin_Scene();
-        DX8Wrapper::Clear(true, true, clear);
-        ShaderBitsClass word = ShaderBitsClass::Preset_Opaque;
-        word.Set_Cull_Mode(0);
-        word.Set_Depth_Compare(7);
-        DX8Wrapper::Set_Shader(word);
-        DX8Wrapper::Set_DX8_Render_State(D3DRS_LIGHTING, FALSE);
-        DX8Wrapper::Set_World_Identity();
-        DX8Wrapper::Set_View_Identity();
-        DX8Wrapper::Set_Transform(D3DTS_PROJECTION, Mat44Class::IDENTITY);
+        Begin_Clip_Space_Frame(ShaderBitsClass::Preset_Opaque, clear);
     }
 
     // A white quad over the whole view, texture corner (0, 0) at the top left.
