@@ -18,20 +18,7 @@ using namespace meshmodel;
 const Bytes& Grid_File() {
     static const Bytes bytes = [] {
         constexpr int SIDE = 159;
-        MeshDesc desc;
-        desc.Name = "grid";
-        for (int i = 0; i < SIDE; ++i) {
-            for (int j = 0; j < SIDE; ++j) {
-                desc.Vertices.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
-            }
-        }
-        for (uint32_t i = 0; i + 1 < SIDE; ++i) {
-            for (uint32_t j = 0; j + 1 < SIDE; ++j) {
-                const uint32_t a = i * SIDE + j;
-                desc.Triangles.push_back(Tri{{a, a + SIDE, a + SIDE + 1}, 0});
-                desc.Triangles.push_back(Tri{{a, a + SIDE + 1, a + 1}, 0});
-            }
-        }
+        const MeshDesc desc = Grid(SIDE);
         std::mt19937 rng(3);
         std::vector<uint32_t> materials, words, textures, colors;
         std::vector<Float2Class> uv;

@@ -24,7 +24,7 @@ int Window_Marker = 0;
 
 class LoaderSession {
 public:
-    explicit LoaderSession(bool background) {
+    LoaderSession() {
         const char* temp = std::getenv("TMPDIR");
         std::string pattern = std::string(temp != nullptr ? temp : "/tmp") + "/loaderXXXXXX";
         Folder = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
@@ -44,14 +44,12 @@ public:
         adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
         adapter.desktop = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
         D3D8_Set_Adapters({adapter});
-        TextureLoader::Set_Background_Loading(background);
         DX8Wrapper::Init_Format_Tables();
         Ready = !Folder.empty() && DX8Wrapper::Init(reinterpret_cast<HWND>(&Window_Marker)) &&
                 DX8Wrapper::Select_Device(0, 640, 480, 32, 1, false);
     }
     ~LoaderSession() {
         DX8Wrapper::Shutdown();
-        TextureLoader::Set_Background_Loading(false);
         d3d8sim::Reset_Stand_In();
         D3D8_Reload_Adapters();
         for (const std::string& name : Names) {
@@ -87,7 +85,7 @@ bool All_Loaded(const std::vector<TextureClass*>& textures) {
 
 // Times `load` over new textures of the session's files; it returns when all are loaded.
 template <typename Load> void Run_Batches(benchmark::State& state, Load load) {
-    LoaderSession session(true);
+    LoaderSession session;
     if (!session.Ready) {
         state.SkipWithError("no device");
         return;

@@ -5,6 +5,9 @@
 #include "device/dynamic_buffers.h"
 #include "device/shader_bits.h"
 #include "engine/box_render_obj.h"
+#include "engine/engine_hooks.h"
+#include "engine/ov3d.h"
+#include "engine/render_context.h"
 #include "math/collision/aabox_tests.h"
 #include "math/collision/obbox_tests.h"
 #include "math/collision/segment_tests.h"
@@ -177,6 +180,23 @@ void BoxObjClass::Draw_Box(const Float3Class& center, const Float3Class& extent)
     DX8Wrapper::Set_Vertex_Buffer(nullptr);
 }
 
+void BoxObjClass::Draw_Box_Visibility(RenderContextClass& context, const Mat34Class& model,
+                                      const CenterBoxClass& world_box) {
+    const auto draw = OV3D::Get_Hooks().Occlusion_Render_Triangles;
+    if (context.Visibility_Mode != RenderContextClass::VISIBILITY_OCCLUSION_RASTER ||
+        context.Occlusion_Raster == nullptr || draw == nullptr || !Is_Box_Material_Ready()) {
+        return;
+    }
+    Float3Class corners[CORNER_COUNT];
+    for (int i = 0; i < CORNER_COUNT; ++i) {
+        corners[i] = Float3Class(CORNERS[i].x * LocalExtent.x + LocalCenter.x,
+                                 CORNERS[i].y * LocalExtent.y + LocalCenter.y,
+                                 CORNERS[i].z * LocalExtent.z + LocalCenter.z);
+    }
+    draw(context.Occlusion_Raster, model, corners, CORNER_COUNT, TRIANGLES, TRIANGLE_COUNT,
+         world_box);
+}
+
 // ---- Collision queries of both kinds ----
 
 namespace {
@@ -285,6 +305,12 @@ void AxisBoxObjClass::Render(RenderContextClass& /*context*/) {
     Draw_Box(LocalCenter, LocalExtent);
 }
 
+void AxisBoxObjClass::Render_Visibility(RenderContextClass& context) {
+    Mat34Class model = Mat34Class::IDENTITY;
+    model.Set_Translation(Get_Position());
+    Draw_Box_Visibility(context, model, Get_Box());
+}
+
 // ---- Oriented ----
 
 OrientedBoxObjClass::OrientedBoxObjClass() {
@@ -327,6 +353,10 @@ void OrientedBoxObjClass::Update_Box() {
 void OrientedBoxObjClass::Render(RenderContextClass& /*context*/) {
     DX8Wrapper::Set_Transform(D3DTS_WORLD, Mat44Class(Get_Transform()));
     Draw_Box(LocalCenter, LocalExtent);
+}
+
+void OrientedBoxObjClass::Render_Visibility(RenderContextClass& context) {
+    Draw_Box_Visibility(context, Get_Transform(), Get_World_Bounding_Box());
 }
 
 // ---- Prototype ----

@@ -61,6 +61,9 @@ public:
 protected:
     // The eight corners and twelve triangles through the shared dynamic buffers.
     void Draw_Box(const Float3Class& center, const Float3Class& extent);
+    // The same corners and triangles into the visibility pass's occlusion raster (mode 0 only).
+    void Draw_Box_Visibility(RenderContextClass& context, const Mat34Class& model,
+                             const CenterBoxClass& world_box);
     // The test's mask meets the collision type.
     bool Collides_With(int32_t mask) const { return (Get_Collision_Type() & mask) != 0; }
 
@@ -105,6 +108,7 @@ public:
     int Get_Class_Id() const override { return CLASSID_AABOX; }
     // Drawn translated only: the rotation is ignored.
     void Render(RenderContextClass& context) override;
+    void Render_Visibility(RenderContextClass& context) override;
     void Update_Box() override;
 };
 
@@ -120,6 +124,7 @@ public:
     RenderObjectClass* Clone() const override;
     int Get_Class_Id() const override { return CLASSID_OBBOX; }
     void Render(RenderContextClass& context) override;
+    void Render_Visibility(RenderContextClass& context) override;
     void Update_Box() override;
 };
 

@@ -7,13 +7,19 @@
 
 #include "d3d8/d3d8_types.h"
 
+#include <cstdint>
+
 class AssetPrototypeClass;
 class CameraObjClass;
+class CenterBoxClass;
 class ChunkReaderClass;
 class Font3DDataClass;
 class Font3DInstanceClass;
 class FontCharsClass;
+class Float3Class;
 class INIClass;
+class Mat34Class;
+class OcclusionRasterClass;
 class OV3DAssetManager;
 class RefCountedClass;
 
@@ -49,4 +55,10 @@ struct EngineHooksStruct {
     void (*Mesh_Renderer_Free_Empty_Batches)() = nullptr;
     // The mesh chunk (0x000): a new prototype from the chunk the reader is in, or null.
     AssetPrototypeClass* (*Load_Mesh_Prototype)(ChunkReaderClass& reader) = nullptr;
+    // Draws triangles of 16-bit indices into an occlusion raster with this model transform; the
+    // world box holds them all. True when anything was drawn (write mode) or found (test mode).
+    bool (*Occlusion_Render_Triangles)(OcclusionRasterClass* raster, const Mat34Class& model,
+                                       const Float3Class* positions, int vertex_count,
+                                       const uint16_t* triangles, int triangle_count,
+                                       const CenterBoxClass& world_box) = nullptr;
 };

@@ -7,6 +7,7 @@
 
 class CameraObjClass;
 class MaskRasterizerClass;
+class Mat44Class;
 class OcclusionRasterClass;
 class RefCountedClass;
 class ShdLightSetClass;
@@ -53,6 +54,9 @@ public:
     const LightEnvironmentStruct* Light_Environment = nullptr;
     // The shader library's light set; null unless the engine's user sets it.
     ShdLightSetClass* Light_Set = nullptr;
+    // While override flag 8 is set: the projector's 4x4 projection matrix, which shader meshes
+    // keep for their projected-texture pass. Not owned.
+    const Mat44Class* Override_Projection = nullptr;
     // Of a visibility pass: 0 draws into the occlusion raster, 1 into the mask rasterizer.
     int Visibility_Mode = VISIBILITY_OCCLUSION_RASTER;
     OcclusionRasterClass* Occlusion_Raster = nullptr;

@@ -19,7 +19,7 @@
 
 class AnimBlendSetClass;
 class CameraObjClass;
-class DecalGeneratorClass;
+class DecalMakerClass;
 class HAnimClass;
 class HTree;
 class MaterialListClass;
@@ -239,7 +239,7 @@ public:
     static PooledStringClass Make_Model_File_Name(const char* name);
 
     // ---- Decals and materials ----
-    virtual void Create_Decal(DecalGeneratorClass* /*generator*/) {}
+    virtual void Create_Decal(DecalMakerClass* /*maker*/) {}
     virtual void Delete_Decal(uint32_t /*decal_id*/) {}
     // With a reference, or null.
     virtual MaterialListClass* Get_Material_List() const { return nullptr; }

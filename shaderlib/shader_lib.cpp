@@ -4,6 +4,13 @@
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/definitions/shd_definition.h"
 #include "shaderlib/definitions/shd_definition_factory.h"
+#include "shaderlib/kinds/shd_bump_diffuse.h"
+#include "shaderlib/kinds/shd_bump_specular.h"
+#include "shaderlib/kinds/shd_cube_map.h"
+#include "shaderlib/kinds/shd_gloss_mask.h"
+#include "shaderlib/kinds/shd_simple.h"
+#include "shaderlib/loader/shd_mesh_asset_loader.h"
+#include "shaderlib/renderer/shd_batch_renderer.h"
 
 namespace {
 
@@ -24,6 +31,13 @@ bool ShdLibraryClass::Classes_Ready = false;
 
 void ShdLibraryClass::Init() {
     ResourceHookLog::Note("ShdLibraryClass::Init");
+    Shd_Simple_Link();
+    Shd_Gloss_Mask_Link();
+    Shd_Bump_Specular_Link();
+    Shd_Bump_Diffuse_Link();
+    Shd_Cube_Map_Link();
+    delete BatchRenderer;
+    BatchRenderer = new ShdBatchRendererClass();
     For_Each_Shader_Class(&ShdDefinitionClass::Class_Init);
     Initialized = true;
     Classes_Ready = true;
@@ -32,8 +46,20 @@ void ShdLibraryClass::Init() {
 void ShdLibraryClass::Shutdown() {
     ResourceHookLog::Note("ShdLibraryClass::Shutdown");
     For_Each_Shader_Class(&ShdDefinitionClass::Class_Shutdown);
+    delete BatchRenderer;
+    BatchRenderer = nullptr;
     Classes_Ready = false;
     Initialized = false;
+}
+
+void ShdLibraryClass::Flush() {
+    if (BatchRenderer != nullptr) {
+        BatchRenderer->Flush();
+    }
+}
+
+void ShdLibraryClass::Register_Loader(OV3DAssetManager* manager) {
+    ShdMeshAssetLoaderClass::Register_Loader(manager);
 }
 
 void ShdLibraryClass::Init_Shader_Classes() {

@@ -1,6 +1,7 @@
 #pragma once
-// The shader library's link with the render device: its device objects are built with the
-// device, and each shader class's own device objects are dropped and rebuilt around every reset.
+// The shader library's link with the render device and the engine: its device objects and the
+// batch renderer are built with the device, each shader class's own device objects are dropped
+// and rebuilt around every reset, and the engine flushes the batches and registers the loader.
 // Also the services every shader kind uses: the outside preprocessor step, the light constants
 // and the fixed-function lights.
 
@@ -10,7 +11,9 @@
 #include <string>
 #include <vector>
 
+class OV3DAssetManager;
 class RenderContextClass;
+class ShdBatchRendererClass;
 
 class ShdLibraryClass {
 public:
@@ -24,6 +27,12 @@ public:
     static void Init_Shader_Classes();
     // Class ids 1 to 5: each class's static shutdown (before every device reset).
     static void Shutdown_Shader_Classes();
+    // Draws the shader mesh parts queued since the last flush (nothing without a device).
+    static void Flush();
+    // Hands the shader-mesh loader to the asset manager.
+    static void Register_Loader(OV3DAssetManager* manager);
+    // Null while no device exists.
+    static ShdBatchRendererClass* Peek_Batch_Renderer() { return BatchRenderer; }
 
     // Runs the preprocessor "shaders/ekpt" on the source file into a new temporary file and
     // assembles that file. Fails (nothing assembled) unless the preprocessor started, exited 0
@@ -55,6 +64,7 @@ public:
     static bool Are_Shader_Classes_Ready() { return Classes_Ready; }
 
 private:
+    static inline ShdBatchRendererClass* BatchRenderer = nullptr;
     static bool Initialized;
     static bool Classes_Ready;
     static inline bool HardwareVertexShaders = true;

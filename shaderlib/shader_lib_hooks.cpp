@@ -2,7 +2,6 @@
 
 #include "device/dx8_wrapper.h"
 #include "engine/ov3d.h"
-#include "shaderlib/loader/shd_mesh_asset_loader.h"
 #include "shaderlib/shader_lib.h"
 
 void Install_Shader_Library_Hooks() {
@@ -14,6 +13,7 @@ void Install_Shader_Library_Hooks() {
     DX8Wrapper::Set_Resource_Hooks(device);
 
     EngineHooksStruct engine = OV3D::Get_Hooks();
-    engine.Register_Shader_Mesh_Loader = ShdMeshAssetLoaderClass::Register_Loader;
+    engine.Register_Shader_Mesh_Loader = ShdLibraryClass::Register_Loader;
+    engine.Shader_Library_Flush = ShdLibraryClass::Flush;
     OV3D::Set_Hooks(engine);
 }

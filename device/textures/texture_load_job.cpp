@@ -1,16 +1,14 @@
 #include "device/textures/texture_load_job.h"
 
 #include "device/dx8_wrapper.h"
-#include "device/images/convert_image.h"
 #include "device/images/dds_image_file.h"
-#include "device/targa/targa_file.h"
 #include "device/textures/missing_texture.h"
+#include "device/textures/targa_texture_source.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_formats.h"
 #include "device/textures/texture_loader.h"
 
 #include <algorithm>
-#include <memory>
 
 namespace {
 
@@ -35,11 +33,6 @@ int Full_Chain_Levels(int width, int height) {
         ++levels;
     }
     return levels;
-}
-
-bool Is_Widened_Source(TextureFormatType format) {
-    return format == TF_R5G6B5 || format == TF_A1R5G5B5 || format == TF_A4R4G4B4 ||
-           format == TF_P8 || format == TF_L8;
 }
 
 } // namespace
@@ -269,62 +262,27 @@ bool TextureLoadJobClass::Load_Uncompressed() {
     if (MipCount == 0) {
         return false;
     }
-    TargaFileClass file;
-    if (file.Open(FileName.c_str(), TargaFileClass::TGA_READ) != TargaFileClass::TGA_OK) {
+    TargaTextureSourceClass source;
+    if (!source.Load(FileName.c_str())) {
         return false;
     }
-    TGAHeader& header = file.Get_Header();
-    header.ImageDescriptor ^= TargaFileClass::TGA_TOP_TO_BOTTOM;
-    TextureFormatType texture_format = TF_UNKNOWN;
-    TextureFormatType source_format = TF_UNKNOWN;
-    int bytes_per_pixel = 0;
-    Get_Targa_Texture_Format(texture_format, source_format, bytes_per_pixel, header);
-    if (texture_format == TF_UNKNOWN) {
-        return false;
-    }
-    // A palette of this load's own: the device thread may load another file meanwhile.
-    uint8_t palette[TargaFileClass::DEFAULT_PALETTE_CAPACITY] = {};
-    file.Set_Palette(palette, sizeof palette);
-    if (file.Load(FileName.c_str(), TargaFileClass::TGA_LOAD_IMAGE, false) !=
-        TargaFileClass::TGA_OK) {
-        file.Set_Palette(nullptr, 0);
-        return false;
-    }
-    file.Set_Palette(nullptr, 0);
-    uint8_t* source = static_cast<uint8_t*>(file.Get_Image());
-    uint32_t source_width = uint32_t(header.Width);
-    uint32_t source_height = uint32_t(header.Height);
-    int source_pitch = int(source_width) * bytes_per_pixel;
     Float3Class shift = HSVShift;
-    std::unique_ptr<uint8_t[]> widened;
-    if (Is_Widened_Source(source_format) || int(source_width) != Width ||
-        int(source_height) != Height) {
-        widened = std::make_unique<uint8_t[]>(size_t(Width) * size_t(Height) * 4);
-        Convert_Image(widened.get(), uint32_t(Width), uint32_t(Height), Width * 4, TF_A8R8G8B8,
-                      source, source_width, source_height, source_pitch, source_format, palette,
-                      header.CMapDepth / 8, false, shift);
-        source = widened.get();
-        source_width = uint32_t(Width);
-        source_height = uint32_t(Height);
-        source_pitch = Width * 4;
-        source_format = TF_A8R8G8B8;
+    if (source.Widen(uint32_t(Width), uint32_t(Height), shift)) {
         shift = Float3Class(0.0f, 0.0f, 0.0f);
     }
     uint32_t width = uint32_t(Width);
     uint32_t height = uint32_t(Height);
     for (int level = 0; level < LockedLevels; ++level) {
         if (LevelBits[level] != nullptr) {
-            Convert_Image(LevelBits[level], width, height, LevelPitches[level], Format, source,
-                          source_width, source_height, source_pitch, source_format, nullptr, 0,
-                          true, level == 0 ? shift : Float3Class(0.0f, 0.0f, 0.0f));
+            source.Convert_To(LevelBits[level], width, height, LevelPitches[level], Format, true,
+                              level == 0 ? shift : Float3Class(0.0f, 0.0f, 0.0f));
         }
         if (width == 1 || height == 1) {
             break;
         }
         width >>= 1;
         height >>= 1;
-        source_width >>= 1;
-        source_height >>= 1;
+        source.Halve();
     }
     return true;
 }
@@ -338,6 +296,10 @@ void TextureLoadJobClass::End() {
 void TextureLoadJobClass::Apply_Texture(bool mark_initialized) {
     if (Texture != nullptr) {
         Texture->Replace_D3D_Texture(D3DTexture, mark_initialized, false);
+        // The texture keeps the full image's size: its next reduction is taken from it.
+        if (mark_initialized && D3DTexture != nullptr && Reduction > 0) {
+            Texture->Set_Size(Width << Reduction, Height << Reduction);
+        }
     }
     if (D3DTexture != nullptr) {
         D3DTexture->Release();

@@ -3,9 +3,6 @@
 // device thread only: it makes each texture and locks its levels, the loader thread fills them
 // from the DDS or Targa file, and Update (once a frame) unlocks them and hands the texture over.
 // Requests may come from any thread; those from other threads are queued for Update.
-//
-// With background loading off (the default), every request is served at once on the calling
-// device thread through the D3DX texture loading, as the immediate path.
 
 #include "d3d8/d3d8.h"
 #include "device/format_codes.h"
@@ -24,9 +21,6 @@ public:
     // True on the thread that initialised the device layer.
     static bool Is_Main_Thread();
 
-    // Jobs and the loader thread; off, requests load at once (read at each request).
-    static void Set_Background_Loading(bool on) { BackgroundLoading = on; }
-    static bool Is_Background_Loading() { return BackgroundLoading; }
     // Whether Init starts the loader thread; tests that want a deterministic loader turn it off
     // and run the thread's passes themselves.
     static void Set_Thread_Enabled(bool on) { ThreadEnabled = on; }
@@ -74,7 +68,6 @@ public:
 
 private:
     static inline bool Running = false;
-    static inline bool BackgroundLoading = false;
     static inline bool ThreadEnabled = true;
     static inline bool Suspended = false;
 };

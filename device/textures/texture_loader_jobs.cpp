@@ -5,7 +5,6 @@
 #include "device/textures/texture.h"
 #include "device/textures/texture_load_job.h"
 #include "device/textures/texture_loader.h"
-#include "device/textures/texture_loader_immediate.h"
 #include "device/textures/texture_table.h"
 #include "device/thumbnails/thumbnail_manager.h"
 #include "foundation/profiler/profiler.h"
@@ -128,17 +127,6 @@ void Show_Preview(TextureClass* texture) {
     }
 }
 
-// With background loading off the full image loads at once; true when that path served.
-bool Loaded_At_Once(TextureClass* texture) {
-    if (TextureLoader::Is_Background_Loading()) {
-        return false;
-    }
-    if (!texture->Is_Initialized()) {
-        Load_Texture_Immediately(texture);
-    }
-    return true;
-}
-
 // One job of the foreground queue, on the device thread under the loader lock.
 void Serve(TextureLoadJobClass* job) {
     if (job->Get_Type() == TextureLoadJobClass::TYPE_THUMBNAIL) {
@@ -214,7 +202,7 @@ void Drain(TextureLoadJobListClass& list, SpinLockClass& lock) {
 void TextureLoader::Init() {
     ResourceHookLog::Note("TextureLoader::Init");
     ThumbnailManagerClass::Init();
-    if (BackgroundLoading && ThreadEnabled && Loader_Thread().Start()) {
+    if (ThreadEnabled && Loader_Thread().Start()) {
         Loader_Thread().Set_Priority(LOADER_THREAD_PRIORITY);
     }
     Running = true;
@@ -260,7 +248,7 @@ bool TextureLoader::Run_Thread_Pass() {
 }
 
 void TextureLoader::Request_Thumbnail_Loading(TextureClass* texture) {
-    if (!BackgroundLoading || texture == nullptr) {
+    if (texture == nullptr) {
         return;
     }
     SpinLockerClass loader(Queues().LoaderLock);
@@ -285,7 +273,7 @@ void TextureLoader::Request_Thumbnail_Loading(TextureClass* texture) {
 
 void TextureLoader::Request_Background_Loading(TextureClass* texture) {
     ProfileScopeClass scope("TextureLoader::Request_Background_Loading()");
-    if (texture == nullptr || Loaded_At_Once(texture)) {
+    if (texture == nullptr) {
         return;
     }
     SpinLockerClass loader(Queues().LoaderLock);
@@ -303,7 +291,7 @@ void TextureLoader::Request_Background_Loading(TextureClass* texture) {
 
 void TextureLoader::Request_Foreground_Loading(TextureClass* texture) {
     ProfileScopeClass scope("TextureLoader::Request_Foreground_Loading()");
-    if (texture == nullptr || Loaded_At_Once(texture)) {
+    if (texture == nullptr) {
         return;
     }
     SpinLockerClass loader(Queues().LoaderLock);

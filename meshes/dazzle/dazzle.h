@@ -5,10 +5,15 @@
 
 #include "engine/render_object_base.h"
 #include "math/vector/float3.h"
+#include "math/vector/float4.h"
 #include "meshes/dazzle/dazzle_types.h"
 
 #include <cstdint>
 
+class CameraObjClass;
+class Mat44Class;
+class DazzleOcclusionHandlerClass;
+class DazzleVisibleListClass;
 class INIClass;
 
 class Dazzle : public RenderObjectClass {
@@ -27,12 +32,47 @@ public:
     Dazzle& operator=(const Dazzle& other);
     ~Dazzle() override = default;
 
+    RenderObjectClass* Clone() const override;
     int Get_Class_Id() const override { return CLASSID_DAZZLE; }
+    // Blink, intensity, size and occlusion for this frame; links the dazzle into the current
+    // visible list when anything of it shows.
+    void Render(RenderContextClass& context) override;
+    // A camera-facing quad into the occlusion raster of a mode-0 visibility pass.
+    void Render_Visibility(RenderContextClass& context) override;
+    // Also turns the type's direction into the world.
+    void Set_Transform(const Mat34Class& transform) override;
+    void Get_Local_Bounding_Sphere(BallClass& out) const override;
+    void Get_Local_Bounding_Box(CenterBoxClass& out) const override;
+    void Scale(float factor) override { ScaleFactor *= factor; }
+    PersistObjectFactoryClass* Get_Factory() const override;
+
+    // The dazzle, halo and lens-flare quads in screen space (called by the visible list).
+    void Draw_Quads(CameraObjClass& camera);
+    // At the head of the list's chain for its type, with a reference held by the list; false
+    // when already listed or the list has no chain for the type.
+    bool Add_To_Visible_List(DazzleVisibleListClass& list);
+
     uint32_t Get_Dazzle_Type() const { return TypeIndex; }
     float Get_Radius() const { return Radius; }
-    float Get_Scale() const { return Scale; }
-    void Scale_By(float factor) { Scale *= factor; }
+    float Get_Scale() const { return ScaleFactor; }
     uint32_t Get_Creation_Time() const { return CreationTime; }
+    float Get_Intensity() const { return Intensity; }
+    float Get_Size() const { return Size; }
+    float Get_Halo_Intensity() const { return HaloIntensity; }
+    float Get_Visible_Fraction() const { return Visible_Fraction; }
+    const Float4Class& Get_Projected_Position() const { return Projected_Position; }
+    const Float3Class& Get_World_Direction() const { return World_Direction; }
+    bool Is_In_Visible_List() const { return InVisibleList; }
+    void Set_Dazzle_Color_Factor(const Float3Class& factor) { Dazzle_Color_Factor = factor; }
+    void Set_Halo_Color_Factor(const Float3Class& factor) { Halo_Color_Factor = factor; }
+    void Set_Lensflare_Factor(float factor) { Lensflare_Factor = factor; }
+
+    // The list Render links visible dazzles into (null: none).
+    static void Set_Current_Visible_List(DazzleVisibleListClass* list);
+    static DazzleVisibleListClass* Get_Current_Visible_List();
+    // Null reinstalls the default handler (the scene's point visibility).
+    static void Install_Visibility_Handler(DazzleOcclusionHandlerClass* handler);
+    static DazzleOcclusionHandlerClass* Get_Visibility_Handler();
 
     // ---- Type tables ----
     // Builds both tables; nothing for a null INI object or one without sections.
@@ -59,15 +99,27 @@ public:
     static uint32_t Get_Halo_Shader();
 
 private:
+    friend class DazzleVisibleListClass;
+
+    // This frame's position after projection and the divide by w; false when the dazzle is at or
+    // behind the camera's plane.
+    bool Project_Position(const Mat44Class& view);
+
+    Dazzle* Next_Visible = nullptr;
     uint32_t TypeIndex;
     float Intensity = 0.0f;
     float Size = 0.0f;
+    float HaloIntensity = 0.0f;
+    float Distance_Sqr = 0.0f;
+    Float4Class Projected_Position = Float4Class(0.0f, 0.0f, 0.0f, 1.0f);
+    Float3Class Screen_Position = Float3Class(0.0f, 0.0f, 0.0f);
     Float3Class World_Direction = Float3Class(0.0f, 0.0f, 0.0f);
     Float3Class Dazzle_Color_Factor = Float3Class(1.0f, 1.0f, 1.0f);
     Float3Class Halo_Color_Factor = Float3Class(1.0f, 1.0f, 1.0f);
     float Lensflare_Factor = 1.0f;
-    float Scale = 1.0f;
+    float ScaleFactor = 1.0f;
     float Visible_Fraction = 0.0f;
+    bool InVisibleList = false;
     float Radius = 0.0f;
     uint32_t CreationTime = 0;
 };

@@ -216,7 +216,7 @@ Dazzle::Dazzle(const Dazzle& other)
     : RenderObjectClass(other), TypeIndex(other.TypeIndex), Intensity(other.Intensity),
       Size(other.Size), World_Direction(other.World_Direction),
       Dazzle_Color_Factor(other.Dazzle_Color_Factor), Halo_Color_Factor(other.Halo_Color_Factor),
-      Lensflare_Factor(other.Lensflare_Factor), Scale(other.Scale),
+      Lensflare_Factor(other.Lensflare_Factor), ScaleFactor(other.ScaleFactor),
       Visible_Fraction(other.Visible_Fraction), Radius(other.Radius),
       CreationTime(OV3D::Get_Sync_Time()) {}
 
@@ -231,7 +231,7 @@ Dazzle& Dazzle::operator=(const Dazzle& other) {
         Lensflare_Factor = other.Lensflare_Factor;
         Visible_Fraction = other.Visible_Fraction;
         Radius = other.Radius;
-        Scale = other.Scale;
+        ScaleFactor = other.ScaleFactor;
         CreationTime = OV3D::Get_Sync_Time();
     }
     return *this;

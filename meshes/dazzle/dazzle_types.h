@@ -4,10 +4,12 @@
 
 #include "foundation/strings/pooled_string.h"
 #include "math/vector/float3.h"
+#include "math/vector/float4.h"
 
 #include <cstdint>
 
 class TextureClass;
+struct DynamicVertexStruct;
 
 class LensFlareSettingsClass {
 public:
@@ -22,6 +24,12 @@ public:
 
     // Allocates the four per-flare arrays; false when they cannot be had (count stays 0).
     bool Set_Flare_Count(int count);
+    // The texture, loaded on first use through the asset manager; null without a name.
+    TextureClass* Get_Texture();
+    // Four vertices per flare along the line from the screen centre through the projected
+    // position, written from vertices[vertex_count] on; vertex_count grows by 4 per flare.
+    void Generate_Quads(DynamicVertexStruct* vertices, int& vertex_count, float x_scale,
+                        float y_scale, float brightness, const Float4Class& projected) const;
 
     TextureClass* Texture = nullptr; // loaded on first use
     int32_t Type_Index = 0;
@@ -50,6 +58,9 @@ public:
 
     void Set_Dazzle_Shader(uint32_t word) { Dazzle_Shader = word; }
     void Set_Halo_Shader(uint32_t word) { Halo_Shader = word; }
+    // The two textures, loaded on first use through the asset manager; null without a name.
+    TextureClass* Get_Dazzle_Texture();
+    TextureClass* Get_Halo_Texture();
 
     TextureClass* Dazzle_Texture = nullptr; // loaded on first use
     TextureClass* Halo_Texture = nullptr;   // loaded on first use

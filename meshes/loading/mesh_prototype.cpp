@@ -1,34 +1,38 @@
 #include "meshes/loading/mesh_prototype.h"
 
-#include "engine/render_object_base.h"
-#include "foundation/diagnostics/debug_hooks.h"
+#include "meshes/mesh/mesh.h"
 #include "meshes/model/mesh_data.h"
 
-MeshPrototypeClass::MeshPrototypeClass(MeshDataClass* model) : Model(model) {}
+MeshPrototypeClass::MeshPrototypeClass(Mesh* mesh) : Prototype(mesh) {
+    Prototype->Add_Ref();
+}
 
 MeshPrototypeClass::~MeshPrototypeClass() {
-    Model->Release_Ref();
+    Prototype->Release_Ref();
 }
 
 const char* MeshPrototypeClass::Get_Name() const {
-    return Model->Get_Name();
+    return Prototype->Get_Name();
 }
 
 int MeshPrototypeClass::Get_Class_Id() const {
-    return RenderObjectClass::CLASSID_MESH;
+    return Prototype->Get_Class_Id();
 }
 
 RenderObjectClass* MeshPrototypeClass::Create() {
-    Debug_Warning("Mesh %s: mesh render objects are not supported yet.\n",
-                  Get_Name() != nullptr ? Get_Name() : "");
-    return nullptr;
+    return Prototype->Clone();
+}
+
+MeshDataClass* MeshPrototypeClass::Peek_Model() const {
+    return Prototype->Peek_Model();
 }
 
 AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
-    auto* model = new MeshDataClass();
-    if (model->Load(reader) != MeshDataClass::LOAD_OK) {
-        model->Release_Ref();
-        return nullptr;
+    auto* mesh = new Mesh();
+    AssetPrototypeClass* prototype = nullptr;
+    if (mesh->Load_Model(reader) == MeshDataClass::LOAD_OK) {
+        prototype = new MeshPrototypeClass(mesh);
     }
-    return new MeshPrototypeClass(model);
+    mesh->Release_Ref();
+    return prototype;
 }

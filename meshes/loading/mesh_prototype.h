@@ -1,26 +1,28 @@
 #pragma once
-// The asset manager's prototype of a mesh chunk: the loaded model, shared by every mesh made
-// from it. Meshes themselves (the render object) are not in this build yet: Create reports that
-// and answers null, while the model is loaded and kept.
+// The asset manager's prototype of a mesh chunk: the loaded mesh, whose copies (sharing its
+// model) are the meshes placed in scenes.
 
 #include "engine/asset_loader.h"
 
+class Mesh;
 class MeshDataClass;
 
 class MeshPrototypeClass : public AssetPrototypeClass {
 public:
-    // Takes over the caller's reference to model.
-    explicit MeshPrototypeClass(MeshDataClass* model);
+    // Adds a reference to mesh.
+    explicit MeshPrototypeClass(Mesh* mesh);
     ~MeshPrototypeClass() override;
 
     const char* Get_Name() const override;
     int Get_Class_Id() const override;
+    // A copy of the loaded mesh with one reference.
     RenderObjectClass* Create() override;
 
-    MeshDataClass* Peek_Model() const { return Model; }
+    Mesh* Peek_Mesh() const { return Prototype; }
+    MeshDataClass* Peek_Model() const;
 
 private:
-    MeshDataClass* Model;
+    Mesh* Prototype;
 };
 
 // The entry the engine's mesh loader calls: a prototype of the mesh chunk the reader is in, or

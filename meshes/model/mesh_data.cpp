@@ -3,10 +3,10 @@
 #include "device/device_caps.h"
 #include "device/dx8_wrapper.h"
 #include "engine/ov3d.h"
-#include "meshes/mesh_renderer.h"
 #include "meshes/model/material_copy_map.h"
 #include "meshes/model/material_list.h"
 #include "meshes/model/mesh_gap_filler.h"
+#include "meshes/renderer/mesh_renderer.h"
 
 #include <cstring>
 
@@ -44,6 +44,7 @@ MeshDataClass& MeshDataClass::operator=(const MeshDataClass& other) {
     if (&other == this) {
         return *this;
     }
+    DX8MeshRenderer::Unregister_Mesh_Model(this);
     MeshShapeClass::operator=(other);
     *Default_Set = *other.Default_Set;
     Current_Set = Default_Set;
@@ -58,6 +59,7 @@ MeshDataClass& MeshDataClass::operator=(const MeshDataClass& other) {
 }
 
 MeshDataClass::~MeshDataClass() {
+    DX8MeshRenderer::Unregister_Mesh_Model(this);
     Reset(0, 0, 0);
     Material_List->Release_Ref();
     Material_List = nullptr;
@@ -78,6 +80,7 @@ void MeshDataClass::Copy_Materials_From(const MeshDataClass& other) {
 void MeshDataClass::Reset(int32_t polygon_count, int32_t vertex_count, int32_t pass_count) {
     Delete_Gap_Filler();
     MeshShapeClass::Reset(polygon_count, vertex_count);
+    DX8MeshRenderer::Unregister_Mesh_Model(this);
     Material_List->Release_All();
     Default_Set->Reset(polygon_count, vertex_count, pass_count);
     delete Alternate_Set;
@@ -119,6 +122,10 @@ void MeshDataClass::Use_Alternate_Materials(bool on) {
 }
 
 void MeshDataClass::Register_For_Rendering() {
+    // Already held, perhaps as having nothing to draw: nothing to build again.
+    if (DX8MeshRenderer::Is_Registered(this)) {
+        return;
+    }
     const int mode = OV3D::Get_NPatches_Gap_Filling();
     const bool wanted = OV3D::Get_NPatches_Level() > 1 ? mode != 0 : mode == 2;
     if (wanted) {
@@ -126,6 +133,12 @@ void MeshDataClass::Register_For_Rendering() {
     } else {
         Delete_Gap_Filler();
     }
+    DX8MeshRenderer::Register_Mesh_Model(this);
+}
+
+VertexFormatBucketClass* MeshDataClass::Peek_Link_Bucket() const {
+    const MeshRenderLinkClass* link = Render_Links.Peek_Head();
+    return link != nullptr && link->Batch != nullptr ? link->Batch->Peek_Bucket() : nullptr;
 }
 
 void MeshDataClass::Delete_Gap_Filler() {
@@ -146,6 +159,9 @@ void MeshDataClass::Replace_Texture(TextureClass* old, TextureClass* replacement
             } else if (set.Peek_Single_Texture(pass, stage) == old) {
                 set.Set_Single_Texture(replacement, pass, stage);
             }
+            if (VertexFormatBucketClass* bucket = Peek_Link_Bucket()) {
+                bucket->Replace_Texture(Render_Links, old, replacement, pass, stage);
+            }
         }
     }
 }
@@ -162,6 +178,9 @@ void MeshDataClass::Replace_Material(LightingMaterialClass* old,
             }
         } else if (set.Peek_Single_Material(pass) == old) {
             set.Set_Single_Material(replacement, pass);
+        }
+        if (VertexFormatBucketClass* bucket = Peek_Link_Bucket()) {
+            bucket->Replace_Material(Render_Links, old, replacement, pass);
         }
     }
 }

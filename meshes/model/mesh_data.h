@@ -12,9 +12,12 @@
 #include <cstdint>
 
 class HTree;
+class Mat34Class;
 class MaterialListClass;
 class MeshGapFillerClass;
 class MeshLoadStateClass;
+class RenderContextClass;
+class VertexFormatBucketClass;
 struct DynamicVertexStruct;
 
 class MeshDataClass : public MeshShapeClass {
@@ -51,8 +54,11 @@ public:
     // With a reference added.
     MaterialListClass* Get_Material_List() const;
 
-    // Builds or drops the gap-fill polygons as the engine's N-patch settings ask.
+    // Builds or drops the gap-fill polygons as the engine's N-patch settings ask, then hands the
+    // model to the mesh renderer.
     void Register_For_Rendering();
+    // The bucket behind the batch of the first render link, or null.
+    VertexFormatBucketClass* Peek_Link_Bucket() const;
     MeshGapFillerClass* Peek_Gap_Filler() const { return Gap_Filler; }
     void Build_Gap_Filler();
     void Delete_Gap_Filler();
@@ -70,6 +76,11 @@ public:
                                            const HTree& tree);
     void Write_Deformed_Vertices(DynamicVertexStruct* out, const Float2Class* uvs, int unused,
                                  const uint32_t* colors, const HTree& tree);
+
+    // Projects the triangles into the context's mask rasterizer, when it has one: positions
+    // through projection x view x object (x bone for a skinned model with a tree), kept as
+    // (x, -y) without the divide by w.
+    void Render_To_Mask(RenderContextClass& context, const Mat34Class& object, const HTree* tree);
 
     // ---- Fix-ups at the end of a load and when the current set changes ----
     void Finish_Load();

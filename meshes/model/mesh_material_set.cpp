@@ -343,11 +343,27 @@ SharedColorArrayClass* MeshMaterialSetClass::Get_Color_Array(int index, bool cre
 }
 
 void MeshMaterialSetClass::Make_UV_Array_Unique(int pass, int stage) {
-    const int32_t index = Get_UV_Array_Index(pass, stage);
-    if (index >= 0) {
+    Make_UV_Slot_Unique(Get_UV_Array_Index(pass, stage));
+}
+
+void MeshMaterialSetClass::Make_UV_Slot_Unique(int32_t index) {
+    if (index >= 0 && index < MAX_UV_ARRAYS) {
         Make_Unique(UV_Arrays[index],
                     [](const SharedUVArrayClass& a) { return new SharedUVArrayClass(a); });
     }
+}
+
+SharedUVArrayClass* MeshMaterialSetClass::Get_UV_Array(int32_t index, bool create) {
+    if (index < 0 || index >= MAX_UV_ARRAYS) {
+        return nullptr;
+    }
+    if (UV_Arrays[index] == nullptr && create) {
+        UV_Arrays[index] = new SharedUVArrayClass(Vertex_Count);
+        std::memset(static_cast<void*>(UV_Arrays[index]->Get_Array()), 0,
+                    sizeof(Float2Class) * static_cast<size_t>(Vertex_Count));
+        UV_Arrays[index]->Update_CRC();
+    }
+    return UV_Arrays[index];
 }
 
 void MeshMaterialSetClass::Make_Color_Array_Unique(int index) {

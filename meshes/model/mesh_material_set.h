@@ -81,6 +81,8 @@ public:
     int32_t Get_UV_Array_Index(int pass, int stage) const;
     void Set_UV_Array_Index(int pass, int stage, int32_t index);
     SharedUVArrayClass* Peek_UV_Array(int32_t index) const;
+    // The array in slot index; created (zero pairs) when absent and create is set.
+    SharedUVArrayClass* Get_UV_Array(int32_t index, bool create = false);
     // The array the stage uses, or null.
     SharedUVArrayClass* Peek_Stage_UV_Array(int pass, int stage) const;
     int32_t Get_UV_Array_Count() const;
@@ -88,6 +90,7 @@ public:
     // Creates the array (vertex count entries, zero) when absent.
     SharedColorArrayClass* Get_Color_Array(int index, bool create = false);
     void Make_UV_Array_Unique(int pass, int stage);
+    void Make_UV_Slot_Unique(int32_t index);
     void Make_Color_Array_Unique(int index);
 
     ColorSourceType Get_Diffuse_Source(int pass) const;

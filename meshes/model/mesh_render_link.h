@@ -17,7 +17,11 @@ public:
     // The source's values, joining model's list.
     MeshRenderLinkClass(const MeshRenderLinkClass& source, MeshDataClass* model);
     MeshRenderLinkClass& operator=(const MeshRenderLinkClass&) = delete;
-    ~MeshRenderLinkClass() override = default;
+    // Leaves its batch (which may then empty) and every list.
+    ~MeshRenderLinkClass() override;
+
+    // The link's figures and model name, formatted and dropped: nothing is written anywhere.
+    void Print_Statistics() const;
 
     MeshDataClass* Model;
     MeshBatchClass* Batch;

@@ -2,45 +2,20 @@
 // bone, a pivot of the hierarchy tree the caller gives; runs of equal bones share one transform.
 
 #include "device/vertex_buffers.h"
-#include "engine/htree.h"
 #include "math/array/array_math.h"
+#include "meshes/model/bone_runs.h"
 #include "meshes/model/mesh_data.h"
-
-namespace {
-
-// The transform of the bone, or identity for a bone the tree lacks.
-const Mat34Class& Bone_Transform(const HTree& tree, uint16_t bone) {
-    return bone < tree.Get_Pivot_Count() ? tree.Get_Transform(bone) : Mat34Class::IDENTITY;
-}
-
-// Calls run(first, count, transform) for each run of vertices with the same bone.
-template <typename Run>
-void For_Each_Bone_Run(const uint16_t* bones, int32_t count, const HTree& tree, Run run) {
-    int32_t first = 0;
-    while (first < count) {
-        const uint16_t bone = bones != nullptr ? bones[first] : 0;
-        int32_t end = first + 1;
-        while (end < count && bones != nullptr && bones[end] == bone) {
-            ++end;
-        }
-        run(first, end - first,
-            bones != nullptr ? Bone_Transform(tree, bone) : Mat34Class::IDENTITY);
-        first = end;
-    }
-}
-
-} // namespace
 
 void MeshDataClass::Get_Deformed_Vertices(Float3Class* out, const HTree& tree) {
     const Float3Class* positions = Get_Vertices();
     if (out == nullptr || positions == nullptr) {
         return;
     }
-    For_Each_Bone_Run(Get_Bone_Indices(), Vertex_Count, tree,
-                      [&](int32_t first, int32_t count, const Mat34Class& m) {
-                          ArrayMathClass::Transform_Points(out + first, positions + first, m,
-                                                           count);
-                      });
+    BoneRuns::For_Each(Get_Bone_Indices(), Vertex_Count, tree,
+                       [&](int32_t first, int32_t count, const Mat34Class& m) {
+                           ArrayMathClass::Transform_Points(out + first, positions + first, m,
+                                                            count);
+                       });
 }
 
 void MeshDataClass::Get_Deformed_Vertices_And_Normals(Float3Class* positions_out,
@@ -51,7 +26,7 @@ void MeshDataClass::Get_Deformed_Vertices_And_Normals(Float3Class* positions_out
         normals == nullptr) {
         return;
     }
-    For_Each_Bone_Run(
+    BoneRuns::For_Each(
         Get_Bone_Indices(), Vertex_Count, tree,
         [&](int32_t first, int32_t count, const Mat34Class& m) {
             ArrayMathClass::Transform_Points(positions_out + first, positions + first, m, count);
@@ -69,26 +44,26 @@ void MeshDataClass::Write_Deformed_Vertices(DynamicVertexStruct* out, const Floa
     if (out == nullptr || positions == nullptr || normals == nullptr) {
         return;
     }
-    For_Each_Bone_Run(Get_Bone_Indices(), Vertex_Count, tree,
-                      [&](int32_t first, int32_t count, const Mat34Class& m) {
-                          for (int32_t v = first; v < first + count; ++v) {
-                              const Float3Class p = m.Transform_Point(positions[v]);
-                              const Float3Class n = m.Rotate_Direction(normals[v]);
-                              DynamicVertexStruct& o = out[v];
-                              o.x = p.x;
-                              o.y = p.y;
-                              o.z = p.z;
-                              o.nx = n.x;
-                              o.ny = n.y;
-                              o.nz = n.z;
-                              o.diffuse = colors != nullptr ? colors[v] : 0;
-                              if (uvs != nullptr) {
-                                  o.u1 = uvs[v].x;
-                                  o.v1 = uvs[v].y;
-                              } else {
-                                  o.u2 = 0.0f;
-                                  o.v2 = 0.0f;
-                              }
-                          }
-                      });
+    BoneRuns::For_Each(Get_Bone_Indices(), Vertex_Count, tree,
+                       [&](int32_t first, int32_t count, const Mat34Class& m) {
+                           for (int32_t v = first; v < first + count; ++v) {
+                               const Float3Class p = m.Transform_Point(positions[v]);
+                               const Float3Class n = m.Rotate_Direction(normals[v]);
+                               DynamicVertexStruct& o = out[v];
+                               o.x = p.x;
+                               o.y = p.y;
+                               o.z = p.z;
+                               o.nx = n.x;
+                               o.ny = n.y;
+                               o.nz = n.z;
+                               o.diffuse = colors != nullptr ? colors[v] : 0;
+                               if (uvs != nullptr) {
+                                   o.u1 = uvs[v].x;
+                                   o.v1 = uvs[v].y;
+                               } else {
+                                   o.u2 = 0.0f;
+                                   o.v2 = 0.0f;
+                               }
+                           }
+                       });
 }

@@ -4,12 +4,12 @@
 // vertices of a part's vertex streams.
 
 #include "foundation/refcount/ref_counted.h"
+#include "shaderlib/runtime/shd_vertex_source.h"
 
 class RenderContextClass;
 class RenderObjectClass;
 class TextureClass;
 class ShdDefinitionClass;
-struct ShdVertexSourceStruct;
 
 class ShdShaderClass : public RefCountedClass {
 public:

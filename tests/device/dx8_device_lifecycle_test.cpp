@@ -3,8 +3,8 @@
 #include "device/device_caps.h"
 #include "engine/box_render_obj.h"
 #include "meshes/lighting_material.h"
-#include "meshes/mesh_renderer.h"
 #include "meshes/point_group.h"
+#include "meshes/renderer/mesh_renderer.h"
 #include "shaderlib/shader_lib.h"
 
 #include <algorithm>

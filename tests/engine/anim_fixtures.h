@@ -29,6 +29,17 @@ inline std::vector<model_file::PivotSpec> Arm_Pivots() {
     };
 }
 
+// The arm's tree and "Arm.Long": 31 frames at 30 a second that move the hand one unit along the
+// model's Y per frame.
+inline model_file::Builder& Arm_With_Long_Animation(model_file::Builder& file) {
+    std::vector<float> values;
+    for (int i = 0; i < 31; ++i) {
+        values.push_back(float(i));
+    }
+    return file.Tree("Arm", 0x40000, Arm_Pivots())
+        .Uncompressed("Long", "Arm", 31, 30, {{0, 30, 1, 0, 2, values}});
+}
+
 inline void Expect_Translation(const Mat34Class& m, float x, float y, float z) {
     const Float3Class t = m.Get_Translation();
     EXPECT_NEAR(t.x, x, 1e-5f);

@@ -224,9 +224,9 @@ TEST_F(AssetManagerTest, MixedChunksLoadWhatIsSupportedAndSkipTheRest) {
             refused.insert(text.substr(0, text.find(' ', 12)));
         }
     }
-    // Trees, animations, boxes and meshes load (these malformed ones fail quietly); the shader
-    // mesh is not in the build.
-    EXPECT_EQ(refused.size(), 1u) << ::testing::PrintToString(Warnings);
+    // Trees, animations, boxes, meshes and shader meshes load (these malformed ones fail
+    // quietly).
+    EXPECT_TRUE(refused.empty()) << ::testing::PrintToString(Warnings);
 
     RenderObjectClass* star = manager.Create_Render_Obj("star");
     ASSERT_NE(star, nullptr);

@@ -8,7 +8,7 @@
 #include "engine/render_object_base.h"
 #include "engine/static_sort_list.h"
 #include "meshes/dazzle/dazzle.h"
-#include "meshes/mesh_renderer.h"
+#include "meshes/renderer/mesh_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
 #include "support/render_hooks.h"
 

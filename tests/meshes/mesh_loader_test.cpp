@@ -7,6 +7,7 @@
 #include "device/vertex_buffers.h"
 #include "engine/htree.h"
 #include "meshes/boxtree/aabtree.h"
+#include "meshes/mesh/mesh.h"
 
 using namespace meshmodel;
 
@@ -409,8 +410,12 @@ TEST_F(MeshLoaderTest, MeshesLoadThroughTheAssetManager) {
     auto* mesh = dynamic_cast<MeshPrototypeClass*>(prototype);
     ASSERT_NE(mesh, nullptr);
     EXPECT_EQ(mesh->Peek_Model()->Get_Polygon_Count(), 2);
-    // The render object comes with the mesh class; until then nothing is made.
-    EXPECT_EQ(Manager->Create_Render_Obj("ship.hull"), nullptr);
+    // Each render object made from it is a mesh sharing the loaded model.
+    RenderObjectClass* object = Manager->Create_Render_Obj("ship.hull");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Get_Class_Id(), RenderObjectClass::CLASSID_MESH);
+    EXPECT_EQ(static_cast<Mesh*>(object)->Peek_Model(), mesh->Peek_Model());
+    object->Release_Ref();
 }
 
 } // namespace

@@ -5,11 +5,11 @@
 #include "mesh_model_fixture.h"
 
 #include "device/dx8_wrapper.h"
-#include "meshes/mesh_renderer.h"
 #include "meshes/model/material_copy_map.h"
 #include "meshes/model/material_gatherer.h"
 #include "meshes/model/material_pass.h"
 #include "meshes/model/vertex_color.h"
+#include "meshes/renderer/mesh_renderer.h"
 
 using namespace meshmodel;
 
@@ -309,10 +309,8 @@ TEST_F(MeshModelDataTest, RenderLinksJoinTheirModelsListAndLeaveItWithTheModel) 
     EXPECT_EQ(other->Peek_Render_Links().Peek_Head(), copied);
     delete link;
     EXPECT_TRUE(model->Peek_Render_Links().Is_Empty());
-    // The batches own links: a model going away only takes them out of its list.
+    // A model going away withdraws from the mesh renderer, which deletes its links (copied too).
     other->Release_Ref();
-    EXPECT_FALSE(copied->Is_In_Any_List());
-    delete copied;
     model->Release_Ref();
 }
 

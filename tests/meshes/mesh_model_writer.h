@@ -194,6 +194,26 @@ inline MeshDesc Quad(const std::string& name = "quad") {
     return desc;
 }
 
+// side x side vertices one unit apart in the plane z = 0 and 2 (side - 1)^2 triangles facing +Z.
+inline MeshDesc Grid(int side, const std::string& name = "grid") {
+    MeshDesc desc;
+    desc.Name = name;
+    for (int i = 0; i < side; ++i) {
+        for (int j = 0; j < side; ++j) {
+            desc.Vertices.emplace_back(static_cast<float>(i), static_cast<float>(j), 0.0f);
+        }
+    }
+    const uint32_t n = static_cast<uint32_t>(side);
+    for (uint32_t i = 0; i + 1 < n; ++i) {
+        for (uint32_t j = 0; j + 1 < n; ++j) {
+            const uint32_t a = i * n + j;
+            desc.Triangles.push_back(Tri{{a, a + n, a + n + 1}, 0});
+            desc.Triangles.push_back(Tri{{a, a + n + 1, a + 1}, 0});
+        }
+    }
+    return desc;
+}
+
 // Loads the mesh chunk at the start of bytes into a new model (one reference for the caller);
 // result receives what Load answered.
 inline MeshDataClass* Load_Model(const Bytes& bytes, int32_t* result = nullptr) {

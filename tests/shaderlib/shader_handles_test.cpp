@@ -33,7 +33,11 @@ protected:
         ShdLibraryClass::Set_Hardware_Vertex_Shaders(true);
         DeviceCardTest::TearDown();
     }
-    void Start_Shader_Card(const char* card) { Start_Card("shader_cards.adapters", card); }
+    // The device's start made the shader kinds' programs, which set the flag: it starts true.
+    void Start_Shader_Card(const char* card) {
+        Start_Card("shader_cards.adapters", card);
+        ShdLibraryClass::Set_Hardware_Vertex_Shaders(true);
+    }
 
     std::string debug_output_;
     win32::DebugOutputSink previous_sink_;
@@ -93,7 +97,7 @@ TEST_F(ShaderHandleTest, ReleaseRestoresFixedFunctionAndDeletesTheShader) {
     EXPECT_EQ(d3d8sim::Count_Calls("DeleteVertexShader", {vertex_made}), 1u);
     EXPECT_EQ(d3d8sim::Count_Calls("SetPixelShader", {0}), 1u);
     EXPECT_EQ(d3d8sim::Count_Calls("DeletePixelShader", {pixel_made}), 1u);
-    EXPECT_TRUE(Device_State().vertex_shaders.empty());
+    EXPECT_EQ(Device_State().vertex_shaders.count(vertex_made), 0u);
 }
 
 } // namespace

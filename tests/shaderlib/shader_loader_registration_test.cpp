@@ -1,24 +1,14 @@
+#include "shd_mesh_fixture.h"
+
 #include "engine/asset_manager.h"
-#include "foundation/chunks/chunk_reader.h"
-#include "foundation/chunks/chunk_writer.h"
-#include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/memory_file.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
+#include "shaderlib/mesh/shd_mesh.h"
 #include "shaderlib/shader_lib_hooks.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-
 namespace {
-
-std::string Last_Warning;
-int Record(int level, const char* text) {
-    if (level == DEBUG_LEVEL_WARNING) {
-        Last_Warning = text;
-    }
-    return 0;
-}
 
 TEST(ShaderMeshLoader, RegisteredLastByTheAssetManager) {
     Install_Shader_Library_Hooks();
@@ -32,25 +22,44 @@ TEST(ShaderMeshLoader, RegisteredLastByTheAssetManager) {
     ShdMeshAssetLoaderClass::Register_Loader(nullptr);
 }
 
-TEST(ShaderMeshLoader, ShaderMeshChunksAreRefusedCleanly) {
-    MemoryFileClass out;
-    {
-        ChunkWriterClass writer(&out);
-        writer.Start_Chunk(0xB00);
-        writer.Start_Chunk(0xB01);
-        writer.Write(uint32_t{7});
-        writer.Finish_Chunk();
-        writer.Finish_Chunk();
-    }
+TEST(ShaderMeshLoader, AShaderMeshBecomesAPrototypeThatMakesClones) {
+    shdtest::MeshDesc desc;
+    desc.Name = "Probe.Hull";
+    desc.Parts = {shdtest::Quad_Part(), shdtest::Quad_Part(2.0f)};
     Install_Shader_Library_Hooks();
-    DebugMessageHookType previous = Set_Debug_Message_Hook(Record);
     OV3DAssetManager manager;
-    MemoryFileClass file(out.Get_Bytes());
+    MemoryFileClass file(shdtest::Write_Mesh(desc));
     EXPECT_TRUE(manager.Load_3D_Assets(file));
-    Set_Debug_Message_Hook(previous);
-    EXPECT_EQ(manager.Get_Prototype_Count(), 0);
-    EXPECT_NE(Last_Warning.find("0xB00"), std::string::npos) << Last_Warning;
-    EXPECT_NE(Last_Warning.find("not supported yet"), std::string::npos) << Last_Warning;
+    ASSERT_EQ(manager.Get_Prototype_Count(), 1);
+    AssetPrototypeClass* prototype = manager.Find_Prototype("Probe.Hull");
+    ASSERT_NE(prototype, nullptr);
+    EXPECT_EQ(prototype->Get_Class_Id(), RenderObjectClass::CLASSID_SHDMESH);
+    RenderObjectClass* first = manager.Create_Render_Obj("Probe.Hull");
+    RenderObjectClass* second = manager.Create_Render_Obj("Probe.Hull");
+    ASSERT_NE(first, nullptr);
+    ASSERT_NE(second, nullptr);
+    ASSERT_EQ(first->Get_Class_Id(), RenderObjectClass::CLASSID_SHDMESH);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first->Get_Polygon_Count(), 4);
+    // Clones share the prototype's parts.
+    EXPECT_EQ(static_cast<ShdMeshClass*>(first)->Peek_Part(1),
+              static_cast<ShdMeshClass*>(second)->Peek_Part(1));
+    first->Release_Ref();
+    second->Release_Ref();
+}
+
+TEST(ShaderMeshLoader, AMeshThatDoesNotLoadGivesNoPrototype) {
+    shdtest::MeshDesc wrong_first;
+    wrong_first.Name_Id = 0xB02;
+    shdtest::MeshDesc short_header;
+    short_header.Header_Bytes = 12;
+    for (const shdtest::MeshDesc& desc : {wrong_first, short_header}) {
+        Install_Shader_Library_Hooks();
+        OV3DAssetManager manager;
+        MemoryFileClass file(shdtest::Write_Mesh(desc));
+        manager.Load_3D_Assets(file);
+        EXPECT_EQ(manager.Get_Prototype_Count(), 0);
+    }
 }
 
 } // namespace

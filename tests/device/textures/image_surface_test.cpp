@@ -200,12 +200,12 @@ TEST_F(ImageSurfaceTest, SurfacesFromFilesTryDDSAndFallBackToThePlaceholder) {
     Float3Class rgb;
     loaded.Get_Pixel(rgb, 0, 0);
     EXPECT_EQ(rgb.y, 1.0f);
-    // Only the DDS file of the Targa name exists.
-    const std::string dds = Write_DDS("other.dds", 2, 2, std::vector<uint32_t>(4, 0xFF0000FF));
+    // Only the DDS file of the Targa name exists: its top level, compressed as in the file.
+    const std::string dds = Write_DXT1("other.dds", 2, 1, {0x001F, 0x001F});
     ImageSurfaceClass retried(Temp_Path("other.TGA").c_str());
-    EXPECT_EQ(retried.Get_Width(), 2);
-    retried.Get_Pixel(rgb, 1, 1);
-    EXPECT_EQ(rgb.z, 1.0f);
+    EXPECT_EQ(retried.Get_Width(), 8);
+    EXPECT_EQ(retried.Get_Height(), 4);
+    EXPECT_EQ(retried.Get_Surface_Format(), TF_DXT1);
 
     ImageSurfaceClass missing(Temp_Path("nothing.tga").c_str());
     EXPECT_EQ(missing.Get_Width(), MissingTexture::SIZE);

@@ -106,15 +106,27 @@ TEST_F(TextureClassTest, GlobalReductionSkipsTopLevelsOfTheLoadedImage) {
     TextureWorld::Reduction = 1;
     auto* reduced = new TextureClass(path.c_str(), "", 0);
     auto* single = new TextureClass(path.c_str(), "", 1);
-    reduced->Init();
-    single->Init();
-    D3DSURFACE_DESC desc{};
-    reduced->Peek_D3D_Texture()->GetLevelDesc(0, &desc);
-    EXPECT_EQ(desc.Width, 32u);
-    EXPECT_EQ(reduced->Peek_D3D_Texture()->GetLevelCount(), 6u);
+    const auto top_width = [](TextureClass* texture) {
+        D3DSURFACE_DESC desc{};
+        texture->Peek_D3D_Texture()->GetLevelDesc(0, &desc);
+        return desc.Width;
+    };
+    // No thumbnail tells the size before the first load, so that one is whole; later loads are
+    // reduced, and the texture keeps the full size, so every later load is reduced alike.
+    const struct {
+        unsigned width, levels;
+    } loads[] = {{64, 7}, {32, 6}, {32, 6}};
+    for (const auto& load : loads) {
+        Init_And_Load(reduced);
+        EXPECT_EQ(top_width(reduced), load.width);
+        EXPECT_EQ(reduced->Peek_D3D_Texture()->GetLevelCount(), load.levels);
+        EXPECT_EQ(reduced->Get_Width(), 64);
+        reduced->Unload();
+    }
     // One level: never reduced.
-    single->Peek_D3D_Texture()->GetLevelDesc(0, &desc);
-    EXPECT_EQ(desc.Width, 64u);
+    Init_And_Load(single);
+    Init_And_Load(single);
+    EXPECT_EQ(top_width(single), 64u);
     reduced->Release_Ref();
     single->Release_Ref();
     Remove_File(path);
@@ -138,8 +150,8 @@ TEST_F(TextureClassTest, IdleTexturesGiveTheirMemoryBackUnlessHeldOrLocked) {
     auto* held = new TextureClass(path.c_str(), "", 0);
     auto* locked = new TextureClass(8, 8, TF_A8R8G8B8, 1);
     TextureWorld::Table = {idle, held, locked};
-    idle->Init();
-    held->Init();
+    Init_And_Load(idle);
+    Init_And_Load(held);
     ASSERT_TRUE(idle->Is_Initialized());
     int job_marker = 0;
     auto* job = reinterpret_cast<TextureLoadJobClass*>(&job_marker);
@@ -173,6 +185,8 @@ TEST_F(TextureClassTest, IdleTexturesGiveTheirMemoryBackUnlessHeldOrLocked) {
     // Needed again 10 s after the unload: three times its inactivation time more.
     TextureWorld::Now = 16000;
     idle->Apply(0);
+    EXPECT_FALSE(idle->Is_Initialized()) << "the preview until the loader hands the image over";
+    TextureLoader::Flush_Pending();
     EXPECT_TRUE(idle->Is_Initialized());
     EXPECT_EQ(idle->Get_Extra_Inactivation_Allowance(), 3u * 20000u);
     EXPECT_EQ(idle->Get_Last_Idle_Unload_Time(), 0u);
@@ -184,7 +198,7 @@ TEST_F(TextureClassTest, IdleTexturesGiveTheirMemoryBackUnlessHeldOrLocked) {
     EXPECT_FALSE(idle->Is_Initialized());
     // 30 s later: no allowance added.
     auto* late = new TextureClass(path.c_str(), "", 0);
-    late->Init();
+    Init_And_Load(late);
     late->Set_Last_Idle_Unload_Time(1000);
     late->Unload();
     TextureWorld::Now = 31000;

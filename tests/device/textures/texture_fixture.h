@@ -4,9 +4,11 @@
 // list standing in for the asset manager's table. Small Targa files are written into the test's
 // own temporary folder.
 
+#include "../dds_file_fixture.h"
 #include "../device_card_fixture.h"
 
 #include "device/textures/texture.h"
+#include "device/textures/texture_loader.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -78,6 +80,12 @@ protected:
 
     void Start_Texture_Card(const char* name) { Start_Card("texture_cards.adapters", name); }
 
+    // First use shows a preview and queues the full image; this waits until it is in.
+    static void Init_And_Load(TextureClass* texture) {
+        texture->Init();
+        TextureLoader::Flush_Pending();
+    }
+
     // A path in the test's own temporary folder.
     static std::string Temp_Path(const char* name) {
         const char* folder = std::getenv("TMPDIR");
@@ -99,28 +107,16 @@ protected:
         return Write_File(name, bytes);
     }
 
-    // An uncompressed A8R8G8B8 DDS file of one level, rows top first.
-    static std::string Write_DDS(const char* name, int width, int height,
-                                 const std::vector<uint32_t>& pixels) {
-        std::vector<uint32_t> header(32, 0);
-        header[0] = 0x20534444; // "DDS "
-        header[1] = 124;
-        header[2] = 0x100F; // caps, height, width, pitch, pixel format
-        header[3] = uint32_t(height);
-        header[4] = uint32_t(width);
-        header[5] = uint32_t(width) * 4;
-        header[19] = 32;   // pixel format size
-        header[20] = 0x41; // RGB with alpha
-        header[22] = 32;
-        header[23] = 0x00FF0000;
-        header[24] = 0x0000FF00;
-        header[25] = 0x000000FF;
-        header[26] = 0xFF000000;
-        header[27] = 0x1000; // a texture
-        std::vector<uint8_t> bytes;
-        Append_Words(bytes, header);
-        Append_Words(bytes, pixels);
-        return Write_File(name, bytes);
+    // A DXT1 DDS file of one level made of solid 4 x 4 blocks, rows of blocks top first; each
+    // block's colour is R5G6B5.
+    static std::string Write_DXT1(const char* name, uint32_t blocks_wide, uint32_t blocks_high,
+                                  const std::vector<uint16_t>& block_colours) {
+        std::string data =
+            dds_test::Dds_Header({.Width = 4 * blocks_wide, .Height = 4 * blocks_high});
+        for (uint16_t colour : block_colours) {
+            data += dds_test::Dxt1_Block(colour, colour, 0);
+        }
+        return Write_File(name, std::vector<uint8_t>(data.begin(), data.end()));
     }
 
     static void Append_Words(std::vector<uint8_t>& bytes, const std::vector<uint32_t>& words) {

@@ -11,7 +11,9 @@
 #include "device/textures/missing_texture.h"
 #include "device/textures/texture_load_job.h"
 #include "device/textures/texture_loader.h"
+#include "device/thumbnails/thumbnail_manager.h"
 #include "foundation/files/file_provider.h"
+#include "support/temp_dir.h"
 #include "win32/time.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <filesystem>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -66,14 +69,12 @@ class TextureLoaderTest : public TextureTest {
 protected:
     void TearDown() override {
         TextureTest::TearDown();
-        TextureLoader::Set_Background_Loading(false);
         TextureLoader::Set_Thread_Enabled(true);
         win32::Set_Time_Source({});
     }
 
-    // A device with the job queues on; without the thread the test runs its passes.
+    // A device; without the loader thread the test runs its passes.
     void Start_Loader(bool thread, const char* card = "Loader Large Card") {
-        TextureLoader::Set_Background_Loading(true);
         TextureLoader::Set_Thread_Enabled(thread);
         Start_Card("loader_cards.adapters", card);
         ASSERT_EQ(TextureLoader::Is_Thread_Running(), thread);
@@ -88,6 +89,11 @@ protected:
     // An 8 x 8 colour-mapped Targa file whose every pixel is palette entry 7, of the colour
     // given as 0xRRGGBB; entry 0 is black.
     TextureClass* Make_Palettised_Texture(const std::string& name, uint32_t colour) {
+        Paths.push_back(Write_Palettised_Targa(name, colour));
+        return new TextureClass(Paths.back().c_str(), "", 0);
+    }
+
+    static std::string Write_Palettised_Targa(const std::string& name, uint32_t colour) {
         std::vector<uint8_t> bytes(18, 0);
         bytes[1] = 1; // colour map
         bytes[2] = 1; // colour-mapped image
@@ -104,8 +110,7 @@ protected:
             bytes.push_back(uint8_t(value >> 16));
         }
         bytes.insert(bytes.end(), 64, uint8_t(7));
-        Paths.push_back(Write_File(name.c_str(), bytes));
-        return new TextureClass(Paths.back().c_str(), "", 0);
+        return Write_File(name.c_str(), bytes);
     }
 
     // The red, green and blue of level 0's first texel.
@@ -141,6 +146,31 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return false;
+    }
+
+    // Queues the texture for the loader thread and holds that thread inside its file read, runs
+    // the action on the device thread meanwhile and lets the read go on 50 ms after the action
+    // began. Gives how long the action took.
+    template <typename Action>
+    static std::chrono::steady_clock::duration
+    Time_While_The_Loader_Thread_Reads(TextureClass* texture, Action action) {
+        GatedFileProviderClass gate;
+        FileProviderClass* const previous = Current_File_Provider;
+        Current_File_Provider = &gate;
+        TextureLoader::Request_Background_Loading(texture);
+        EXPECT_TRUE(gate.Wait_Until_Entered()) << "the loader thread took the job";
+        EXPECT_EQ(TextureLoader::Get_Background_Queue_Count(), 0);
+        EXPECT_EQ(TextureLoader::Get_Foreground_Queue_Count(), 0) << "held by the loader thread";
+        const auto start = std::chrono::steady_clock::now();
+        std::thread opener([&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            gate.Open_Gate();
+        });
+        action();
+        const auto waited = std::chrono::steady_clock::now() - start;
+        opener.join();
+        Current_File_Provider = previous;
+        return waited;
     }
 
     static void Release_All(std::vector<TextureClass*>& textures) {
@@ -217,7 +247,7 @@ TEST_F(TextureLoaderTest, DDSChainsStopAt4PixelsAndSkipLevelsAboveTheLimit) {
         EXPECT_TRUE(job.Load());
         job.End();
         EXPECT_TRUE(c.texture->Is_Initialized());
-        EXPECT_EQ(c.texture->Get_Width(), c.width);
+        EXPECT_EQ(c.texture->Get_Width(), c.width << c.reduction) << "the full image's";
         EXPECT_EQ(c.texture->Get_Texture_Format(), TF_DXT1);
         job.Release_Texture();
     }
@@ -243,6 +273,83 @@ TEST_F(TextureLoaderTest, DDSTextureNowHoldsEveryLevelAndNullWithoutAFile) {
     texture->Release();
     EXPECT_EQ(TextureLoader::Load_DDS_Texture_Now(Temp_Path("none.dds").c_str(), 0, TF_UNKNOWN),
               nullptr);
+    Remove_Files();
+}
+
+TEST_F(TextureLoaderTest, TextureNowReadsTheDDSFileOrTheTargaFileIntoASurface) {
+    Start_Loader(false);
+    Paths.push_back(Write_Targa("now32.tga", 8, 8, std::vector<uint32_t>(64, 0xFF00FF00)));
+    const std::string targa = Paths.back();
+    Paths.push_back(Write_Palettised_Targa("now8.tga", 0xFF0000));
+    const std::string mapped = Paths.back();
+    Paths.push_back(Write_DXT1("nowdds.dds", 2, 1, {0x001F, 0x001F}));
+    const std::string dds_only = Temp_Path("nowdds.tga");
+    struct Case {
+        const std::string& name;
+        TextureFormatType format;
+        bool compression;
+        TextureFormatType surface_format;
+        int width;
+        Float3Class top_left;
+    };
+    const Float3Class green(0, 1, 0);
+    const Float3Class red(1, 0, 0);
+    const Float3Class none(0, 0, 0);
+    const Case cases[] = {
+        // No DDS file: the Targa file as it is.
+        {targa, TF_UNKNOWN, true, TF_A8R8G8B8, 8, green},
+        // A given format replaces the file's.
+        {targa, TF_R5G6B5, false, TF_R5G6B5, 8, green},
+        // Colour-mapped pixels come through the palette as A8R8G8B8.
+        {mapped, TF_UNKNOWN, true, TF_A8R8G8B8, 8, red},
+        // The DDS file of the name: its top level, compressed.
+        {dds_only, TF_UNKNOWN, true, TF_DXT1, 8, none},
+        {dds_only, TF_DXT1, false, TF_DXT1, 8, none},
+        // Without compression only a Targa file serves: the placeholder's copy.
+        {dds_only, TF_UNKNOWN, false, TF_A8R8G8B8, MissingTexture::SIZE, none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name + " format " + std::to_string(c.format));
+        IDirect3DSurface8* surface =
+            TextureLoader::Load_Texture_Now(c.name.c_str(), c.format, c.compression);
+        ASSERT_NE(surface, nullptr);
+        ImageSurfaceClass image(surface);
+        surface->Release();
+        EXPECT_EQ(image.Get_Surface_Format(), c.surface_format);
+        EXPECT_EQ(image.Get_Width(), c.width);
+        if (c.width != MissingTexture::SIZE) {
+            Float3Class rgb;
+            image.Get_Pixel(rgb, 0, 0);
+            EXPECT_NEAR(rgb.x, c.top_left.x, 0.02f);
+            EXPECT_NEAR(rgb.y, c.top_left.y, 0.02f);
+        }
+    }
+    EXPECT_EQ(Thread_Violations(), 0u);
+    Remove_Files();
+}
+
+TEST_F(TextureLoaderTest, ChainsLongerThanAJobHoldsAreCut) {
+    Start_Loader(false, "Loader Huge Card");
+    // 4096 x 8 is made 4096 x 512 (8:1), which would have 13 levels down to 1 x 1.
+    Paths.push_back(Write_Targa("huge.tga", 4096, 8, std::vector<uint32_t>(4096 * 8, 0xFF00FF00)));
+    auto* texture = new TextureClass(Paths.back().c_str(), "", 0);
+    Job job;
+    job.Init(texture, Job::TYPE_FULL, Job::PRIORITY_FOREGROUND);
+    ASSERT_TRUE(job.Begin());
+    EXPECT_EQ(job.Get_Width(), 4096);
+    EXPECT_EQ(job.Get_Height(), 512);
+    EXPECT_EQ(job.Get_Mip_Count(), Job::MAX_LEVELS);
+    EXPECT_EQ(int(job.Peek_D3D_Texture()->GetLevelCount()), Job::MAX_LEVELS);
+    for (int level = 0; level < Job::MAX_LEVELS; ++level) {
+        EXPECT_NE(job.Get_Level_Bits(level), nullptr) << level;
+    }
+    EXPECT_TRUE(job.Load());
+    job.End();
+    job.Release_Texture();
+    EXPECT_TRUE(Is_Loaded(texture));
+    EXPECT_EQ(Top_Left(texture).y, 1.0f);
+    EXPECT_EQ(texture->Num_Refs(), 1);
+    texture->Release_Ref();
     Remove_Files();
 }
 
@@ -389,27 +496,35 @@ TEST_F(TextureLoaderTest, MainThreadForegroundRequestFinishesAQueuedJobAtOnce) {
 TEST_F(TextureLoaderTest, MainThreadForegroundRequestWaitsForTheJobTheLoaderThreadHolds) {
     Start_Loader(true);
     TextureClass* texture = Make_Texture("gated.tga", 0xFF00FF00);
-    GatedFileProviderClass gate;
-    FileProviderClass* const previous = Current_File_Provider;
-    Current_File_Provider = &gate;
-    TextureLoader::Request_Background_Loading(texture);
-    ASSERT_TRUE(gate.Wait_Until_Entered()) << "the loader thread took the job";
-    EXPECT_EQ(TextureLoader::Get_Background_Queue_Count(), 0);
-    EXPECT_EQ(TextureLoader::Get_Foreground_Queue_Count(), 0) << "held by the loader thread";
-
-    const auto start = std::chrono::steady_clock::now();
-    std::thread opener([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        gate.Open_Gate();
-    });
-    TextureLoader::Request_Foreground_Loading(texture);
-    const auto waited = std::chrono::steady_clock::now() - start;
-    opener.join();
-    Current_File_Provider = previous;
+    const auto waited = Time_While_The_Loader_Thread_Reads(
+        texture, [texture] { TextureLoader::Request_Foreground_Loading(texture); });
     EXPECT_GE(waited, std::chrono::milliseconds(40));
     EXPECT_TRUE(Is_Loaded(texture));
     EXPECT_EQ(Top_Left(texture).y, 1.0f);
     EXPECT_EQ(TextureLoader::Get_Foreground_Queue_Count(), 0);
+    EXPECT_EQ(Thread_Violations(), 0u);
+    texture->Release_Ref();
+    Remove_Files();
+}
+
+TEST_F(TextureLoaderTest, ShutDownWhileTheLoaderThreadHoldsAJobWaitsForItsPassAndStartsAgain) {
+    Start_Loader(true);
+    TextureClass* texture = Make_Texture("held.tga", 0xFF0000FF);
+    const auto waited = Time_While_The_Loader_Thread_Reads(texture, [] { DX8Wrapper::Shutdown(); });
+    // The thread ends after its pass; no lock is held that it waits for.
+    EXPECT_LT(waited, std::chrono::milliseconds(1500));
+    EXPECT_FALSE(TextureLoader::Is_Thread_Running());
+    EXPECT_FALSE(TextureLoader::Is_Running());
+    EXPECT_EQ(TextureLoader::Get_Foreground_Queue_Count(), 0);
+    EXPECT_EQ(TextureLoader::Get_Background_Queue_Count(), 0);
+    EXPECT_FALSE(texture->Is_Initialized());
+    EXPECT_EQ(texture->Peek_Load_Task(), nullptr);
+    EXPECT_EQ(texture->Num_Refs(), 1);
+
+    Start_Loader(true);
+    texture->Init();
+    ASSERT_TRUE(Update_Until_Loaded({texture}));
+    EXPECT_EQ(Top_Left(texture).z, 1.0f);
     EXPECT_EQ(Thread_Violations(), 0u);
     texture->Release_Ref();
     Remove_Files();
@@ -573,6 +688,114 @@ TEST_F(TextureLoaderTest, RequestsFromSeveralThreadsWhileTheLoaderThreadWorks) {
     EXPECT_EQ(Thread_Violations(), 0u);
     Release_All(textures);
     Remove_Files();
+}
+
+// The global thumbnail database holds a red preview of a green 64 x 64 file. The test runs in
+// a folder of its own, where the database would be saved.
+class ThumbnailFirstTest : public TextureLoaderTest {
+protected:
+    void SetUp() override {
+        TextureLoaderTest::SetUp();
+        std::filesystem::create_directories(Root.File("work"));
+        Previous = std::filesystem::current_path();
+        std::filesystem::current_path(Root.File("work"));
+        Start_Loader(false);
+        File = Write_Targa("previewed.tga", 64, 64, std::vector<uint32_t>(64 * 64, 0xFF00FF00));
+        auto* red = new uint8_t[8 * 8 * 2];
+        for (int i = 0; i < 8 * 8; ++i) {
+            red[2 * i] = 0x00;
+            red[2 * i + 1] = 0xFF; // A4R4G4B4 0xFF00
+        }
+        new ThumbnailClass(ThumbnailManagerClass::Peek_Global_Manager(), File.c_str(), red, 8, 8,
+                           64, 64, 7, TF_A8R8G8B8, true, 0);
+    }
+    void TearDown() override {
+        TextureClass::Set_Thumbnail_First(true);
+        TextureLoaderTest::TearDown();
+        std::filesystem::current_path(Previous);
+        Remove_File(File);
+    }
+
+    static int Top_Width(TextureClass* texture) {
+        D3DSURFACE_DESC desc{};
+        texture->Peek_D3D_Texture()->GetLevelDesc(0, &desc);
+        return int(desc.Width);
+    }
+
+    vn::test::TempDir Root;
+    std::filesystem::path Previous;
+    std::string File;
+};
+
+TEST_F(ThumbnailFirstTest, PreviewIsShownUntilTheFullImageIsHandedOver) {
+    auto* texture = new TextureClass(File.c_str(), "", 0);
+    EXPECT_EQ(texture->Get_Width(), 64) << "the size recorded with the thumbnail";
+    EXPECT_EQ(texture->Get_Mip_Count(), 7);
+    EXPECT_EQ(texture->Peek_D3D_Texture(), nullptr) << "nothing before the first use";
+
+    texture->Apply(0);
+    ASSERT_NE(texture->Peek_D3D_Texture(), nullptr);
+    EXPECT_FALSE(texture->Is_Initialized());
+    EXPECT_FALSE(texture->Is_Missing());
+    EXPECT_EQ(Top_Width(texture), 8);
+    EXPECT_EQ(texture->Peek_D3D_Texture()->GetLevelCount(), 4u) << "8 x 8 down to 1 x 1";
+    EXPECT_GT(Top_Left(texture).x, 0.9f) << "red in 4 bits";
+    EXPECT_EQ(Top_Left(texture).y, 0.0f);
+    EXPECT_EQ(texture->Get_Width(), 64);
+    EXPECT_EQ(DX8Wrapper::Peek_DX8_Texture(0), texture->Peek_D3D_Base_Texture());
+    ASSERT_NE(texture->Peek_Load_Task(), nullptr);
+    EXPECT_EQ(texture->Peek_Load_Task()->Get_State(), Job::STATE_BEGUN);
+    EXPECT_EQ(texture->Peek_Load_Task()->Get_Width(), 64) << "begun from the recorded size";
+
+    ASSERT_TRUE(TextureLoader::Run_Thread_Pass());
+    TextureLoader::Update();
+    EXPECT_TRUE(Is_Loaded(texture));
+    EXPECT_EQ(Top_Width(texture), 64);
+    EXPECT_EQ(Top_Left(texture).y, 1.0f);
+    texture->Apply(0);
+    EXPECT_EQ(DX8Wrapper::Peek_DX8_Texture(0), texture->Peek_D3D_Base_Texture());
+    TextureClass::Clear_Stage_Texture(0);
+    texture->Release_Ref();
+}
+
+TEST_F(ThumbnailFirstTest, ThumbnailJobFromAnotherThreadShowsThePreviewInTheNextUpdate) {
+    auto* texture = new TextureClass(File.c_str(), "", 0);
+    std::thread requester([&] {
+        TextureLoader::Request_Thumbnail_Loading(texture);
+        TextureLoader::Request_Background_Loading(texture);
+    });
+    requester.join();
+    EXPECT_EQ(texture->Peek_D3D_Texture(), nullptr);
+    TextureLoader::Update();
+    ASSERT_NE(texture->Peek_D3D_Texture(), nullptr);
+    EXPECT_EQ(Top_Width(texture), 8);
+    EXPECT_FALSE(texture->Is_Initialized());
+    EXPECT_EQ(texture->Peek_Thumbnail_Task(), nullptr);
+    EXPECT_EQ(texture->Peek_Load_Task()->Get_State(), Job::STATE_BEGUN);
+    TextureLoader::Flush_Pending();
+    EXPECT_TRUE(Is_Loaded(texture));
+    EXPECT_EQ(Top_Width(texture), 64);
+    EXPECT_EQ(Thread_Violations(), 0u);
+    texture->Release_Ref();
+}
+
+TEST_F(ThumbnailFirstTest, FullImageAtOnceWithoutThumbnailFirstOrForOneLevel) {
+    struct Case {
+        bool thumbnail_first;
+        int mip_count;
+        int levels;
+    };
+    for (const Case& c : {Case{false, 0, 7}, Case{true, 1, 1}}) {
+        TextureClass::Set_Thumbnail_First(c.thumbnail_first);
+        auto* texture = new TextureClass(File.c_str(), "", c.mip_count);
+        texture->Apply(0);
+        EXPECT_TRUE(Is_Loaded(texture)) << c.thumbnail_first;
+        EXPECT_EQ(Top_Width(texture), 64);
+        EXPECT_EQ(int(texture->Peek_D3D_Texture()->GetLevelCount()), c.levels);
+        EXPECT_EQ(TextureLoader::Get_Background_Queue_Count(), 0);
+        TextureClass::Clear_Stage_Texture(0);
+        texture->Release_Ref();
+    }
 }
 
 } // namespace

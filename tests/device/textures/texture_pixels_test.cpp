@@ -89,8 +89,10 @@ TEST_F(TexturePixelsTest, TextureLoadedFromAFileShowsItsTexels) {
         SCOPED_TRACE(dds ? "DDS" : "Targa");
         const std::vector<uint32_t> texels = {0xFF000000u | RED, 0xFF000000u | GREEN,
                                               0xFF000000u | BLUE, 0xFF000000u | WHITE};
+        // The DDS file: four solid DXT1 blocks of the same colours (R5G6B5).
         const std::string path =
-            dds ? Write_DDS("quad.dds", 2, 2, texels) : Write_Targa("quad.tga", 2, 2, texels);
+            dds ? Write_DXT1("quad.dds", 2, 2, {0xF800, 0x07E0, 0x001F, 0xFFFF})
+                : Write_Targa("quad.tga", 2, 2, texels);
         auto* texture = new TextureClass(path.c_str(), "", 1);
         Begin();
         Draw_Quad(texture);

@@ -1,0 +1,204 @@
+// A model file goes to pixels: meshes written with the chunk writer, loaded through the asset
+// manager, placed in a list scene and drawn by OV3D through the stand-in's GL path, then read
+// back from the presented screen.
+#include "renderer_fixture.h"
+
+#include "device/textures/texture.h"
+#include "engine/animated_render_obj.h"
+#include "engine/hanim.h"
+#include "math/mathlib/math_lib.h"
+#include "tests/engine/anim_fixtures.h"
+#include "tests/engine/model_file_builder.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace renderertest {
+namespace {
+
+constexpr uint32_t RED = 0xFFFF0000;
+constexpr uint32_t GREEN = 0xFF00FF00;
+constexpr uint32_t BLUE = 0xFF0000FF;
+constexpr int TOLERANCE = 4;
+// White at 8/15 opacity, which 4-bit alpha keeps exactly: over a channel c the veil gives
+// 136 + c * 7 / 15.
+constexpr uint32_t VEIL = 0x88FFFFFF;
+
+void Expect_Near(uint32_t rgb, int r, int g, int b, const char* what) {
+    EXPECT_NEAR(scenetest::Red(rgb), r, TOLERANCE) << what;
+    EXPECT_NEAR(scenetest::Green(rgb), g, TOLERANCE) << what;
+    EXPECT_NEAR(scenetest::Blue(rgb), b, TOLERANCE) << what;
+}
+
+// An uncompressed 32-bit Targa in the working folder: pixels 0xAARRGGBB, top row first.
+void Write_Texture(const char* name, int width, int height, const std::vector<uint32_t>& pixels) {
+    std::vector<uint8_t> bytes(18, 0);
+    bytes[2] = 2;
+    bytes[12] = uint8_t(width);
+    bytes[14] = uint8_t(height);
+    bytes[16] = 32;
+    bytes[17] = 0x28;
+    for (uint32_t p : pixels) {
+        test_bytes::Put32(bytes, p);
+    }
+    FILE* file = std::fopen(name, "wb");
+    ASSERT_NE(file, nullptr) << name;
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+}
+
+// A square mesh named container.name with one texture and an unlit, glowing material.
+ModelSpec Textured_Square(const std::string& container, const std::string& name,
+                          const std::string& texture, const Float3Class& center, float half) {
+    ModelSpec spec;
+    spec.Container = container;
+    spec.Name = name;
+    spec.Textures = {texture};
+    spec.Materials = {Glowing()};
+    Square(spec, center, half);
+    return spec;
+}
+
+class ModelFilePixelsTest : public RendererTest {
+protected:
+    void SetUp() override {
+        Begin(true, true);
+        // Every texture whole on its first use, not a preview first.
+        TextureClass::Set_Thumbnail_First(false);
+        // Textures are found by name in the working folder: the test's own temporary one.
+        const char* folder = std::getenv("TMPDIR");
+        ASSERT_NE(folder, nullptr);
+        ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
+        ASSERT_EQ(chdir(folder), 0);
+        Write_Texture("red_green.tga", 4, 2, {RED, RED, GREEN, GREEN, RED, RED, GREEN, GREEN});
+        Write_Texture("blue.tga", 2, 2, {BLUE, BLUE, BLUE, BLUE});
+        Write_Texture("veil.tga", 2, 2, std::vector<uint32_t>(4, VEIL));
+    }
+    void TearDown() override {
+        RendererTest::TearDown();
+        TextureClass::Set_Thumbnail_First(true);
+        if (previous_[0] != '\0') {
+            EXPECT_EQ(chdir(previous_), 0);
+        }
+    }
+
+    uint32_t Pixel_At(const Float3Class& world) const {
+        int x = 0;
+        int y = 0;
+        Pixel_Of(world, x, y);
+        return Pixel(x, y);
+    }
+
+    char previous_[4096] = {};
+};
+
+// Two meshes of one file, each with its texture: both are drawn where they are placed, the
+// red and green texture with its red half on the left.
+TEST_F(ModelFilePixelsTest, BothMeshesOfAFileShowTheirTexturesWhereTheyArePlaced) {
+    Load({Textured_Square("Pair", "Left", "red_green.tga", Float3Class(-2, 0, 0), 1.0f),
+          Textured_Square("Pair", "Right", "blue.tga", Float3Class(2, 0, 0), 1.0f)});
+    Add(Create("Pair.Left"), scenetest::At(0, 0, 0));
+    Add(Create("Pair.Right"), scenetest::At(0, 1, 0));
+    Frame();
+    Expect_Near(Pixel_At(Float3Class(-2.5f, 0, 0)), 255, 0, 0, "left half of the left mesh");
+    Expect_Near(Pixel_At(Float3Class(-1.5f, 0, 0)), 0, 255, 0, "right half of the left mesh");
+    Expect_Near(Pixel_At(Float3Class(2, 1, 0)), 0, 0, 255, "right mesh, moved up by one");
+    Expect_Near(Pixel_At(Float3Class(2, -0.5f, 0)), 0, 0, 0, "below the right mesh");
+    Expect_Near(Pixel_At(Float3Class(0, 0, 0)), 0, 0, 0, "between the meshes");
+}
+
+// A blended mesh in front of the opaque one lets half of it through.
+TEST_F(ModelFilePixelsTest, ATranslucentMeshBlendsOverWhatIsBehindIt) {
+    ModelSpec veil = Textured_Square("Pair", "Veil", "veil.tga", Float3Class(-2, 0, 1), 1.5f);
+    veil.Shaders = {Blended_Shader()};
+    Load({Textured_Square("Pair", "Left", "red_green.tga", Float3Class(-2, 0, 0), 1.0f), veil});
+    Add(Create("Pair.Left"), scenetest::At(0, 0, 0));
+    Mesh* glass = Add(Create("Pair.Veil"), scenetest::At(0, 0, 0));
+    ASSERT_NE(glass->Peek_Model()->Get_Flags() & MeshShapeClass::SORTED, 0u);
+    Frame();
+    Expect_Near(Pixel_At(Float3Class(-2.5f, 0, 0.5f)), 255, 136, 136, "veil over red");
+    Expect_Near(Pixel_At(Float3Class(-1.5f, 0, 0.5f)), 136, 255, 136, "veil over green");
+    Expect_Near(Pixel_At(Float3Class(-2, 1.3f, 1)), 136, 136, 136, "veil over the background");
+}
+
+// Six meshes drawn from one batch, and the same six each with a model and texture of its own:
+// the same picture.
+TEST_F(ModelFilePixelsTest, TheSamePictureHoweverManyMeshesShareABatch) {
+    std::vector<ModelSpec> specs;
+    for (int i = 0; i < 6; ++i) {
+        const std::string texture = "tile" + std::to_string(i) + ".tga";
+        Write_Texture(texture.c_str(), 4, 2, {RED, RED, GREEN, GREEN, RED, RED, GREEN, GREEN});
+        specs.push_back(
+            Textured_Square("Tiles", "T" + std::to_string(i), texture, Float3Class(0, 0, 0), 0.6f));
+    }
+    specs.push_back(
+        Textured_Square("Tiles", "Shared", "red_green.tga", Float3Class(0, 0, 0), 0.6f));
+    Load(specs);
+    const auto place = [](int i) {
+        return scenetest::At(-3.0f + 1.3f * float(i), (i % 2 == 0) ? 0.8f : -0.8f, 0);
+    };
+    Mesh* first = nullptr;
+    for (int i = 0; i < 6; ++i) {
+        Mesh* mesh = Add(Create("Tiles.Shared"), place(i));
+        first = first != nullptr ? first : mesh;
+    }
+    Frame();
+    // One link, drawn for six meshes.
+    EXPECT_EQ(first->Peek_Model()->Peek_Render_Links().Count(), 1);
+    EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Draw_Calls(), 6);
+    const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+    ASSERT_NE(screen, nullptr);
+    const std::vector<uint32_t> shared(screen->pixels.begin(), screen->pixels.end());
+    Scene->Remove_All_Render_Objects();
+    for (int i = 0; i < 6; ++i) {
+        Add(Create(("Tiles.T" + std::to_string(i)).c_str()), place(i));
+    }
+    Frame();
+    screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+    ASSERT_NE(screen, nullptr);
+    ASSERT_EQ(screen->pixels.size(), shared.size());
+    size_t differing = 0;
+    for (size_t i = 0; i < shared.size(); ++i) {
+        differing += shared[i] != screen->pixels[i] ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    Expect_Near(Pixel_At(Float3Class(-3.3f, 0.8f, 0)), 255, 0, 0, "first tile, red half");
+}
+
+// A skin bound to the arm's hand: posed by the looping animation that moves the hand 30 units a
+// second, the square is drawn around the animated hand and not where the hand rests.
+TEST_F(ModelFilePixelsTest, ASkinnedMeshFollowsItsTreesPose) {
+    MathLibClass::Init();
+    ModelSpec skin = Textured_Square("Robot", "Skin", "blue.tga", Float3Class(0, 0, 0), 0.5f);
+    skin.Bones.assign(skin.Vertices.size(), 2);
+    Load({skin});
+    std::vector<float> values;
+    for (int i = 0; i < 31; ++i) {
+        values.push_back(float(i));
+    }
+    model_file::Builder file;
+    file.Tree("Arm", 0x40000, anim_fixtures::Arm_Pivots())
+        .Uncompressed("Long", "Arm", 31, 30, {{0, 30, 1, 0, 2, values}})
+        .HModel(0x40000, "Robot", "Arm", {{"Skin", 0}});
+    MemoryFileClass bytes(file.Bytes());
+    ASSERT_TRUE(Manager->Load_3D_Assets(bytes));
+    RenderObjectClass* robot = Manager->Create_Render_Obj("Robot");
+    HAnimClass* anim = Manager->Get_HAnim("Arm.Long");
+    ASSERT_NE(robot, nullptr);
+    ASSERT_NE(anim, nullptr);
+    // The hand rests at (1, 2, 0) of the model; frame f moves it f along world Y.
+    Add(robot, scenetest::At(-1.0f, -4.0f, 0.0f));
+    OV3D::Set_Sync_Time(1000);
+    robot->Set_Animation(anim, 0.0f, AnimatedRenderObjClass::PLAY_LOOP);
+    anim->Release_Ref();
+    OV3D::Set_Sync_Time(1100);
+    Frame();
+    Expect_Near(Pixel_At(Float3Class(0, 1, 0)), 0, 0, 255, "skin on the hand at frame 3");
+    Expect_Near(Pixel_At(Float3Class(0, -2, 0)), 0, 0, 0, "the hand's rest position");
+    OV3D::Set_Sync_Time(0);
+}
+
+} // namespace
+} // namespace renderertest
