@@ -2,15 +2,12 @@
 // time per frame of queueing every mesh and flushing, with draws and state changes per frame;
 // against a flat render queue of the same draw ranges sorted by a 64-bit state key each frame.
 // The stand-in's pixels are off, so both measure the engine's work and the calls it makes.
-#include "d3d8/adapters/adapter_list.h"
-#include "d3d8/adapters/default_caps.h"
+#include "bench/support/software_card_ov3d.h"
 #include "d3d8/d3d8_test_control.h"
 #include "device/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "engine/asset_manager.h"
 #include "engine/camera.h"
-#include "engine/engine_texture_hooks.h"
-#include "engine/ov3d.h"
 #include "engine/render_context.h"
 #include "math/classify/shape_classify.h"
 #include "math/matrix/mat44.h"
@@ -18,7 +15,6 @@
 #include "meshes/model/mesh_data.h"
 #include "meshes/renderer/mesh_renderer.h"
 #include "tests/meshes/renderer/renderer_models.h"
-#include "tests/support/render_hooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -38,7 +34,6 @@ using namespace renderertest;
 constexpr int MODELS = 50;
 constexpr int TEXTURES = 12;
 constexpr int TRIANGLES = 8;
-int Window_Marker = 0;
 
 // Twelve 2 x 2 Targa textures of different colours in a new temporary folder that becomes the
 // working folder (textures are found by name there); the previous folder is returned to after.
@@ -109,26 +104,14 @@ ModelSpec Bench_Model(int m) {
     return spec;
 }
 
-// OV3D on the software card with pixels off, the program's hooks, a camera, the 50 models loaded
-// and `count` meshes spread in front of the camera.
+// OV3D on the software card, a camera, the 50 models loaded and `count` meshes spread in front
+// of the camera.
 class RendererSession {
 public:
     explicit RendererSession(int count) {
-        d3d8sim::Reset_Stand_In();
-        d3d8sim::Set_Pixels_Off(true);
-        test_support::Install_Render_Hooks();
-        Install_Engine_Texture_Hooks();
         // Each texture whole on first use, so that every texture is its own Direct3D texture.
         TextureClass::Set_Thumbnail_First(false);
-        D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
-        adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
-        adapter.desktop = D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8};
-        D3D8_Set_Adapters({adapter});
-        HWND window = reinterpret_cast<HWND>(&Window_Marker);
-        Ready = OV3D::Init(window) == OV3D::RESULT_OK &&
-                OV3D::Select_Device_By_Name(adapter.identifier.Description, 640, 480, 32, 1,
-                                            false) == OV3D::RESULT_OK;
-        if (!Ready) {
+        if (!Card.Ready) {
             return;
         }
         Manager = std::make_unique<OV3DAssetManager>();
@@ -158,7 +141,7 @@ public:
     }
 
     ~RendererSession() {
-        if (Ready) {
+        if (Card.Ready) {
             DX8Wrapper::End_Scene(false);
             for (Mesh* mesh : Meshes) {
                 mesh->Release_Ref();
@@ -166,13 +149,11 @@ public:
             Camera->Release_Ref();
             Manager.reset();
         }
-        OV3D::Shutdown();
         TextureClass::Set_Thumbnail_First(true);
         OV3DAssetManager::Set_Texture_Ops(OV3DAssetManager::Default_Texture_Ops());
-        d3d8sim::Set_Pixels_Off(false);
-        d3d8sim::Reset_Stand_In();
-        D3D8_Reload_Adapters();
     }
+    RendererSession(const RendererSession&) = delete;
+    RendererSession& operator=(const RendererSession&) = delete;
 
     // One frame of the mesh renderer: every mesh queued, then the flush.
     void Renderer_Frame() {
@@ -185,7 +166,7 @@ public:
     }
 
     TextureFolder Textures;
-    bool Ready = false;
+    SoftwareCardOV3D Card;
     std::unique_ptr<OV3DAssetManager> Manager;
     CameraObjClass* Camera = nullptr;
     std::vector<Mesh*> Meshes;
@@ -206,7 +187,7 @@ template <typename Frame> void Count_One_Frame(benchmark::State& state, Frame fr
 
 void BM_MeshRenderer(benchmark::State& state) {
     RendererSession session(int(state.range(0)));
-    if (!session.Ready) {
+    if (!session.Card.Ready) {
         state.SkipWithError("no device");
         return;
     }
@@ -241,7 +222,7 @@ template <typename T> uint64_t Id_Of(std::map<const T*, uint64_t>& ids, const T*
 // only where the key's state part changes.
 void BM_SortedStateKeyQueue(benchmark::State& state) {
     RendererSession session(int(state.range(0)));
-    if (!session.Ready) {
+    if (!session.Card.Ready) {
         state.SkipWithError("no device");
         return;
     }

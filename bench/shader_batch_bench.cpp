@@ -3,18 +3,14 @@
 // device calls and draws per frame; against drawing the same parts one by one (a flush after
 // each mesh, so every part applies its pass state and resets the device states itself). The
 // stand-in's pixels are off, so both measure the library's work and the calls it makes.
-#include "d3d8/adapters/adapter_list.h"
-#include "d3d8/adapters/default_caps.h"
-#include "d3d8/d3d8_test_control.h"
+#include "bench/support/software_card_ov3d.h"
 #include "device/dx8_wrapper.h"
 #include "engine/camera.h"
-#include "engine/ov3d.h"
 #include "engine/render_context.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/definitions/shd_definition_factory.h"
 #include "shaderlib/shader_lib.h"
 #include "tests/shaderlib/shd_mesh_fixture.h"
-#include "tests/support/render_hooks.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,7 +19,6 @@
 namespace {
 
 constexpr int PARTS = 500;
-int Window_Marker = 0;
 
 // The kind's own run-time shader, or, where the kind makes none here, a stand-in of its class
 // that sets a few states per pass and per mesh as the kinds do.
@@ -50,22 +45,11 @@ ShdShaderClass* Shader_Of_Kind(uint32_t class_id, bool& stand_in) {
     return shader;
 }
 
-// The software card with pixels off, the program's hooks and PARTS one-part meshes.
+// OV3D on the software card and PARTS one-part meshes.
 class BatchSession {
 public:
     BatchSession() {
-        d3d8sim::Reset_Stand_In();
-        d3d8sim::Set_Pixels_Off(true);
-        test_support::Install_Render_Hooks();
-        D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
-        adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
-        adapter.desktop = D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8};
-        D3D8_Set_Adapters({adapter});
-        HWND window = reinterpret_cast<HWND>(&Window_Marker);
-        Ready = OV3D::Init(window) == OV3D::RESULT_OK &&
-                OV3D::Select_Device_By_Name(adapter.identifier.Description, 640, 480, 32, 1,
-                                            false) == OV3D::RESULT_OK;
-        if (!Ready) {
+        if (!Card.Ready) {
             return;
         }
         Camera = new CameraObjClass;
@@ -89,7 +73,7 @@ public:
         DX8Wrapper::Begin_Scene();
     }
     ~BatchSession() {
-        if (Ready) {
+        if (Card.Ready) {
             DX8Wrapper::End_Scene(false);
             for (ShdMeshClass* mesh : Meshes) {
                 mesh->Release_Ref();
@@ -97,8 +81,6 @@ public:
             delete Context;
             Camera->Release_Ref();
         }
-        OV3D::Shutdown();
-        d3d8sim::Reset_Stand_In();
     }
     BatchSession(const BatchSession&) = delete;
     BatchSession& operator=(const BatchSession&) = delete;
@@ -116,7 +98,7 @@ public:
         }
     }
 
-    bool Ready = false;
+    SoftwareCardOV3D Card;
     bool Stand_Ins = false;
     CameraObjClass* Camera = nullptr;
     RenderContextClass* Context = nullptr;
@@ -125,7 +107,7 @@ public:
 
 template <void (BatchSession::*FRAME)()> void Frame_Bench(benchmark::State& state) {
     BatchSession session;
-    if (!session.Ready) {
+    if (!session.Card.Ready) {
         state.SkipWithError("no device");
         return;
     }

@@ -294,6 +294,7 @@ void DX8Wrapper::Set_DX8_Texture(int stage, IDirect3DBaseTexture8* texture) {
     if (D3DDevice != nullptr) {
         D3DDevice->SetTexture(static_cast<DWORD>(stage), texture);
     }
+    Count_Texture_Change();
     Count_DX8_Call();
 }
 

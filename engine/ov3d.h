@@ -137,6 +137,7 @@ public:
     static bool Is_Screen_UV_Biased() { return Screen_UV_Biased; }
     static void Set_Screen_UV_Biased(bool on) { Screen_UV_Biased = on; }
     static bool Are_Decals_Enabled() { return Decals_Enabled; }
+    static void Set_Decals_Enabled(bool on) { Decals_Enabled = on; }
     static uint32_t Get_Prelit_Mode() { return Prelit_Mode; }
     static bool Are_Sort_Levels_Automatic() { return Automatic_Sort_Levels; }
     static bool Is_Lighting_Modulated_2X() { return Modulate_2X_Lighting; }

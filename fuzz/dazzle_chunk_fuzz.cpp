@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -62,6 +63,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         MemoryFileClass file(std::vector<uint8_t>(text.begin(), text.end()));
         INIClass ini(&file);
         Dazzle::Init_From_INI(&ini);
+        // The type tables hold plain pointers: free them before the leak check at exit.
+        std::atexit(Dazzle::Deinit);
         return true;
     }();
     (void)types;

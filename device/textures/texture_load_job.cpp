@@ -270,12 +270,14 @@ bool TextureLoadJobClass::Load_Uncompressed() {
     if (source.Widen(uint32_t(Width), uint32_t(Height), shift)) {
         shift = Float3Class(0.0f, 0.0f, 0.0f);
     }
+    const Float3Class no_shift(0.0f, 0.0f, 0.0f);
     uint32_t width = uint32_t(Width);
     uint32_t height = uint32_t(Height);
-    for (int level = 0; level < LockedLevels; ++level) {
+    int level = 0;
+    for (; level < LockedLevels; ++level) {
         if (LevelBits[level] != nullptr) {
             source.Convert_To(LevelBits[level], width, height, LevelPitches[level], Format, true,
-                              level == 0 ? shift : Float3Class(0.0f, 0.0f, 0.0f));
+                              level == 0 ? shift : no_shift);
         }
         if (width == 1 || height == 1) {
             break;
@@ -283,6 +285,17 @@ bool TextureLoadJobClass::Load_Uncompressed() {
         width >>= 1;
         height >>= 1;
         source.Halve();
+    }
+    // A level one pixel wide or high leaves no next level in the source: the rest of the chain is
+    // sampled from it, shifted when it is still the file's image.
+    const Float3Class& rest_shift = level == 0 ? shift : no_shift;
+    for (++level; level < LockedLevels; ++level) {
+        width = std::max(1u, width >> 1);
+        height = std::max(1u, height >> 1);
+        if (LevelBits[level] != nullptr) {
+            source.Convert_To(LevelBits[level], width, height, LevelPitches[level], Format, false,
+                              rest_shift);
+        }
     }
     return true;
 }

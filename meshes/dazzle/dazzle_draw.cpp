@@ -8,9 +8,9 @@
 #include "device/textures/texture.h"
 #include "engine/asset_manager.h"
 #include "engine/camera.h"
-#include "engine/ov3d.h"
 #include "foundation/profiler/profiler.h"
 #include "math/matrix/mat44.h"
+#include "meshes/screen_size.h"
 
 #include <algorithm>
 
@@ -119,9 +119,7 @@ void Dazzle::Draw_Quads(CameraObjClass& /*camera*/) {
 
     int width = 0;
     int height = 0;
-    int bits = 0;
-    bool windowed = false;
-    OV3D::Query_Resolution(width, height, bits, windowed);
+    Query_Screen_Size(width, height);
     float x_factor = 1.0f;
     float y_factor = 1.0f;
     if (width > 0 && height > 0) {

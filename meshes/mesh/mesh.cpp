@@ -3,6 +3,7 @@
 #include "device/vertex_buffers.h"
 #include "engine/htree.h"
 #include "math/array/array_math.h"
+#include "meshes/model/dynamic_vertices.h"
 #include "meshes/model/material_list.h"
 #include "meshes/model/mesh_data.h"
 
@@ -230,14 +231,8 @@ void Mesh::Write_Deformed_Vertices(DynamicVertexStruct* out, const Float2Class* 
     Validate_Transform();
     for (int32_t v = 0; v < Model->Get_Vertex_Count(); ++v) {
         DynamicVertexStruct& o = out[v];
-        const Float3Class p = Transform.Transform_Point(Float3Class(o.x, o.y, o.z));
-        const Float3Class n = Transform.Rotate_Direction(Float3Class(o.nx, o.ny, o.nz));
-        o.x = p.x;
-        o.y = p.y;
-        o.z = p.z;
-        o.nx = n.x;
-        o.ny = n.y;
-        o.nz = n.z;
+        Put_Position_And_Normal(o, Transform.Transform_Point(Float3Class(o.x, o.y, o.z)),
+                                Transform.Rotate_Direction(Float3Class(o.nx, o.ny, o.nz)));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "device/vertex_buffers.h"
 #include "math/array/array_math.h"
 #include "meshes/model/bone_runs.h"
+#include "meshes/model/dynamic_vertices.h"
 #include "meshes/model/mesh_data.h"
 
 void MeshDataClass::Get_Deformed_Vertices(Float3Class* out, const HTree& tree) {
@@ -47,15 +48,9 @@ void MeshDataClass::Write_Deformed_Vertices(DynamicVertexStruct* out, const Floa
     BoneRuns::For_Each(Get_Bone_Indices(), Vertex_Count, tree,
                        [&](int32_t first, int32_t count, const Mat34Class& m) {
                            for (int32_t v = first; v < first + count; ++v) {
-                               const Float3Class p = m.Transform_Point(positions[v]);
-                               const Float3Class n = m.Rotate_Direction(normals[v]);
                                DynamicVertexStruct& o = out[v];
-                               o.x = p.x;
-                               o.y = p.y;
-                               o.z = p.z;
-                               o.nx = n.x;
-                               o.ny = n.y;
-                               o.nz = n.z;
+                               Put_Position_And_Normal(o, m.Transform_Point(positions[v]),
+                                                       m.Rotate_Direction(normals[v]));
                                o.diffuse = colors != nullptr ? colors[v] : 0;
                                if (uvs != nullptr) {
                                    o.u1 = uvs[v].x;

@@ -9,6 +9,7 @@
 #include "math/matrix/mat44.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mesh/mesh.h"
+#include "meshes/mesh/mesh_debug_list.h"
 #include "meshes/model/mesh_data.h"
 #include "meshes/model/texture_refs.h"
 #include "meshes/renderer/mesh_renderer.h"
@@ -166,7 +167,7 @@ void MeshBatchClass::Draw_Node(const VisibleNodeStruct& node) {
     } else {
         DX8Wrapper::Set_Transform(D3DTS_WORLD, Mat44Class(world));
     }
-    if (mesh.Is_Disabled_By_Debugger()) {
+    if (Is_Mesh_Debug_List_Enabled() && mesh.Is_Disabled_By_Debugger()) {
         return;
     }
     DeviceStateBlock& pending = DX8Wrapper::Peek_Pending_State();

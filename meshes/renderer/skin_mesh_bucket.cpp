@@ -3,6 +3,7 @@
 #include "device/stats/frame_statistics.h"
 #include "foundation/containers/pod_array.h"
 #include "meshes/mesh/mesh.h"
+#include "meshes/model/dynamic_vertices.h"
 #include "meshes/model/mesh_data.h"
 #include "meshes/renderer/vertex_format_bucket.h"
 
@@ -17,10 +18,6 @@ PodArrayClass<Float3Class>& Skin_Positions() {
 PodArrayClass<Float3Class>& Skin_Normals() {
     static PodArrayClass<Float3Class> normals;
     return normals;
-}
-
-Float2Class UV_At(const SharedUVArrayClass* uvs, int32_t i) {
-    return uvs != nullptr && i < uvs->Get_Count() ? uvs->Get_Array()[i] : Float2Class(0, 0);
 }
 
 } // namespace
@@ -97,25 +94,9 @@ void SkinMeshBucketClass::Write_Round_Vertices(DynamicVertexStruct* out, const M
             normals = Skin_Normals().Peek_Items();
             mesh->Get_Deformed_Vertices_And_Normals(positions, normals);
         }
-        const MeshMaterialSetClass& set = model.Peek_Current_Set();
-        const SharedColorArrayClass* colors = set.Peek_Color_Array(0);
-        const SharedUVArrayClass* uv0 = set.Peek_UV_Array(0);
-        const SharedUVArrayClass* uv1 = set.Peek_UV_Array(1);
-        for (int32_t i = 0; positions != nullptr && i < count; ++i) {
-            DynamicVertexStruct& v = out[offset + i];
-            v.x = positions[i].x;
-            v.y = positions[i].y;
-            v.z = positions[i].z;
-            v.nx = normals[i].x;
-            v.ny = normals[i].y;
-            v.nz = normals[i].z;
-            v.diffuse = colors != nullptr && i < colors->Get_Count() ? colors->Get_Array()[i] : 0u;
-            const Float2Class first = UV_At(uv0, i);
-            const Float2Class second = UV_At(uv1, i);
-            v.u1 = first.x;
-            v.v1 = first.y;
-            v.u2 = second.x;
-            v.v2 = second.y;
+        if (positions != nullptr) {
+            Write_Dynamic_Vertices(out + offset, count, positions, normals,
+                                   model.Peek_Current_Set(), 0u);
         }
         mesh->Set_Base_Vertex_Offset(static_cast<uint32_t>(offset));
         offset += count;

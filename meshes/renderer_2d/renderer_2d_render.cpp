@@ -3,9 +3,9 @@
 #include "device/dx8_wrapper.h"
 #include "device/dynamic_buffers.h"
 #include "device/textures/texture.h"
-#include "engine/ov3d.h"
 #include "math/matrix/mat44.h"
 #include "meshes/lighting_material.h"
+#include "meshes/screen_size.h"
 
 #include <cstring>
 
@@ -20,9 +20,7 @@ void Renderer2DClass::Render() {
 
     int width = 0;
     int height = 0;
-    int bits = 0;
-    bool windowed = false;
-    OV3D::Query_Resolution(width, height, bits, windowed);
+    Query_Screen_Size(width, height);
     DX8Wrapper::Set_Viewport(0, 0, DWORD(width), DWORD(height), 0.0f, 1.0f);
 
     DX8Wrapper::Set_Shader(Shader);

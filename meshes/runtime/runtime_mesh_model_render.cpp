@@ -2,6 +2,7 @@
 #include "device/dynamic_buffers.h"
 #include "engine/ov3d.h"
 #include "engine/sorting_renderer.h"
+#include "meshes/model/dynamic_vertices.h"
 #include "meshes/runtime/runtime_mesh_model.h"
 
 #include <algorithm>
@@ -42,34 +43,6 @@ bool Has_Per_Element_Arrays(const MeshMaterialSetClass& set, int pass) {
            set.Has_Material_Array(pass) || set.Has_Shader_Array(pass);
 }
 
-void Write_Vertices(DynamicVertexStruct* out, int32_t count, const Float3Class* positions,
-                    const Float3Class* normals, const MeshMaterialSetClass& set) {
-    const SharedUVArrayClass* uv0 = set.Peek_UV_Array(0);
-    const SharedUVArrayClass* uv1 = set.Peek_UV_Array(1);
-    const SharedColorArrayClass* colors = set.Peek_Color_Array(0);
-    const auto pair = [](const SharedUVArrayClass* array, int32_t i) {
-        return array != nullptr && i < array->Get_Count() ? array->Get_Array()[i]
-                                                          : Float2Class(0.0f, 0.0f);
-    };
-    for (int32_t i = 0; i < count; ++i) {
-        DynamicVertexStruct& v = out[i];
-        v.x = positions[i].x;
-        v.y = positions[i].y;
-        v.z = positions[i].z;
-        const Float3Class n = normals != nullptr ? normals[i] : Float3Class(0.0f, 0.0f, 1.0f);
-        v.nx = n.x;
-        v.ny = n.y;
-        v.nz = n.z;
-        v.diffuse = colors != nullptr && i < colors->Get_Count() ? (*colors)[i] : 0xFFFFFFFFu;
-        const Float2Class a = pair(uv0, i);
-        const Float2Class b = pair(uv1, i);
-        v.u1 = a.x;
-        v.v1 = a.y;
-        v.u2 = b.x;
-        v.v2 = b.y;
-    }
-}
-
 } // namespace
 
 void RuntimeMeshModelClass::Render() {
@@ -96,7 +69,8 @@ void RuntimeMeshModelClass::Render() {
     {
         DynamicVertexWriteLockClass lock(vertex_access);
         if (DynamicVertexStruct* out = lock.Get_Formatted_Vertex_Array()) {
-            Write_Vertices(out, vertices, positions, Get_Vertex_Normals(), *Material_Set);
+            Write_Dynamic_Vertices(out, vertices, positions, Get_Vertex_Normals(), *Material_Set,
+                                   0xFFFFFFFFu);
         }
     }
     DynamicIndexAccessClass index_access(kind, uint16_t(3 * polygons));

@@ -94,6 +94,9 @@ void ShdMeshRecordClass::Queue(RenderContextClass& context) {
 
 void ShdMeshRecordClass::Begin_Pass(int pass) {
     DX8Wrapper::Reset_All_Device_States();
+    // The dropped textures and material reach the device now, not over the pass's own state
+    // at its first draw.
+    DX8Wrapper::Apply_Pending_State();
     if (Context != nullptr) {
         Peek_Shader()->Apply_Pass(pass, *Context);
     }

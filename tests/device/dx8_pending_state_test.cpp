@@ -268,4 +268,31 @@ TEST_F(DX8PendingStateTest, LastFrameStatistics) {
     EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Textures(), 1);
 }
 
+TEST_F(DX8PendingStateTest, TextureChangesCountWhereAStageReallyChanges) {
+    IDirect3DTexture8* d3d[2] = {};
+    for (IDirect3DTexture8*& made : d3d) {
+        ASSERT_EQ(DX8Wrapper::Peek_D3D_Device()->CreateTexture(4, 4, 1, 0, D3DFMT_A8R8G8B8,
+                                                               D3DPOOL_MANAGED, &made),
+                  D3D_OK);
+    }
+    auto* first = new TextureClass(d3d[0]);
+    auto* second = new TextureClass(d3d[1]);
+    d3d[0]->Release();
+    d3d[1]->Release();
+    d3d8sim::Clear_Calls();
+    DX8Wrapper::Begin_Statistics_Frame();
+    first->Apply(0);
+    first->Apply(0); // the stage holds it already
+    second->Apply(0);
+    first->Apply(1);
+    TextureClass::Clear_Stage_Texture(1);
+    TextureClass::Clear_Stage_Texture(1); // nothing bound any more
+    DX8Wrapper::End_Statistics_Frame();
+    EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Textures(), 4);
+    EXPECT_EQ(d3d8sim::Count_Calls("SetTexture"), 4u);
+    DX8Wrapper::Clear_Stage_Textures();
+    first->Release_Ref();
+    second->Release_Ref();
+}
+
 } // namespace

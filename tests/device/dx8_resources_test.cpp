@@ -126,6 +126,8 @@ TEST_F(DX8ResourcesTest, RenderTargetSwitching) {
     ASSERT_NE(depth, nullptr);
     DX8Wrapper::Set_Render_Target_Texture(colour, depth);
     EXPECT_TRUE(DX8Wrapper::Has_Own_Depth());
+    // Switching targets leaves the depth render target alone: only Init touches it.
+    EXPECT_EQ(DX8Wrapper::Peek_Depth_Render_Target(), nullptr);
     EXPECT_NE(Device_State().depth_stencil, nullptr);
     DX8Wrapper::Set_Render_Target(nullptr);
     colour->Release_Ref();

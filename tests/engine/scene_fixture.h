@@ -14,12 +14,17 @@
 #include "device/index_buffers.h"
 #include "device/shader_bits.h"
 #include "device/vertex_buffers.h"
+#include "engine/animated_render_obj.h"
+#include "engine/asset_manager.h"
 #include "engine/box_render_obj.h"
 #include "engine/camera.h"
+#include "engine/hanim.h"
 #include "engine/list_scene.h"
 #include "engine/ov3d.h"
 #include "engine/sorting_renderer.h"
+#include "foundation/files/memory_file.h"
 #include "math/matrix/mat44.h"
+#include "model_file_builder.h"
 #include "support/pixel_requirement.h"
 #include "support/render_hooks.h"
 
@@ -166,6 +171,7 @@ protected:
             OV3D::Shutdown();
         }
         OV3D::Set_Collision_Box_Display_Mask(0);
+        OV3D::Set_Sync_Time(0);
         d3d8sim::Set_Pixels_Off(false);
         d3d8sim::Reset_Stand_In();
         D3D8_Reload_Adapters();
@@ -179,6 +185,33 @@ protected:
         Scene->Add_Render_Object(object);
         object->Release_Ref();
         return object;
+    }
+
+    // Loads the file (the arm of anim_fixtures, its "Arm.Long" and an HModel "Robot" on the arm)
+    // and adds the robot at (-1, -4, 0), looping "Arm.Long" from sync time 1000: the hand rests at
+    // (0, -2) of the world and frame f moves it f along world Y. Null when the file gives neither.
+    RenderObjectClass* Add_Looping_Robot(OV3DAssetManager& manager,
+                                         const model_file::Builder& file) {
+        MemoryFileClass bytes(file.Bytes());
+        EXPECT_TRUE(manager.Load_3D_Assets(bytes));
+        RenderObjectClass* robot = manager.Create_Render_Obj("Robot");
+        HAnimClass* anim = manager.Get_HAnim("Arm.Long");
+        EXPECT_NE(robot, nullptr);
+        EXPECT_NE(anim, nullptr);
+        if (robot == nullptr || anim == nullptr) {
+            if (robot != nullptr) {
+                robot->Release_Ref();
+            }
+            if (anim != nullptr) {
+                anim->Release_Ref();
+            }
+            return nullptr;
+        }
+        Add(robot, At(-1.0f, -4.0f, 0.0f));
+        OV3D::Set_Sync_Time(1000);
+        robot->Set_Animation(anim, 0.0f, AnimatedRenderObjClass::PLAY_LOOP);
+        anim->Release_Ref();
+        return robot;
     }
 
     // One frame cleared to the colour and presented.

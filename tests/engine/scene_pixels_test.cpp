@@ -1,10 +1,8 @@
 // Whole frames through OV3D on the stand-in's pixel path: a camera, a list scene of boxes and
 // quads, rendered, presented and read back.
 #include "anim_fixtures.h"
-#include "engine/animated_render_obj.h"
 #include "engine/asset_manager.h"
 #include "engine/box_objects.h"
-#include "engine/hanim.h"
 #include "math/mathlib/math_lib.h"
 #include "model_file_builder.h"
 #include "scene_fixture.h"
@@ -127,26 +125,11 @@ TEST_F(ScenePixelsTest, AnimatedModelDrawsItsBoxWhereTheHandIs) {
     hand_box.Extent = Float3Class(0.5f, 0.5f, 0.5f);
     std::vector<uint8_t> record(BoxRecordStruct::SIZE);
     hand_box.To_Bytes(record.data());
-    std::vector<float> values;
-    for (int i = 0; i < 31; ++i) {
-        values.push_back(float(i));
-    }
     model_file::Builder file;
-    file.Tree("Arm", 0x40000, anim_fixtures::Arm_Pivots())
-        .Uncompressed("Long", "Arm", 31, 30, {{0, 30, 1, 0, 2, values}})
+    anim_fixtures::Arm_With_Long_Animation(file)
         .Chunk(0x740, record)
         .HModel(0x40000, "Robot", "Arm", {{"Hand", 2}});
-    MemoryFileClass bytes(file.Bytes());
-    manager->Load_3D_Assets(bytes);
-    RenderObjectClass* robot = manager->Create_Render_Obj("Robot");
-    HAnimClass* anim = manager->Get_HAnim("Arm.Long");
-    ASSERT_NE(robot, nullptr);
-    ASSERT_NE(anim, nullptr);
-    // The hand rests at (1, 2, 0) of the model; frame f moves it f along world Y.
-    Add(robot, At(-1.0f, -4.0f, 0.0f));
-    OV3D::Set_Sync_Time(1000);
-    robot->Set_Animation(anim, 0.0f, AnimatedRenderObjClass::PLAY_LOOP);
-    anim->Release_Ref();
+    ASSERT_NE(Add_Looping_Robot(*manager, file), nullptr);
     OV3D::Set_Sync_Time(1100);
     Frame();
 
@@ -157,7 +140,6 @@ TEST_F(ScenePixelsTest, AnimatedModelDrawsItsBoxWhereTheHandIs) {
     Pixel_Of(Float3Class(0, -2, 0.5f), x, y);
     Expect_Near(Pixel(x, y), 0, 0, 0, "the hand's rest position");
     Scene->Remove_All_Render_Objects();
-    OV3D::Set_Sync_Time(0);
 }
 
 } // namespace

@@ -101,6 +101,20 @@ TEST_F(ShdBatchRendererTest, AnEmptyFlushResetsTheDeviceStatesBeforeAndAfter) {
     EXPECT_EQ(Draws(), 0u);
 }
 
+TEST_F(ShdBatchRendererTest, EachPassIsAppliedOverAResetStateAlreadySent) {
+    TestShaderClass* shader = Shader(1, 2);
+    Mesh("Reset", shader)->Render(*context_);
+    // A shader that sends its own material or textures must not see them undone by the
+    // reset's dropped ones at the first draw.
+    std::vector<DWORD> pending;
+    shader->On_Apply = [&pending](int, RenderContextClass&) {
+        pending.push_back(DX8Wrapper::Peek_Pending_State().Dirty &
+                          ~DeviceStateBlock::IDENTITY_MARKS);
+    };
+    ShdLibraryClass::Flush();
+    EXPECT_EQ(pending, (std::vector<DWORD>{0, 0}));
+}
+
 TEST_F(ShdBatchRendererTest, AMeshQueuedTwiceDrawsOnceWithTheLaterContextAndLights) {
     TestShaderClass* shader = Shader(2, 2);
     ShdMeshClass* mesh = Mesh("Twice", shader);

@@ -353,6 +353,33 @@ TEST_F(TextureLoaderTest, ChainsLongerThanAJobHoldsAreCut) {
     Remove_Files();
 }
 
+// Halving in place stops at a level one pixel wide; the levels below it still get the image,
+// with the texture's shift.
+TEST_F(TextureLoaderTest, LevelsBelowAOnePixelWideLevelHoldTheShiftedImage) {
+    Start_Loader(false);
+    Paths.push_back(Write_Targa("column.tga", 1, 4, std::vector<uint32_t>(4, 0xFF2060C0)));
+    auto* texture = new TextureClass(Paths.back().c_str(), "", 0);
+    texture->Set_HSV_Shift(0.0f, 0.0f, -0.25f);
+    Job job;
+    job.Init(texture, Job::TYPE_FULL, Job::PRIORITY_FOREGROUND);
+    ASSERT_TRUE(job.Begin());
+    ASSERT_EQ(job.Get_Mip_Count(), 3);
+    EXPECT_TRUE(job.Load());
+    const uint8_t* top = job.Get_Level_Bits(0);
+    ASSERT_NE(top, nullptr);
+    EXPECT_NE(std::vector<uint8_t>(top, top + 4), (std::vector<uint8_t>{0xC0, 0x60, 0x20, 0xFF}));
+    for (int level = 1; level < 3; ++level) {
+        const uint8_t* bits = job.Get_Level_Bits(level);
+        ASSERT_NE(bits, nullptr);
+        EXPECT_EQ(std::vector<uint8_t>(bits, bits + 4), std::vector<uint8_t>(top, top + 4))
+            << level;
+    }
+    job.End();
+    job.Release_Texture();
+    texture->Release_Ref();
+    Remove_Files();
+}
+
 TEST_F(TextureLoaderTest, JobWhoseTextureCannotBeMadeGetsThePlaceholder) {
     Start_Loader(false);
     TextureClass* texture = Make_Texture("no memory.tga", 0xFFFFFFFF);

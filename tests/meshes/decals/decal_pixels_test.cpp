@@ -2,8 +2,6 @@
 // with its texture the right way round, over the mesh's own colour.
 
 #include "../renderer/renderer_fixture.h"
-#include "engine/animated_render_obj.h"
-#include "engine/hanim.h"
 #include "math/mathlib/math_lib.h"
 #include "meshes/decals/decal_system.h"
 #include "meshes/model/material_pass.h"
@@ -26,7 +24,6 @@ class DecalPixelsTest : public RendererTest {
 protected:
     void SetUp() override { Begin(true); }
     void TearDown() override {
-        OV3D::Set_Sync_Time(0);
         if (Texture != nullptr) {
             Texture->Release_Ref();
         }
@@ -137,17 +134,8 @@ TEST_F(DecalPixelsTest, SkinnedDecalFollowsThePose) {
     Load({skin});
     model_file::Builder file;
     anim_fixtures::Arm_With_Long_Animation(file).HModel(0x40000, "Robot", "Arm", {{"Skin", 0}});
-    MemoryFileClass bytes(file.Bytes());
-    ASSERT_TRUE(Manager->Load_3D_Assets(bytes));
-    RenderObjectClass* robot = Manager->Create_Render_Obj("Robot");
-    HAnimClass* anim = Manager->Get_HAnim("Arm.Long");
+    RenderObjectClass* robot = Add_Looping_Robot(*Manager, file);
     ASSERT_NE(robot, nullptr);
-    ASSERT_NE(anim, nullptr);
-    // The hand rests at (0, -2) in the world; frame f moves it f along Y.
-    Add(robot, scenetest::At(-1.0f, -4.0f, 0.0f));
-    OV3D::Set_Sync_Time(1000);
-    robot->Set_Animation(anim, 0.0f, AnimatedRenderObjClass::PLAY_LOOP);
-    anim->Release_Ref();
     Frame();
     EXPECT_EQ(Seen_At(0.0f, -2.0f), GREEN);
 

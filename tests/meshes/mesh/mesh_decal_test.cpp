@@ -4,6 +4,7 @@
 
 #include "mesh_object_fixture.h"
 
+#include "engine/ov3d.h"
 #include "meshes/decals/decal_system.h"
 
 #include <memory>
@@ -42,6 +43,20 @@ TEST_F(MeshDecalTest, TranslucentMeshesTakeDecalsOnlyFromMakersThatAllowIt) {
     EXPECT_TRUE(glass->Add_Decal(maker.get()));
     EXPECT_NE(glass->Peek_Decal_Set(), nullptr);
     EXPECT_FALSE(glass->Add_Decal(nullptr));
+}
+
+TEST_F(MeshDecalTest, WithTheEnginesDecalSwitchOffNoDecalIsMade) {
+    MeshRef mesh(Load_Mesh_Object(Shaded_Mesh(Quad(), {ShaderDesc{}})));
+    auto maker = Maker_Over(0.5f, 0.5f, 6);
+    OV3D::Set_Decals_Enabled(false);
+    const bool added = mesh->Add_Decal(maker.get());
+    mesh->Create_Decal(maker.get());
+    OV3D::Set_Decals_Enabled(true);
+    EXPECT_FALSE(added);
+    EXPECT_EQ(mesh->Peek_Decal_Set(), nullptr);
+    // Back on, the same maker lays its decal.
+    EXPECT_TRUE(mesh->Add_Decal(maker.get()));
+    EXPECT_NE(mesh->Peek_Decal_Set(), nullptr);
 }
 
 TEST_F(MeshDecalTest, OneSetIsMadeOnTheFirstDecalAndDeletionGoesByMakerId) {

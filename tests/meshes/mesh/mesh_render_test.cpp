@@ -50,13 +50,7 @@ protected:
             }
             mesh->Render(context);
         }
-        DX8Wrapper::Begin_Scene();
-        DX8Wrapper::Begin_Statistics_Frame();
-        DX8MeshRenderer::Flush();
-        DX8Wrapper::End_Statistics_Frame();
-        DX8Wrapper::End_Scene(false);
-        DX8MeshRenderer::Free_Empty_Batches();
-        return DX8Wrapper::Get_Last_Frame_Draw_Calls();
+        return Flush_Counting_Draws();
     }
 
     static bool Is_Queued(Mesh* mesh) {

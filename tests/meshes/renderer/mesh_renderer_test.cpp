@@ -8,6 +8,7 @@
 #include "device/vertex_buffers.h"
 #include "engine/render_context.h"
 #include "meshes/decals/mesh_decal_set.h"
+#include "meshes/mesh/mesh_debug_list.h"
 #include "meshes/model/material_pass.h"
 
 namespace renderertest {
@@ -459,6 +460,25 @@ TEST_F(MeshRendererTest, SkinnedMeshesPastSixteenBitVerticesAreDrawnInRounds) {
     for (Mesh* mesh : meshes) {
         mesh->Release_Ref();
     }
+}
+
+// Last in this program: the debug list cannot be turned off again.
+TEST_F(MeshRendererTest, ADebuggerDisabledMeshIsSkippedOnlyWhileTheDebugListIsOn) {
+    ASSERT_FALSE(Is_Mesh_Debug_List_Enabled());
+    Load({Triangles("marked", 2)});
+    Mesh* mesh = Create("marked");
+    mesh->Set_Transform(scenetest::At(0, 0, 0));
+    mesh->Set_Debugger_Disable(true);
+    DX8MeshRenderer::Set_Camera(Camera);
+    Queue(mesh);
+    EXPECT_EQ(Flush_Counting_Draws(), 1);
+    Enable_Mesh_Debug_List();
+    Queue(mesh);
+    EXPECT_EQ(Flush_Counting_Draws(), 0);
+    mesh->Set_Debugger_Disable(false);
+    Queue(mesh);
+    EXPECT_EQ(Flush_Counting_Draws(), 1);
+    mesh->Release_Ref();
 }
 
 } // namespace

@@ -4,8 +4,6 @@
 #include "renderer_fixture.h"
 
 #include "device/textures/texture.h"
-#include "engine/animated_render_obj.h"
-#include "engine/hanim.h"
 #include "math/mathlib/math_lib.h"
 #include "tests/engine/anim_fixtures.h"
 #include "tests/engine/model_file_builder.h"
@@ -174,30 +172,13 @@ TEST_F(ModelFilePixelsTest, ASkinnedMeshFollowsItsTreesPose) {
     ModelSpec skin = Textured_Square("Robot", "Skin", "blue.tga", Float3Class(0, 0, 0), 0.5f);
     skin.Bones.assign(skin.Vertices.size(), 2);
     Load({skin});
-    std::vector<float> values;
-    for (int i = 0; i < 31; ++i) {
-        values.push_back(float(i));
-    }
     model_file::Builder file;
-    file.Tree("Arm", 0x40000, anim_fixtures::Arm_Pivots())
-        .Uncompressed("Long", "Arm", 31, 30, {{0, 30, 1, 0, 2, values}})
-        .HModel(0x40000, "Robot", "Arm", {{"Skin", 0}});
-    MemoryFileClass bytes(file.Bytes());
-    ASSERT_TRUE(Manager->Load_3D_Assets(bytes));
-    RenderObjectClass* robot = Manager->Create_Render_Obj("Robot");
-    HAnimClass* anim = Manager->Get_HAnim("Arm.Long");
-    ASSERT_NE(robot, nullptr);
-    ASSERT_NE(anim, nullptr);
-    // The hand rests at (1, 2, 0) of the model; frame f moves it f along world Y.
-    Add(robot, scenetest::At(-1.0f, -4.0f, 0.0f));
-    OV3D::Set_Sync_Time(1000);
-    robot->Set_Animation(anim, 0.0f, AnimatedRenderObjClass::PLAY_LOOP);
-    anim->Release_Ref();
+    anim_fixtures::Arm_With_Long_Animation(file).HModel(0x40000, "Robot", "Arm", {{"Skin", 0}});
+    ASSERT_NE(Add_Looping_Robot(*Manager, file), nullptr);
     OV3D::Set_Sync_Time(1100);
     Frame();
     Expect_Near(Pixel_At(Float3Class(0, 1, 0)), 0, 0, 255, "skin on the hand at frame 3");
     Expect_Near(Pixel_At(Float3Class(0, -2, 0)), 0, 0, 0, "the hand's rest position");
-    OV3D::Set_Sync_Time(0);
 }
 
 } // namespace

@@ -2,13 +2,16 @@
 // by the fixed-function lights, Gloss Mask adds the highlight only where the texture's alpha
 // says (on a card that can), and Cube Map shows the face its reflection vector points at.
 
+#include "../shd_mesh_fixture.h"
 #include "kind_fixture.h"
 
 #include "device/device_caps.h"
+#include "meshes/lighting_material.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_cube_map.h"
 #include "shaderlib/kinds/shd_gloss_mask.h"
 #include "shaderlib/kinds/shd_simple.h"
+#include "shaderlib/shader_lib.h"
 #include "support/temp_dir.h"
 #include "support/test_bytes.h"
 
@@ -38,6 +41,29 @@ protected:
         // same at every vertex.
         extra_states_.push_back({D3DRS_LOCALVIEWER, FALSE});
     }
+
+    // A shader mesh over the whole view facing the camera, drawn by the batch renderer with
+    // the program's material hook (a dropped material turns the lighting off when applied).
+    void Draw_As_Shader_Mesh(ShdShaderClass& shader) {
+        shdtest::PartDesc part = shdtest::Quad_Part(1.0f, 0.5f);
+        part.Normals.assign(4, Float3Class(0, 0, -1));
+        shdtest::MeshDesc desc;
+        desc.Parts = {part};
+        Released mesh(shdtest::Load_Mesh(shdtest::Write_Mesh(desc)));
+        shdtest::Set_Shader(*mesh, &shader);
+        const DeviceResourceHooksStruct hooks = DX8Wrapper::Get_Resource_Hooks();
+        DeviceResourceHooksStruct with_materials = hooks;
+        with_materials.Apply_Vertex_Material = LightingMaterialClass::Apply_Vertex_Material;
+        DX8Wrapper::Set_Resource_Hooks(with_materials);
+        DX8Wrapper::Set_View_Identity();
+        DX8Wrapper::Set_Transform(D3DTS_PROJECTION, Mat44Class::IDENTITY);
+        DX8Wrapper::Begin_Scene();
+        DX8Wrapper::Clear(true, true, Float3Class(0, 0, 0));
+        mesh->Render(*context_);
+        ShdLibraryClass::Flush();
+        DX8Wrapper::End_Scene(true);
+        DX8Wrapper::Set_Resource_Hooks(hooks);
+    }
 };
 
 TEST_F(FixedKindPixels, SimpleLightsItsTextureByTheFixedLights) {
@@ -53,6 +79,18 @@ TEST_F(FixedKindPixels, SimpleLightsItsTextureByTheFixedLights) {
     EXPECT_TRUE(Near(Pixel(400), 0x8040C0, 3)) << std::hex << Pixel(400);
     Draw(*shader, QuadSource(Float3Class(0, 0, 1))); // turned away: no ambient either
     EXPECT_EQ(Pixel(400), 0u);
+}
+
+TEST_F(FixedKindPixels, SimpleKeepsItsLightingWhenTheBatchRendererDrawsIt) {
+    Begin(FULL_CARD);
+    Add_Texture("rock.tga", 2, 1, {0xFF8040C0, 0xFF8040C0});
+    Released definition(Make_Definition<ShdSimpleDefinitionClass>(SHD_CLASS_SIMPLE));
+    definition->Texture_Name = "rock.tga";
+    // Half the light, so that the lit texture differs from the unlit one.
+    definition->Diffuse = Float3Class(0.5f, 0.5f, 0.5f);
+    Released shader(definition->Create_Shader());
+    Draw_As_Shader_Mesh(*shader);
+    EXPECT_TRUE(Near(Pixel(400), 0x402060, 3)) << std::hex << Pixel(400);
 }
 
 struct GlossRow {
@@ -131,6 +169,9 @@ TEST_F(FixedKindPixels, CubeMapShowsTheFaceItsReflectionPointsAt) {
         EXPECT_TRUE(Near(Pixel(400), row.face, 3))
             << std::hex << Pixel(400) << " for the face " << row.face;
     }
+    // Drawn by the batch renderer, the texture set by the pass survives the first draw.
+    Draw_As_Shader_Mesh(*shader);
+    EXPECT_TRUE(Near(Pixel(400), FACES[5], 3)) << std::hex << Pixel(400);
 
     // No file: no texture on stage 0, and the part still draws.
     Released lost(Make_Definition<ShdCubeMapDefinitionClass>(SHD_CLASS_CUBE_MAP));
