@@ -5,6 +5,7 @@
 #include "engine/asset_usage_stats.h"
 #include "engine/hanim.h"
 #include "engine/htree.h"
+#include "engine/metal_texture_set.h"
 #include "engine/null_object.h"
 #include "engine/ov3d.h"
 #include "engine/prototype_loaders.h"
@@ -126,8 +127,6 @@ OV3DAssetManager::OV3DAssetManager() : Loaders(LOADER_CAPACITY), Prototypes(PROT
 }
 
 OV3DAssetManager::~OV3DAssetManager() {
-    // The metal set arrives with the metal textures; none exists in this build.
-    MetalSet = nullptr;
     Free_Assets();
     if (Instance == this) {
         Instance = nullptr;
@@ -339,6 +338,9 @@ void OV3DAssetManager::Free_Assets() {
     }
     Anims.Reset();
     Trees.Reset();
+    // The metal textures go with the others, before OV3D::Shutdown releases the device.
+    delete MetalSet;
+    MetalSet = nullptr;
     Release_All_Textures();
     Release_All_Font3DData();
     Release_Font_Chars();
@@ -409,12 +411,4 @@ HTree* OV3DAssetManager::Get_HTree(const char* name) {
         AssetUsageStatsClass::Instance().Add_Missing_Htree(name);
     }
     return tree;
-}
-
-// ---- Metals: their classes are not in this build ----
-
-void OV3DAssetManager::Load_Metal_Table() {}
-
-MetalTextureSetClass* OV3DAssetManager::Get_Metal_Table() {
-    return MetalSet;
 }

@@ -86,6 +86,8 @@ public:
     virtual void Release_All_Textures();
     virtual void Release_Unused_Textures();
     virtual void Remove_Texture(TextureClass* texture);
+    // Makes the metal set from "metals.ini" and enters each of its textures in the texture table
+    // under its name; called again, it keeps the set and its entries. Free_Assets deletes the set.
     virtual void Load_Metal_Table();
     virtual MetalTextureSetClass* Get_Metal_Table();
     virtual Font3DInstanceClass* Get_Font3DInstance(const char* name);

@@ -30,21 +30,28 @@ CListCtrl* Driver_List(CWnd* page) {
     return static_cast<CListCtrl*>(page->GetDlgItem(IDC_SOUND_DRIVER_LIST));
 }
 
+// One step of the loopback mix: 50 ms at 44100 Hz.
+constexpr U32 STEP_FRAMES = 2205;
+constexpr double STEP_SECONDS = 0.05;
+
 struct Loudness {
     double left = 0.0;
     double right = 0.0;
-    // The largest (right - left) / (right + left) of one step, over the audible steps.
+    // The largest (right - left) / (right + left) and (left - right) / (right + left) of one
+    // step, over the audible steps.
     double most_right = -1.0;
+    double most_left = -1.0;
+    int audible_steps = 0;
 };
 
 // Renders the loopback mix while the dialog runs (its timers fire between the steps) until it
 // closes or the time runs out.
 Loudness Play_Until_Closed(CDialog& dialog, int limit_ms) {
     Loudness loudness;
-    std::vector<float> frames(2 * 2205);
+    std::vector<float> frames(2 * STEP_FRAMES);
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limit_ms);
     while (dialog.IsWindowVisible() && std::chrono::steady_clock::now() < end) {
-        U32 rendered = MSS_Render_Loopback(frames.data(), 2205);
+        U32 rendered = MSS_Render_Loopback(frames.data(), STEP_FRAMES);
         double left = 0.0;
         double right = 0.0;
         for (U32 i = 0; i < rendered; ++i) {
@@ -55,6 +62,8 @@ Loudness Play_Until_Closed(CDialog& dialog, int limit_ms) {
         loudness.right += right;
         if (left + right > 1.0) {
             loudness.most_right = std::max(loudness.most_right, (right - left) / (right + left));
+            loudness.most_left = std::max(loudness.most_left, (left - right) / (right + left));
+            ++loudness.audible_steps;
         }
         mfc::Process_Events();
         Sleep(40);
@@ -226,8 +235,11 @@ TEST(SoundPage, TestSoundPlaysACirclingSoundUntilItEnds) {
         });
     EXPECT_TRUE(ran);
     EXPECT_GT(loudness.left + loudness.right, 1.0);
-    // Half a second in, the sound is on the listener's right.
+    // Half a second in, the sound is on the listener's right; a second and a half in, on the
+    // left: it lasts long enough to be heard going round.
     EXPECT_GT(loudness.most_right, 0.2);
+    EXPECT_GT(loudness.most_left, 0.2);
+    EXPECT_GE(loudness.audible_steps * STEP_SECONDS, 2.5);
     EXPECT_TRUE(session.boxes.empty());
     EXPECT_EQ(AppSession::Value_Names(SOUND_TEST_KEY).size(), 13u);
     EXPECT_TRUE(AppSession::Value_Names(SOUND_KEY).empty());

@@ -131,8 +131,9 @@ inline Mat34Class At(float x, float y, float z) {
 
 class SceneTest : public ::testing::Test {
 protected:
-    // With pixels the test needs a GL context: skipped without one, failed under CI.
-    void Start(bool need_pixels) {
+    // With pixels the test needs a GL context: skipped without one, failed under CI. The display
+    // has 32 or 16 bits per pixel.
+    void Start(bool need_pixels, int bits = 32) {
         if (need_pixels) {
             REQUIRE_PIXELS();
         }
@@ -141,15 +142,17 @@ protected:
         d3d8sim::Set_Pixels_Off(!need_pixels);
         test_support::Install_Render_Hooks();
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
-        adapter.modes = {D3DDISPLAYMODE{UINT(VIEW_WIDTH), UINT(VIEW_HEIGHT), 60, D3DFMT_X8R8G8B8}};
-        adapter.desktop = D3DDISPLAYMODE{UINT(VIEW_WIDTH), UINT(VIEW_HEIGHT), 60, D3DFMT_X8R8G8B8};
+        const D3DDISPLAYMODE mode{UINT(VIEW_WIDTH), UINT(VIEW_HEIGHT), 60,
+                                  bits == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8};
+        adapter.modes = {mode};
+        adapter.desktop = mode;
         D3D8Library::Restore_Defaults();
         DX8Window::Forget(Window());
         D3D8_Set_Adapters({adapter});
         ASSERT_EQ(OV3D::Init(Window()), OV3D::RESULT_OK);
         started_ = true;
         ASSERT_EQ(OV3D::Select_Device_By_Name(adapter.identifier.Description, VIEW_WIDTH,
-                                              VIEW_HEIGHT, 32, 1, false),
+                                              VIEW_HEIGHT, bits, 1, false),
                   OV3D::RESULT_OK);
         DX8Window::Set_Position(Window(), false, 0, 0, VIEW_WIDTH, VIEW_HEIGHT, 0);
         OV3D::Set_Collision_Box_Display_Mask(0xFF);

@@ -4,6 +4,7 @@
 #include "renderer_fixture.h"
 
 #include "device/textures/texture.h"
+#include "engine/metal_texture_set.h"
 #include "math/mathlib/math_lib.h"
 #include "tests/engine/anim_fixtures.h"
 #include "tests/engine/model_file_builder.h"
@@ -163,6 +164,42 @@ TEST_F(ModelFilePixelsTest, TheSamePictureHoweverManyMeshesShareABatch) {
     }
     EXPECT_EQ(differing, 0u);
     Expect_Near(Pixel_At(Float3Class(-3.3f, 0.8f, 0)), 255, 0, 0, "first tile, red half");
+}
+
+// A model naming the first metal's texture draws with it, and with its new texels once the
+// lighting changes. The metal: ambient (0, 0, 255), diffuse (255, 128, 0), no specular; ambient
+// light 0.25 grey, a white light and the viewer straight ahead. The sphere's centre (texel row 8,
+// column 8, N = (0, 0, 1)) is 255, 128, 63 (0.50196 x 255.99 = 128.5, 0.25 x 255.99 = 64.0);
+// near the corners (texel 1, 1) the normals lie in the view plane: the ambient blue 63 only.
+TEST_F(ModelFilePixelsTest, AModelNamingAMetalTextureDrawsWithIt) {
+    FILE* file = std::fopen("metals.ini", "w");
+    ASSERT_NE(file, nullptr);
+    std::fputs("[Metal00]\nAmbientColor=0,0,255\nDiffuseColor=255,128,0\nSpecularColor=0,0,0\n",
+               file);
+    std::fclose(file);
+    Manager->Load_Metal_Table();
+    MetalTextureSetClass* metals = Manager->Get_Metal_Table();
+    ASSERT_NE(metals, nullptr);
+    ASSERT_EQ(metals->Get_Count(), 1);
+    const Float3Class ahead(0, 0, 1);
+    metals->Set_Lighting(Float3Class(0.25f, 0.25f, 0.25f), Float3Class(1, 1, 1), ahead, ahead);
+    metals->Update_Textures();
+    // Texel (row r, column c) of the square of half size 2 lies at x = 2 ((2 c + 1) / 16 - 1),
+    // y = 2 (1 - (2 r + 1) / 16).
+    Load({Textured_Square("Metal", "Plate", "!m00.tga", Float3Class(0, 0, 0), 2.0f)});
+    Add(Create("Metal.Plate"), scenetest::At(0, 0, 0));
+    Frame();
+    const Float3Class centre(0.125f, -0.125f, 0);
+    const Float3Class corner(-1.625f, 1.625f, 0);
+    Expect_Near(Pixel_At(centre), 255, 128, 63, "the sphere's centre");
+    Expect_Near(Pixel_At(corner), 0, 0, 63, "near the corner");
+
+    // The light goes out: ambient only everywhere.
+    metals->Set_Lighting(Float3Class(0.25f, 0.25f, 0.25f), Float3Class(0, 0, 0), ahead, ahead);
+    metals->Update_Textures();
+    Frame();
+    Expect_Near(Pixel_At(centre), 0, 0, 63, "the sphere's centre without the light");
+    std::remove("metals.ini");
 }
 
 // A skin bound to the arm's hand: posed by the looping animation that moves the hand 30 units a
