@@ -1,7 +1,6 @@
 #include "app/config_app.h"
 
 #include "app/config_dialog.h"
-#include "engine/engine_device_hooks.h"
 #include "math/mathlib/math_lib.h"
 #include "meshes/mesh_hooks.h"
 #include "resources/program_resources.h"
@@ -57,9 +56,9 @@ int Run_Program(int argc, char** argv) {
         return 1;
     }
     MathLibClass::Init();
-    // The libraries above the device layer and the engine hand them their entries, and the
-    // program its name, dialogs and icons to the dialog layer.
-    Install_Engine_Device_Hooks();
+    // The libraries above the engine hand it and the device layer their entries (the engine
+    // installs its own when it starts), and the program its name, dialogs and icons to the
+    // dialog layer.
     Install_Mesh_Hooks();
     Install_Shader_Library_Hooks();
     resources::Register_Program_Resources();

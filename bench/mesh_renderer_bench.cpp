@@ -150,7 +150,6 @@ public:
             Manager.reset();
         }
         TextureClass::Set_Thumbnail_First(true);
-        OV3DAssetManager::Set_Texture_Ops(OV3DAssetManager::Default_Texture_Ops());
     }
     RendererSession(const RendererSession&) = delete;
     RendererSession& operator=(const RendererSession&) = delete;

@@ -40,8 +40,8 @@ public:
     virtual int Current_Item_Class_Id() const = 0;
 };
 
-// How the manager makes, counts, unloads and names textures. Until the texture classes are in
-// the build the default operations make no texture; the texture code installs its own.
+// How the manager makes, counts, unloads and names textures: by default TextureClass objects
+// loaded through the texture loader.
 struct AssetTextureOpsStruct {
     TextureClass* (*Create)(const char* name, int mip_count, TextureFormatType format,
                             bool allow_compression);

@@ -1,25 +1,45 @@
 // The asset manager's texture table: every texture by lower-cased name, one reference each.
 #include "engine/asset_manager.h"
 
+#include "device/textures/texture.h"
+#include "device/textures/texture_loader.h"
 #include "foundation/profiler/profiler.h"
 #include "win32/crt.h"
 
 namespace {
 
-TextureClass* No_Texture(const char*, int, TextureFormatType, bool) {
-    return nullptr;
+TextureClass* Create_Texture(const char* name, int mip_count, TextureFormatType format,
+                             bool allow_compression) {
+    return new TextureClass(name, "", mip_count, format, allow_compression);
 }
-void No_Op(TextureClass*) {}
-int No_Refs(const TextureClass*) {
-    return 0;
-}
-const char* No_Name(const TextureClass*) {
-    return "";
-}
-void No_Flush() {}
 
-constexpr AssetTextureOpsStruct DEFAULT_OPS = {No_Texture, No_Op,   No_Op,   No_Refs,
-                                               No_Op,      No_Name, No_Flush};
+void Add_Texture_Ref(TextureClass* texture) {
+    texture->Add_Ref();
+}
+
+void Release_Texture(TextureClass* texture) {
+    texture->Release_Ref();
+}
+
+int Texture_Refs(const TextureClass* texture) {
+    return texture->Num_Refs();
+}
+
+void Unload_Texture(TextureClass* texture) {
+    texture->Unload();
+}
+
+const char* Texture_Name(const TextureClass* texture) {
+    return texture->Get_Texture_Name();
+}
+
+constexpr AssetTextureOpsStruct DEFAULT_OPS = {Create_Texture,
+                                               Add_Texture_Ref,
+                                               Release_Texture,
+                                               Texture_Refs,
+                                               Unload_Texture,
+                                               Texture_Name,
+                                               TextureLoader::Flush_Pending};
 
 AssetTextureOpsStruct& Current_Ops() {
     static AssetTextureOpsStruct ops = DEFAULT_OPS;

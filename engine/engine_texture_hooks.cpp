@@ -1,37 +1,10 @@
 #include "engine/engine_texture_hooks.h"
 
 #include "device/dx8_wrapper.h"
-#include "device/textures/texture.h"
-#include "device/textures/texture_loader.h"
 #include "engine/asset_manager.h"
 #include "engine/ov3d.h"
 
 namespace {
-
-TextureClass* Create_Texture(const char* name, int mip_count, TextureFormatType format,
-                             bool allow_compression) {
-    return new TextureClass(name, "", mip_count, format, allow_compression);
-}
-
-void Add_Texture_Ref(TextureClass* texture) {
-    texture->Add_Ref();
-}
-
-void Release_Texture(TextureClass* texture) {
-    texture->Release_Ref();
-}
-
-int Texture_Refs(const TextureClass* texture) {
-    return texture->Num_Refs();
-}
-
-void Unload_Texture(TextureClass* texture) {
-    texture->Unload();
-}
-
-const char* Texture_Name(const TextureClass* texture) {
-    return texture->Get_Texture_Name();
-}
 
 TextureClass* Get_Managed_Texture(const char* name, int mip_count, int format,
                                   bool allow_compression) {
@@ -56,9 +29,6 @@ void For_Each_Managed_Texture(void (*visit)(TextureClass* texture, void* context
 } // namespace
 
 void Install_Engine_Texture_Hooks() {
-    OV3DAssetManager::Set_Texture_Ops({Create_Texture, Add_Texture_Ref, Release_Texture,
-                                       Texture_Refs, Unload_Texture, Texture_Name,
-                                       TextureLoader::Flush_Pending});
     DeviceResourceHooksStruct hooks = DX8Wrapper::Get_Resource_Hooks();
     hooks.Is_Texturing_Enabled = OV3D::Is_Texturing_Enabled;
     hooks.Get_Sync_Time = OV3D::Get_Sync_Time;

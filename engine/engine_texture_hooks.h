@@ -1,5 +1,6 @@
 #pragma once
-// The engine's side of the texture objects: the settings and the texture table the device
-// layer's textures read, and the asset manager's texture operations on TextureClass.
+// The engine's side of the texture objects: the settings and the asset manager's texture table
+// that the device layer's textures read. Part of the engine's own entries (engine_device_hooks.h);
+// a program that loads models without starting the engine installs these alone.
 
 void Install_Engine_Texture_Hooks();

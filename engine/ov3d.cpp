@@ -11,13 +11,17 @@
 #include "engine/anim_sound_table.h"
 #include "engine/asset_manager.h"
 #include "engine/box_objects.h"
+#include "engine/engine_device_hooks.h"
+#include "engine/library_entries.h"
 #include "engine/lod_optimizer.h"
 #include "engine/static_sort_list.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
+#include "win32/debug.h"
 #include "win32/time.h"
 
 #include <new>
+#include <string>
 
 namespace {
 
@@ -54,6 +58,13 @@ void Invalidate_Mesh_Renderer() {
 int OV3D::Init(HWND window, void* /*reserved*/, bool lite) {
     Window = window;
     Lite = lite;
+    // The engine's own entries in the device layer; those of the libraries above it are theirs
+    // to install, and what they left out is said here rather than found missing while drawing.
+    Install_Engine_Device_Hooks();
+    const std::string missing = Missing_Library_Entries();
+    if (!missing.empty()) {
+        OutputDebugStringA(missing.c_str());
+    }
     OVAudioClass::Set_Sync_Step_Source(Sync_Step);
 
     DX8Wrapper::Init_Format_Tables();

@@ -38,6 +38,8 @@ public:
     static constexpr uint32_t TEXTURED_SHADER = 0x9401B;
 
     // ---- Start-up and shut-down ----
+    // Installs the engine's own entries in the device layer and names on the debugger output the
+    // entries the libraries above the engine have not installed (library_entries.h).
     static int Init(HWND window, void* reserved = nullptr, bool lite = false);
     static int Shutdown();
     static bool Is_Initted() { return Initted; }

@@ -7,11 +7,11 @@
 #include "device/dx8_wrapper.h"
 #include "device/targa/targa_file.h"
 #include "engine/ov3d.h"
+#include "engine/screenshot_gamma.h"
 #include "foundation/files/file.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 
-#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -154,11 +154,7 @@ void OV3D::Make_Screenshot(const char* base_name, float gamma, int format) {
     } while (Name_Taken(name));
 
     uint8_t table[256];
-    const float exponent = gamma > 0.0001f ? 1.0f / gamma : 1.0f;
-    for (int i = 0; i < 256; ++i) {
-        const int value = int(std::pow(float(i) / 256.0f, exponent) * 256.0f);
-        table[i] = uint8_t(value > 255 ? 255 : value);
-    }
+    Make_Screenshot_Gamma_Table(gamma, table);
 
     const RECT rect = Window_Rect();
     const int width = int(rect.right - rect.left);

@@ -180,36 +180,40 @@ bool Mesh::Render_Limited_Pass(MaterialPassClass* pass) {
     } else {
         Model->Collect_Front_Facing_Polygons(direction, polygons);
     }
-    const int32_t count = std::min(polygons.Get_Count(), MAX_LIMITED_POLYGONS);
-    if (count == 0) {
+    const int32_t total = polygons.Get_Count();
+    if (total == 0) {
         return false;
     }
     const bool system =
         (Model->Get_Flags() & MeshShapeClass::SORTED) != 0 && OV3D::Is_Sorting_Enabled();
-    DynamicIndexAccessClass access(system ? INDICES_IN_SYSTEM : INDICES_IN_DEVICE,
-                                   static_cast<uint16_t>(count * 3));
-    uint32_t smallest = 0xFFFF;
-    uint32_t largest = 0;
-    {
-        DynamicIndexWriteLockClass lock(access);
-        uint16_t* out = lock.Get_Index_Array();
-        if (out == nullptr) {
-            return false;
-        }
-        const TriIndexStruct* triangles = Model->Get_Polygons();
-        for (int32_t i = 0; i < count; ++i) {
-            const TriIndexStruct& triangle = triangles[polygons[i]];
-            for (uint16_t index : triangle.I) {
-                *out++ = index;
-                smallest = std::min<uint32_t>(smallest, index);
-                largest = std::max<uint32_t>(largest, index);
+    const TriIndexStruct* triangles = Model->Get_Polygons();
+    // One reservation holds at most MAX_LIMITED_POLYGONS: more are drawn in several. (The mesh
+    // renderer draws no model of more polygons than that today, so one is enough.)
+    for (int32_t first = 0; first < total; first += MAX_LIMITED_POLYGONS) {
+        const int32_t count = std::min(total - first, MAX_LIMITED_POLYGONS);
+        DynamicIndexAccessClass access(system ? INDICES_IN_SYSTEM : INDICES_IN_DEVICE,
+                                       static_cast<uint16_t>(count * 3));
+        uint32_t smallest = 0xFFFF;
+        uint32_t largest = 0;
+        {
+            DynamicIndexWriteLockClass lock(access);
+            uint16_t* out = lock.Get_Index_Array();
+            if (out == nullptr) {
+                return false;
+            }
+            for (int32_t i = first; i < first + count; ++i) {
+                for (uint16_t index : triangles[polygons[i]].I) {
+                    *out++ = index;
+                    smallest = std::min<uint32_t>(smallest, index);
+                    largest = std::max<uint32_t>(largest, index);
+                }
             }
         }
+        pass->Apply();
+        Set_World(Transform);
+        DX8Wrapper::Set_Dynamic_Index_Buffer(access, first_link->Vertex_Offset);
+        DX8Wrapper::Draw_Triangles(0, count, static_cast<int>(smallest),
+                                   static_cast<int>(largest - smallest + 1));
     }
-    pass->Apply();
-    Set_World(Transform);
-    DX8Wrapper::Set_Dynamic_Index_Buffer(access, first_link->Vertex_Offset);
-    DX8Wrapper::Draw_Triangles(0, count, static_cast<int>(smallest),
-                               static_cast<int>(largest - smallest + 1));
     return true;
 }

@@ -9,6 +9,9 @@
 #include "foundation/profiler/profiler.h"
 #include "meshes/decals/mesh_decal_set.h"
 #include "meshes/model/mesh_data.h"
+#include "win32/debug.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -213,6 +216,15 @@ void DX8MeshRenderer::Register_Mesh_Model(MeshDataClass* model) {
     const int32_t index_need = VertexFormatBucketClass::Index_Need(model);
     if (!VertexFormatBucketClass::Has_Polygons(model) || index_need > 0xFFFF ||
         model->Get_Vertex_Count() > 0xFFFF) {
+        if (VertexFormatBucketClass::Has_Polygons(model)) {
+            char text[320];
+            std::snprintf(text, sizeof text,
+                          "Mesh %s: %d vertices and %d indices are more than 16-bit buffers hold "
+                          "(65535 each); it is not drawn\n",
+                          model->Get_Name() != nullptr ? model->Get_Name() : "",
+                          int(model->Get_Vertex_Count()), int(index_need));
+            OutputDebugStringA(text);
+        }
         lists.Registered.Append(model, false);
         return;
     }

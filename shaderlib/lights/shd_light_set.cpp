@@ -1,5 +1,6 @@
 #include "shaderlib/lights/shd_light_set.h"
 
+#include "device/light_values.h"
 #include "device/textures/texture_formats.h"
 #include "engine/light_object.h"
 #include "math/matrix/mat34.h"
@@ -177,6 +178,15 @@ void ShdLightSetClass::Insert_Fill_Light() {
     }
     Ambient += Fill_Light.Ambient;
     Lights[index] = Fill_Light;
+}
+
+void ShdLightSetClass::Get_Light_Environment(LightEnvironmentStruct& environment) const {
+    environment.Count = std::clamp(Count, 0, MAX_LIGHTS);
+    for (int i = 0; i < environment.Count; ++i) {
+        environment.Lights[i].Direction = Lights[i].Direction;
+        environment.Lights[i].Colour = Lights[i].Diffuse;
+    }
+    environment.Ambient = Ambient;
 }
 
 void ShdLightSetClass::Set_Ambient_Fold_Threshold(float value) {

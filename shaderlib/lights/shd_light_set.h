@@ -10,6 +10,7 @@
 
 class LightClass;
 class Mat34Class;
+struct LightEnvironmentStruct;
 
 struct ShdLightStruct {
     // Toward the light; unit length where the light has a position.
@@ -55,6 +56,10 @@ public:
     void Compute_Fill_Light();
     // At the end, or over the weakest light when four are held.
     void Insert_Fill_Light();
+
+    // The lights as the device layer's light environment: each light's direction toward it and
+    // its diffuse colour, and the summed ambient colour.
+    void Get_Light_Environment(LightEnvironmentStruct& environment) const;
 
     // The diffuse strength (squared) at or under which a light is folded into the ambient: the
     // whole number part of the value. 0 at start, so only black lights fold.

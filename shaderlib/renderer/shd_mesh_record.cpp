@@ -2,6 +2,7 @@
 
 #include "device/dx8_wrapper.h"
 #include "device/index_buffers.h"
+#include "device/light_values.h"
 #include "device/vertex_buffers.h"
 #include "engine/render_context.h"
 #include "math/matrix/mat44.h"
@@ -9,8 +10,10 @@
 #include "shaderlib/mesh/shd_mesh_part.h"
 #include "shaderlib/renderer/shd_class_renderer.h"
 #include "shaderlib/runtime/shd_shader.h"
+#include "win32/debug.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace {
 
@@ -53,7 +56,17 @@ void ShdMeshRecordClass::Build_Buffers() {
     }
     const ShdVertexSourceStruct source = Part->Get_Vertex_Source();
     const unsigned flags = shader->Uses_Hardware_Vertex_Processing() ? 0 : BUFFER_USAGE_SOFTWARE;
-    const int streams = std::min(shader->Get_Stream_Count(), MAX_STREAMS);
+    const int streams = shader->Get_Stream_Count();
+    // Cutting the streams would draw the part from vertices the shader does not expect.
+    if (streams > MAX_STREAMS) {
+        char text[256];
+        std::snprintf(text, sizeof text,
+                      "Shader mesh %s: its shader needs %d vertex streams, the device binds %d; "
+                      "the part is not drawn\n",
+                      Mesh->Get_Name() != nullptr ? Mesh->Get_Name() : "", streams, MAX_STREAMS);
+        OutputDebugStringA(text);
+        return;
+    }
     for (int stream = 0; stream < streams; ++stream) {
         const int size = shader->Get_Vertex_Size(stream);
         if (size <= 0) {
@@ -112,6 +125,10 @@ void ShdMeshRecordClass::Render_Pass(int pass) {
     }
     DX8Wrapper::Set_Index_Buffer(IndexBuffer, 0);
     DX8Wrapper::Set_Transform(D3DTS_WORLD, Mat44Class(Mesh->Get_Transform()));
+    // The device layer is told the lights without sending them: the shader sets its own up.
+    LightEnvironmentStruct environment;
+    LightSet.Get_Light_Environment(environment);
+    DX8Wrapper::Set_Lighting(&environment, false);
     // The shader reads this record's lights through the context while it sets the mesh up.
     ShdLightSetClass* outer = Context->Light_Set;
     Context->Light_Set = &LightSet;

@@ -1,8 +1,11 @@
+#include "device/dx8_wrapper.h"
+#include "device/textures/texture.h"
 #include "engine/asset_loader.h"
 #include "engine/asset_manager.h"
 #include "engine/asset_usage_stats.h"
 #include "engine/hanim.h"
 #include "engine/htree.h"
+#include "engine/ov3d.h"
 #include "engine/prototype_loaders.h"
 #include "engine/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
@@ -10,7 +13,9 @@
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/dazzle/dazzle_loader.h"
+#include "meshes/mesh_hooks.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
+#include "shaderlib/shader_lib_hooks.h"
 #include "support/render_hooks.h"
 
 #include <gtest/gtest.h>
@@ -490,12 +495,31 @@ TEST_F(TextureTableTest, FreeAssetsAndDestructionReleaseTheTable) {
     EXPECT_EQ(Live_Textures, 0);
 }
 
-TEST(AssetManagerWithoutTextures, DefaultOperationsMakeNoTexture) {
-    OV3DAssetManager manager;
-    EXPECT_EQ(manager.Get_Texture("stone.tga"), nullptr);
-    EXPECT_EQ(manager.Get_Texture_Count(), 0);
-    manager.Invalidate_Textures();
-    manager.Free_Unused_Assets();
+// A program that starts the engine as it is meant to (its libraries' entries, the asset
+// manager, OV3D::Init) and nothing else gets textures by name, found by the device layer too.
+TEST(AssetManagerPlainStartUp, MakesTexturesTheDeviceLayerFinds) {
+    DX8Wrapper::Set_Resource_Hooks(DeviceResourceHooksStruct{});
+    OV3D::Set_Hooks(EngineHooksStruct{});
+    Install_Mesh_Hooks();
+    Install_Shader_Library_Hooks();
+    {
+        OV3DAssetManager manager;
+        ASSERT_EQ(OV3D::Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x7E57))), 0);
+        TextureClass* stone = manager.Get_Texture("Stone.TGA");
+        ASSERT_NE(stone, nullptr);
+        EXPECT_STREQ(stone->Get_Texture_Name(), "stone.tga");
+        EXPECT_EQ(manager.Get_Texture_Count(), 1);
+        const DeviceResourceHooksStruct& device = DX8Wrapper::Get_Resource_Hooks();
+        ASSERT_NE(device.Get_Texture, nullptr);
+        TextureClass* found = device.Get_Texture("stone.tga", 0, TF_UNKNOWN, true);
+        EXPECT_EQ(found, stone);
+        found->Release_Ref();
+        stone->Release_Ref();
+        manager.Free_Assets();
+        EXPECT_EQ(manager.Get_Texture_Count(), 0);
+        EXPECT_EQ(OV3D::Shutdown(), 0);
+    }
+    test_support::Install_Render_Hooks();
 }
 
 } // namespace

@@ -1,18 +1,23 @@
 // The engine with and without the entries of the libraries above it: alone it starts, registers
 // its own loaders and keeps a box material slot; with the meshes installed the box material is
-// the lighting material the boxes draw with.
+// the lighting material the boxes draw with. Its start-up installs its own entries in the device
+// layer and names the libraries' entries that are missing.
 
+#include "device/dx8_wrapper.h"
 #include "engine/asset_loader.h"
 #include "engine/asset_manager.h"
 #include "engine/box_render_obj.h"
+#include "engine/library_entries.h"
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/lighting_material.h"
 #include "support/render_hooks.h"
+#include "win32/debug.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <string>
 
 namespace {
 
@@ -26,10 +31,72 @@ protected:
         OV3D::Shutdown();
         Shutdown_Box_Material();
         OV3D::Set_Hooks(Installed);
+        test_support::Install_Render_Hooks();
+    }
+
+    // What OV3D::Init writes to the debugger output.
+    static std::string Init_Output() {
+        std::string output;
+        const win32::DebugOutputSink previous =
+            win32::Set_Debug_Output_Sink([&output](const std::string& text) { output += text; });
+        EXPECT_EQ(OV3D::Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234))), 0);
+        win32::Set_Debug_Output_Sink(previous);
+        OV3D::Shutdown();
+        return output;
     }
 
     EngineHooksStruct Installed;
 };
+
+TEST_F(EngineHooksTest, StartUpInstallsTheEnginesEntriesAndNamesWhatTheLibrariesLeftOut) {
+    struct Case {
+        const char* name;
+        void (*install)();
+        std::string output;
+    };
+    const Case cases[] = {
+        {"every library", [] {}, ""},
+        {"nothing",
+         [] {
+             DX8Wrapper::Set_Resource_Hooks(DeviceResourceHooksStruct{});
+             OV3D::Set_Hooks(EngineHooksStruct{});
+         },
+         "OV3D::Init: no entries from the meshes: call Install_Mesh_Hooks() before creating the "
+         "asset manager\n"
+         "OV3D::Init: no entries from the shader library: call Install_Shader_Library_Hooks() "
+         "before creating the asset manager\n"},
+        {"the shader library without its flush",
+         [] {
+             EngineHooksStruct engine = OV3D::Get_Hooks();
+             engine.Shader_Library_Flush = nullptr;
+             OV3D::Set_Hooks(engine);
+         },
+         "OV3D::Init: entries missing from the shader library: Shader_Library_Flush "
+         "(Install_Shader_Library_Hooks() installs them)\n"},
+        {"the meshes without their device entries",
+         [] {
+             DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();
+             device.Mesh_Renderer_Init = nullptr;
+             device.Set_Screen_Rect = nullptr;
+             DX8Wrapper::Set_Resource_Hooks(device);
+         },
+         "OV3D::Init: entries missing from the meshes: Mesh_Renderer_Init, Set_Screen_Rect "
+         "(Install_Mesh_Hooks() installs them)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test_support::Install_Render_Hooks();
+        c.install();
+        EXPECT_EQ(Init_Output(), c.output);
+        EXPECT_EQ(Missing_Library_Entries(), c.output);
+        // Whatever the libraries did, the engine's own entries are in.
+        const DeviceResourceHooksStruct& device = DX8Wrapper::Get_Resource_Hooks();
+        EXPECT_NE(device.Box_Material_Init, nullptr);
+        EXPECT_NE(device.Invalidate_Textures, nullptr);
+        EXPECT_NE(device.Get_Texture_Filter_Mode, nullptr);
+        EXPECT_NE(device.Get_Texture, nullptr);
+    }
+}
 
 TEST_F(EngineHooksTest, WithoutTheLibrariesAboveTheEngineStandsAlone) {
     OV3D::Set_Hooks(EngineHooksStruct{});

@@ -19,6 +19,7 @@
 #include "engine/box_render_obj.h"
 #include "engine/camera.h"
 #include "engine/hanim.h"
+#include "engine/library_entries.h"
 #include "engine/list_scene.h"
 #include "engine/ov3d.h"
 #include "engine/sorting_renderer.h"
@@ -141,6 +142,8 @@ protected:
         // Without pixels the device only validates and records, which is quicker.
         d3d8sim::Set_Pixels_Off(!need_pixels);
         test_support::Install_Render_Hooks();
+        // The engine starts whole: nothing for OV3D::Init to report.
+        EXPECT_EQ(Missing_Library_Entries(), "");
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
         const D3DDISPLAYMODE mode{UINT(VIEW_WIDTH), UINT(VIEW_HEIGHT), 60,
                                   bits == 16 ? D3DFMT_R5G6B5 : D3DFMT_X8R8G8B8};

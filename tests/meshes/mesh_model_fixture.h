@@ -24,7 +24,6 @@ protected:
     }
     void TearDown() override {
         Manager.reset();
-        OV3DAssetManager::Set_Texture_Ops(OV3DAssetManager::Default_Texture_Ops());
         OV3D::Set_Prelit_Mode(1);
         OV3D::Set_Automatic_Sort_Levels(false);
         OV3D::Set_Modulate_2X_Lighting(false);

@@ -14,8 +14,10 @@
 #include "shaderlib/renderer/shd_class_renderer.h"
 #include "shaderlib/renderer/shd_mesh_record.h"
 #include "shaderlib/shader_lib.h"
+#include "win32/debug.h"
 
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -202,6 +204,27 @@ TEST_F(ShdBatchRendererTest, BuffersAreWrittenOnceInTheShadersFormatAndReusedEve
     EXPECT_EQ(record->Peek_Vertex_Buffer(0)->FVF_Info().Get_FVF_Size(), 36u);
     EXPECT_EQ(record->Peek_Vertex_Buffer(1)->FVF_Info().Get_FVF_Size(), 12u);
     EXPECT_EQ(record->Peek_Index_Buffer()->Get_Index_Count(), 6);
+}
+
+TEST_F(ShdBatchRendererTest, AShaderNeedingMoreStreamsThanTheDeviceBindsIsRefusedAloud) {
+    TestShaderClass* shader = Shader(1, 1);
+    shader->Vertex_Sizes = {16, 12, 8};
+    int writes = 0;
+    shader->On_Write = [&writes](int, void*, const ShdVertexSourceStruct&, int) { ++writes; };
+    std::string output;
+    const win32::DebugOutputSink previous =
+        win32::Set_Debug_Output_Sink([&output](const std::string& text) { output += text; });
+    ShdMeshClass* mesh = Mesh("Three", shader);
+    mesh->Render(*context_);
+    d3d8sim::Clear_Calls();
+    ShdLibraryClass::Flush();
+    win32::Set_Debug_Output_Sink(previous);
+    EXPECT_EQ(output, "Shader mesh Three: its shader needs 3 vertex streams, the device binds 2; "
+                      "the part is not drawn\n");
+    EXPECT_EQ(writes, 0);
+    ASSERT_NE(mesh->Peek_Record(0), nullptr);
+    EXPECT_EQ(mesh->Peek_Record(0)->Get_Stream_Count(), 0);
+    EXPECT_EQ(Draws(), 0u);
 }
 
 TEST_F(ShdBatchRendererTest, EachPartDrawsWithItsMeshTransformAsTheWorldMatrix) {

@@ -1,6 +1,7 @@
 // Light sets made from the engine's light objects: ranking, attenuation, folding into the
 // ambient colour, the fill light and the lights in an object's frame.
 
+#include "device/light_values.h"
 #include "engine/light_object.h"
 #include "shaderlib/lights/shd_light_set.h"
 
@@ -204,6 +205,31 @@ TEST(ShdLightSet, LocalLightsAreTheDirectionsInTheObjectsFrame) {
     Expect_Near(set.Local_Lights[0].Direction, Float3Class(0, 0, -1), "turned");
     Expect_Near(set.Local_Lights[0].Diffuse, Float3Class(0.25f, 0.5f, 1), "colour kept");
     Expect_Near(set.Local_Lights[1].Direction, Float3Class(1, 0, 0), "zero direction");
+}
+
+// The device layer's light environment of a set: its lights (direction toward the light and
+// diffuse colour) and its ambient colour, whatever the count.
+TEST(ShdLightSet, TheDeviceLayersLightEnvironmentHoldsTheLightsAndTheAmbient) {
+    for (const int count : {0, 1, 3, 4}) {
+        SCOPED_TRACE(count);
+        ShdLightSetClass set;
+        set.Count = count;
+        set.Ambient = Float3Class(0.1f, 0.2f, 0.3f);
+        for (int i = 0; i < ShdLightSetClass::MAX_LIGHTS; ++i) {
+            set.Lights[i].Direction = Float3Class(float(i), 1, 0);
+            set.Lights[i].Diffuse = Float3Class(0.25f * float(i), 0.5f, 1);
+            set.Lights[i].Ambient = Float3Class(9, 9, 9);
+        }
+        LightEnvironmentStruct environment;
+        environment.Count = -1;
+        set.Get_Light_Environment(environment);
+        EXPECT_EQ(environment.Count, count);
+        Expect_Near(environment.Ambient, set.Ambient, "ambient");
+        for (int i = 0; i < count; ++i) {
+            Expect_Near(environment.Lights[i].Direction, set.Lights[i].Direction, "direction");
+            Expect_Near(environment.Lights[i].Colour, set.Lights[i].Diffuse, "colour");
+        }
+    }
 }
 
 } // namespace

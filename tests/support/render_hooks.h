@@ -1,7 +1,8 @@
 #pragma once
-// The hooks the program installs at its start: the engine's, the meshes' and the shader library's
-// entries in the device layer and the engine. Tests that link those libraries and run the device
-// or the engine install them the same way (again is harmless).
+// The entries a program installs at its start: the meshes' and the shader library's, each by its
+// one call before the asset manager is made (OV3D::Init installs the engine's own). Tests that
+// drive the device layer or the engine's parts without starting the engine also install the
+// engine's entries here (again is harmless).
 
 #include "engine/engine_device_hooks.h"
 #include "meshes/mesh_hooks.h"

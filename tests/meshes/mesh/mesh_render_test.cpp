@@ -11,6 +11,10 @@
 #include "engine/static_sort_list.h"
 #include "meshes/decals/decal_system.h"
 #include "meshes/model/material_pass.h"
+#include "win32/debug.h"
+
+#include <string>
+#include <vector>
 
 namespace renderertest {
 namespace {
@@ -226,6 +230,77 @@ TEST_F(MeshRenderTest, LimitedPassesDrawOnlyTheFrontFacingPolygonsInTheirBox) {
         Mesh::Enable_Limited_Passes(true);
     }
     mesh->Release_Ref();
+}
+
+// A flat grid facing +Z of columns x rows squares (two triangles each) and extra triangles.
+ModelSpec Grid(const std::string& name, int columns, int rows, int extra_triangles) {
+    ModelSpec spec;
+    spec.Name = name;
+    for (int y = 0; y <= rows; ++y) {
+        for (int x = 0; x <= columns; ++x) {
+            spec.Vertices.push_back(Float3Class(float(x) * 0.01f, float(y) * 0.01f, 0));
+        }
+    }
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < columns; ++x) {
+            const uint32_t corner = uint32_t(y * (columns + 1) + x);
+            const uint32_t above = corner + uint32_t(columns) + 1;
+            spec.Triangles.push_back(Tri{{corner, corner + 1, above + 1}, 0});
+            spec.Triangles.push_back(Tri{{corner, above + 1, above}, 0});
+        }
+    }
+    for (int i = 0; i < extra_triangles; ++i) {
+        spec.Triangles.push_back(Tri{{0, 1, uint32_t(columns) + 2}, 0});
+    }
+    spec.UVs.assign(spec.Vertices.size(), Float2Class(0, 0));
+    return spec;
+}
+
+// The polygon counts of the draws the device was asked for.
+std::vector<uint64_t> Drawn_Polygons() {
+    std::vector<uint64_t> counts;
+    for (const d3d8sim::CallRecord& call : d3d8sim::Calls()) {
+        if (call.method == "DrawIndexedPrimitive") {
+            counts.push_back(call.args.at(4));
+        }
+    }
+    return counts;
+}
+
+// The largest model the renderer draws (21,845 triangles, 65,535 indices) under a limited pass
+// covering it all: the pass draws every triangle. One more triangle and the model is not drawn
+// at all, which the renderer says.
+TEST_F(MeshRenderTest, LimitedPassesDrawEveryTriangleOfTheLargestModel) {
+    const OrientedBoxClass box(Mat33Class::IDENTITY, Float3Class(0, 0, 0.5f), Float3Class(2, 2, 1));
+    struct Case {
+        const char* name;
+        int extra;
+        std::vector<uint64_t> drawn;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"largest", 1, {21845, 21845}, false},
+        {"one triangle more", 2, {}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // 127 x 86 squares: 21,844 triangles.
+        Mesh* mesh = Make(Grid(std::string("grid") + std::to_string(c.extra), 127, 86, c.extra));
+        ASSERT_NE(mesh, nullptr);
+        PassRef pass;
+        pass.Pass->Limit_Box = &box;
+        std::string output;
+        const win32::DebugOutputSink previous =
+            win32::Set_Debug_Output_Sink([&output](const std::string& text) { output += text; });
+        d3d8sim::Set_Recording(true);
+        d3d8sim::Clear_Calls();
+        Draws(mesh, {pass.Pass});
+        d3d8sim::Set_Recording(false);
+        win32::Set_Debug_Output_Sink(previous);
+        EXPECT_EQ(Drawn_Polygons(), c.drawn);
+        EXPECT_EQ(output.find("is not drawn") != std::string::npos, c.refused) << output;
+        mesh->Release_Ref();
+    }
 }
 
 // The decal set is queued after the mesh unless late passes are asked for or the mesh is farther

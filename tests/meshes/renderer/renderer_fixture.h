@@ -3,7 +3,6 @@
 // fixture) and an asset manager that makes textures by name and loads model files.
 
 #include "engine/asset_manager.h"
-#include "engine/engine_texture_hooks.h"
 #include "engine/render_context.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/mesh/mesh.h"
@@ -28,7 +27,6 @@ protected:
             d3d8sim::Set_Violation_Handler(
                 [](const std::string& message) { ADD_FAILURE() << "device refused: " << message; });
         }
-        Install_Engine_Texture_Hooks();
         Manager = std::make_unique<OV3DAssetManager>();
     }
 
@@ -37,7 +35,6 @@ protected:
             Scene->Remove_All_Render_Objects();
         }
         Manager.reset();
-        OV3DAssetManager::Set_Texture_Ops(OV3DAssetManager::Default_Texture_Ops());
         scenetest::SceneTest::TearDown();
     }
 
