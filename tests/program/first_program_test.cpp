@@ -98,14 +98,14 @@ protected:
         adapter.desktop = adapter.modes[0];
         D3D8_Set_Adapters({adapter});
         Write_File("crate.tga", Red_Green_Targa());
-        Write_File("crate.w3d", Crate_Model());
+        Write_File("crate.ovm", Crate_Model());
         previous_sink_ = win32::Set_Debug_Output_Sink(
             [this](const std::string& text) { debug_output_ += text; });
     }
     void TearDown() override {
         win32::Set_Debug_Output_Sink(previous_sink_);
         std::remove("crate.tga");
-        std::remove("crate.w3d");
+        std::remove("crate.ovm");
         d3d8sim::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
@@ -124,7 +124,7 @@ TEST_F(FirstProgramTest, StartsLoadsATexturedModelDrawsItAndShutsDown) {
     ASSERT_EQ(OV3D::Init(window), OV3D::RESULT_OK);
     EXPECT_EQ(debug_output_.find("OV3D::Init"), std::string::npos) << debug_output_;
     ASSERT_EQ(OV3D::Select_Device(0, WIDTH, HEIGHT, 32, 1, false), OV3D::RESULT_OK);
-    ASSERT_TRUE(assets->Load_3D_Assets("crate.w3d"));
+    ASSERT_TRUE(assets->Load_3D_Assets("crate.ovm"));
     RenderObjectClass* crate = assets->Create_Render_Obj("Crate.Box");
     ASSERT_NE(crate, nullptr);
     auto* scene = new ListSceneClass;
