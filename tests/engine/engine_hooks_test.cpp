@@ -2,9 +2,9 @@
 // its own loaders and keeps a box material slot; with the meshes installed the box material is
 // the lighting material the boxes draw with.
 
-#include "engine/asset_loader.h"
-#include "engine/asset_manager.h"
-#include "engine/box_render_obj.h"
+#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/objects/box_render_obj.h"
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/lighting_material.h"
