@@ -4,10 +4,10 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/dx8_wrapper.h"
-#include "device/index_buffers.h"
-#include "device/shader_bits.h"
-#include "device/vertex_buffers.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/buffers/index_buffers.h"
+#include "device/state/shader_bits.h"
+#include "device/buffers/vertex_buffers.h"
 #include "math/matrix/mat44.h"
 
 #include <benchmark/benchmark.h>

@@ -9,7 +9,7 @@
 
 #include "tests/meshes/software_card_device.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "gdi/gdi.h"
 #include "meshes/fonts/font_chars.h"
 #include "meshes/fonts/glyph_text_renderer.h"

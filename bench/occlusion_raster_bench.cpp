@@ -3,7 +3,7 @@
 // and test mode; and whole Render_Triangles calls of 5000 triangles on the unclipped and the
 // clipped path.
 
-#include "engine/camera.h"
+#include "engine/objects/camera.h"
 #include "meshes/occlusion/occlusion_raster.h"
 
 #include <benchmark/benchmark.h>

@@ -4,9 +4,9 @@
 // each mesh, so every part applies its pass state and resets the device states itself). The
 // stand-in's pixels are off, so both measure the library's work and the calls it makes.
 #include "bench/support/software_card_ov3d.h"
-#include "device/dx8_wrapper.h"
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/definitions/shd_definition_factory.h"
 #include "shaderlib/shader_lib.h"

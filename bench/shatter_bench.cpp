@@ -4,7 +4,7 @@
 
 #include "tests/meshes/shatter/shatter_planes.h"
 
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/mesh_hooks.h"
 #include "meshes/shatter/shatter_system.h"

@@ -4,7 +4,7 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_loader.h"
 #include "tests/device/dds_file_fixture.h"

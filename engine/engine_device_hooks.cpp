@@ -1,10 +1,10 @@
 #include "engine/engine_device_hooks.h"
 
-#include "device/dx8_wrapper.h"
-#include "engine/box_render_obj.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/objects/box_render_obj.h"
 #include "engine/engine_texture_hooks.h"
 #include "engine/ov3d.h"
-#include "engine/sorting_renderer.h"
+#include "engine/scene/sorting_renderer.h"
 
 void Install_Engine_Device_Hooks() {
     DeviceResourceHooksStruct hooks = DX8Wrapper::Get_Resource_Hooks();

@@ -1,7 +1,7 @@
 #include "engine/engine_texture_hooks.h"
 
-#include "device/dx8_wrapper.h"
-#include "engine/asset_manager.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/ov3d.h"
 
 namespace {

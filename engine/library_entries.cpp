@@ -1,6 +1,6 @@
 #include "engine/library_entries.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 
 #include <initializer_list>

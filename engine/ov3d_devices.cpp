@@ -1,5 +1,5 @@
 // The device-layer forwarders of the engine's top level: true becomes 0, false becomes 5.
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 
 namespace {

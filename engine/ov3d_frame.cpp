@@ -1,16 +1,16 @@
 // The frame calls of the engine's top level: begin, render scenes or single objects through a
 // camera, the closing flushes with the static sort list, and end.
-#include "device/dx8_wrapper.h"
-#include "device/dynamic_buffers.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/buffers/dynamic_buffers.h"
 #include "device/stats/counted_allocation.h"
 #include "device/stats/frame_statistics.h"
 #include "device/textures/texture_loader.h"
-#include "engine/camera.h"
+#include "engine/objects/camera.h"
 #include "engine/ov3d.h"
-#include "engine/render_context.h"
-#include "engine/scene.h"
-#include "engine/sorting_renderer.h"
-#include "engine/static_sort_list.h"
+#include "engine/scene/render_context.h"
+#include "engine/scene/scene.h"
+#include "engine/scene/sorting_renderer.h"
+#include "engine/scene/static_sort_list.h"
 #include "foundation/profiler/profiler.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Loads outside bytes as "ovmanimsound.ini" text, builds the animation-sound table from it and
 // triggers every list over a range of frames.
-#include "engine/anim_sound_table.h"
-#include "engine/hanim.h"
+#include "engine/animation/anim_sound_table.h"
+#include "engine/animation/hanim.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/pull_stream.h"
 #include "fuzz_quiet.h"

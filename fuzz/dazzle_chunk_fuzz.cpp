@@ -2,8 +2,8 @@
 // prototype, then a dazzle made from it), each 0x10002 chunk as dazzle save data through its
 // persist factory. Every dazzle made is bounded, cloned, scaled and drawn into an occlusion
 // raster. Every read must stay inside the data.
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
 #include "foundation/ini/ini.h"

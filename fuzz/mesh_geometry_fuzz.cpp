@@ -5,10 +5,10 @@
 // outside its buffers whatever the file says, and every coordinate and colour array a model
 // keeps covers its vertices.
 
-#include "device/vertex_buffers.h"
-#include "engine/asset_manager.h"
+#include "device/buffers/vertex_buffers.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/engine_texture_hooks.h"
-#include "engine/htree.h"
+#include "engine/hierarchy/htree.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"

@@ -2,15 +2,15 @@
 // every animation loaded, alone, blended and combined, at ordinary and extreme frames, and
 // builds, copies, poses, bounds, levels and draws an object of every prototype. Every read must
 // stay inside the data.
-#include "engine/anim_blend_set.h"
-#include "engine/asset_manager.h"
-#include "engine/camera.h"
+#include "engine/animation/anim_blend_set.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/objects/camera.h"
 #include "engine/engine_texture_hooks.h"
-#include "engine/hanim.h"
-#include "engine/htree.h"
-#include "engine/lod_optimizer.h"
-#include "engine/render_context.h"
-#include "engine/render_object_base.h"
+#include "engine/animation/hanim.h"
+#include "engine/hierarchy/htree.h"
+#include "engine/lod/lod_optimizer.h"
+#include "engine/scene/render_context.h"
+#include "engine/objects/render_object_base.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"
 #include "math/mathlib/math_lib.h"

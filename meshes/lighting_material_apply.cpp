@@ -1,7 +1,7 @@
 // Sending a lighting material (or none) to the device: the record every time, render and stage
 // states through the device layer's caches.
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mappers/uv_mapper.h"
 

@@ -13,7 +13,7 @@
 // larger than any given array is cut to the shortest, and index entries that name no element of
 // every given array are skipped.
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "math/vector/float3.h"
 #include "math/vector/float4.h"
 #include "meshes/geometry/shared_arrays.h"

@@ -1,6 +1,6 @@
 #include "shaderlib/shader_lib_hooks.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "shaderlib/shader_lib.h"
 

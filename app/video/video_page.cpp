@@ -2,7 +2,7 @@
 
 #include "app/config_keys.h"
 #include "app/video/video_modes.h"
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/ov3d.h"
 #include "foundation/registry/registry_key.h"
 #include "resources/resource.h"

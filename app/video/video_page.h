@@ -5,7 +5,7 @@
 #include "app/settings_save.h"
 #include "app/video/performance_test.h"
 #include "app/video/video_settings.h"
-#include "device/display_device_info.h"
+#include "device/caps/display_device_info.h"
 #include "foundation/containers/array.h"
 #include "mfc/afxwin.h"
 

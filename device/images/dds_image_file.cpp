@@ -1,7 +1,7 @@
 #include "device/images/dds_image_file.h"
 
 #include "bytes/byte_order.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/files/file_provider.h"
 
 #include <algorithm>

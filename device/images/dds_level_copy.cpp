@@ -1,5 +1,5 @@
 // Copying and decoding the levels of a loaded DDS file.
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
 #include "device/images/dxt_blocks.h"
 #include "device/images/hsv_shift.h"

@@ -1,8 +1,8 @@
 #include "device/stats/frame_statistics.h"
 
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
-#include "device/shader_bits.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/state/shader_bits.h"
 
 FrameStatistics::CounterSet FrameStatistics::Current;
 FrameStatistics::CounterSet FrameStatistics::Last;

@@ -1,7 +1,7 @@
 #include "device/textures/image_surface.h"
 
 #include "d3dx8/d3dx8.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture_formats.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "device/textures/texture.h"
 
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/stats/frame_statistics.h"
 #include "device/textures/image_surface.h"
 #include "device/textures/missing_texture.h"

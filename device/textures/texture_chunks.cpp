@@ -1,8 +1,8 @@
 #include "device/textures/texture_chunks.h"
 
 #include "bytes/byte_order.h"
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_settings.h"
 #include "foundation/chunks/chunk_reader.h"

@@ -1,7 +1,7 @@
 #include "device/textures/texture_filter.h"
 
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/resource_hook_log.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // What the loader knows of an image before it loads it, the sizes it loads at, and the loads
 // that happen at once on the device thread.
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/convert_image.h"
 #include "device/images/dds_image_file.h"
 #include "device/targa/targa_file.h"

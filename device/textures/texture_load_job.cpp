@@ -1,6 +1,6 @@
 #include "device/textures/texture_load_job.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
 #include "device/textures/missing_texture.h"
 #include "device/textures/targa_texture_source.h"

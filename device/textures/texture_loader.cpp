@@ -1,8 +1,8 @@
 // The loads that happen at once on the device thread: a whole file into a surface.
 #include "device/textures/texture_loader.h"
 
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/missing_texture.h"
 #include "device/textures/targa_texture_source.h"
 #include "device/textures/texture_formats.h"

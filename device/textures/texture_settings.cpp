@@ -1,6 +1,6 @@
 #include "device/textures/texture_settings.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 namespace {
 

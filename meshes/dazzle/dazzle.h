@@ -3,7 +3,7 @@
 // How each kind looks is a named type read once from "DAZZLE.INI"; the type tables and the two
 // shared render-state words are statics of this class.
 
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "math/vector/float3.h"
 #include "math/vector/float4.h"
 #include "meshes/dazzle/dazzle_types.h"

@@ -2,7 +2,7 @@
 // Model-file chunk 0x900: a dazzle prototype named by sub-chunk 0x901 whose type is named by
 // sub-chunk 0x902.
 
-#include "engine/asset_loader.h"
+#include "engine/assets/asset_loader.h"
 #include "foundation/strings/pooled_string.h"
 
 #include <cstdint>

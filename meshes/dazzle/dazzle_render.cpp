@@ -2,10 +2,10 @@
 // listing; its quad in the occlusion raster; its transform and bounds.
 #include "meshes/dazzle/dazzle.h"
 
-#include "device/dx8_wrapper.h"
-#include "engine/camera.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/objects/camera.h"
 #include "engine/ov3d.h"
-#include "engine/render_context.h"
+#include "engine/scene/render_context.h"
 #include "foundation/profiler/profiler.h"
 #include "math/mathlib/math_lib.h"
 #include "math/matrix/mat44.h"

@@ -1,7 +1,7 @@
 // The dazzle and lens-flare type records and the tables that hold them.
 #include "meshes/dazzle/dazzle.h"
 
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/ov3d.h"
 #include "foundation/containers/array.h"
 

@@ -1,9 +1,9 @@
 // The per-frame list of dazzles to draw, the current list and the installed occlusion handler.
 #include "meshes/dazzle/dazzle_visible_list.h"
 
-#include "device/dx8_wrapper.h"
-#include "engine/camera.h"
-#include "engine/scene.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/scene.h"
 #include "meshes/dazzle/dazzle.h"
 
 #include <new>

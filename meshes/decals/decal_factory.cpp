@@ -1,6 +1,6 @@
 #include "meshes/decals/decal_factory.h"
 
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "meshes/decals/decal_maker.h"
 #include "meshes/decals/mesh_decal_set.h"
 

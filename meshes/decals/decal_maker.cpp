@@ -2,7 +2,7 @@
 
 #include "device/textures/texture.h"
 #include "engine/ov3d.h"
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "meshes/mappers/projection_mapper.h"
 #include "meshes/model/material_pass.h"
 

@@ -8,7 +8,7 @@
 // MAX_TRIANGLES triangles is refused (the index reservation holds three indices per triangle in
 // 16 bits).
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "foundation/containers/pod_array.h"
 #include "foundation/refcount/ref_counted.h"
 #include "math/shapes/oriented_box.h"

@@ -2,7 +2,7 @@
 
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "win32/crt.h"
 
 #include <cmath>

@@ -1,6 +1,6 @@
 #include "meshes/fonts/glyph_text_renderer.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
 #include "math/mathlib/math_lib.h"

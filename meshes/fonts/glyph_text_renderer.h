@@ -10,7 +10,7 @@
 // and glyphs are clipped to their page. The page and renderer lists grow as far as the text
 // needs.
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "math/vector/float2.h"
 #include "meshes/renderer_2d/rect.h"
 

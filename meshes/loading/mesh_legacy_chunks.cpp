@@ -3,7 +3,7 @@
 // key) and textures (same object or name) are stored once.
 
 #include "bytes/byte_order.h"
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"

@@ -2,7 +2,7 @@
 // The asset manager's prototype of a mesh chunk: the loaded mesh, whose copies (sharing its
 // model) are the meshes placed in scenes.
 
-#include "engine/asset_loader.h"
+#include "engine/assets/asset_loader.h"
 
 class Mesh;
 class MeshDataClass;

@@ -1,7 +1,7 @@
 #pragma once
 // The 16-byte shader record of mesh chunks and the render-state word it describes.
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 
 #include <cstdint>
 

@@ -1,6 +1,6 @@
 #include "meshes/mappers/env_mappers.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/ini/ini.h"
 
 #include <cmath>

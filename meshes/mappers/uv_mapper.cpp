@@ -1,7 +1,7 @@
 #include "meshes/mappers/uv_mapper.h"
 
 #include "bytes/byte_order.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "foundation/ini/ini.h"
 #include "math/mathlib/math_lib.h"

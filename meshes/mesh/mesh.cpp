@@ -1,7 +1,7 @@
 #include "meshes/mesh/mesh.h"
 
-#include "device/vertex_buffers.h"
-#include "engine/htree.h"
+#include "device/buffers/vertex_buffers.h"
+#include "engine/hierarchy/htree.h"
 #include "math/array/array_math.h"
 #include "meshes/model/dynamic_vertices.h"
 #include "meshes/model/material_list.h"

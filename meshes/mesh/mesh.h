@@ -5,7 +5,7 @@
 // calls back to draw the material passes laid over it. Collision queries go to the model's
 // geometry in object space; decals go to a decal set made on the first decal.
 
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "foundation/containers/pod_array.h"
 #include "math/vector/float2.h"
 #include "math/vector/float3.h"

@@ -1,12 +1,12 @@
 // Per-frame drawing of a mesh: culling, the static sort list, queueing with the mesh renderer and
 // the material passes the renderer calls back for.
 
-#include "device/device_state_block.h"
-#include "device/dx8_wrapper.h"
-#include "device/dynamic_buffers.h"
-#include "engine/camera.h"
+#include "device/state/device_state_block.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/buffers/dynamic_buffers.h"
+#include "engine/objects/camera.h"
 #include "engine/ov3d.h"
-#include "engine/render_context.h"
+#include "engine/scene/render_context.h"
 #include "foundation/profiler/profiler.h"
 #include "math/matrix/mat44.h"
 #include "meshes/decals/mesh_decal_set.h"

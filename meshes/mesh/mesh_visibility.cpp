@@ -1,6 +1,6 @@
 // A mesh in the visibility passes: the occlusion raster or the mask rasterizer.
 
-#include "engine/render_context.h"
+#include "engine/scene/render_context.h"
 #include "meshes/mesh/mesh.h"
 #include "meshes/model/mesh_data.h"
 #include "meshes/occlusion/occlusion_raster.h"

@@ -2,7 +2,7 @@
 // Walking a skinned model's vertices in runs of equal bone index, each run with the world
 // transform of its bone.
 
-#include "engine/htree.h"
+#include "engine/hierarchy/htree.h"
 #include "math/matrix/mat34.h"
 
 #include <cstdint>

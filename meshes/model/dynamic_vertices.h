@@ -1,7 +1,7 @@
 #pragma once
 // Vertices in the dynamic buffers' layout: position, normal, diffuse colour and two UV pairs.
 
-#include "device/vertex_buffers.h"
+#include "device/buffers/vertex_buffers.h"
 #include "math/vector/float3.h"
 
 #include <cstdint>

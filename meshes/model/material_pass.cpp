@@ -1,7 +1,7 @@
 #include "meshes/model/material_pass.h"
 
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "meshes/lighting_material.h"
 #include "meshes/model/texture_refs.h"
 

@@ -3,7 +3,7 @@
 // a lighting material. Apply writes it into the device layer's pending state; nothing reaches
 // the device before the next draw.
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "foundation/refcount/ref_counted.h"
 
 #include <cstdint>

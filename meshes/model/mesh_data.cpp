@@ -1,7 +1,7 @@
 #include "meshes/model/mesh_data.h"
 
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "meshes/model/material_copy_map.h"
 #include "meshes/model/material_list.h"

@@ -1,7 +1,7 @@
 // The adjustments that end every load: skinned models drop their box tree, two-sided models
 // stop culling, and the engine's fog, sort-level and modulate-twice switches.
 
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/ov3d.h"
 #include "meshes/boxtree/aabtree.h"
 #include "meshes/model/mesh_data.h"

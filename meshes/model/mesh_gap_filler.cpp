@@ -1,8 +1,8 @@
 #include "meshes/model/mesh_gap_filler.h"
 
 #include "bytes/byte_order.h"
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "meshes/model/mesh_data.h"
 
 #include <array>

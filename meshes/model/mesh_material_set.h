@@ -6,7 +6,7 @@
 // by checksum and length; two per-vertex colour arrays (32-bit ARGB). Every accessor refuses a
 // pass, stage or element index outside the set: setters do nothing and getters answer null or 0.
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "math/vector/float2.h"
 #include "meshes/geometry/shared_arrays.h"
 #include "meshes/lighting_material.h"

@@ -1,7 +1,7 @@
 // Drawing a model's triangles into a visibility pass's mask rasterizer.
 
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "foundation/containers/pod_array.h"
 #include "math/array/array_math.h"
 #include "math/matrix/mat44.h"

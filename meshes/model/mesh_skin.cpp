@@ -1,7 +1,7 @@
 // Skin deformation: every vertex of a skinned model goes through the world transform of its
 // bone, a pivot of the hierarchy tree the caller gives; runs of equal bones share one transform.
 
-#include "device/vertex_buffers.h"
+#include "device/buffers/vertex_buffers.h"
 #include "math/array/array_math.h"
 #include "meshes/model/bone_runs.h"
 #include "meshes/model/dynamic_vertices.h"

@@ -2,7 +2,7 @@
 // projected and handed to the id and depth grids.
 #include "meshes/occlusion/occlusion_raster.h"
 
-#include "engine/camera.h"
+#include "engine/objects/camera.h"
 #include "math/array/array_math.h"
 #include "math/classify/shape_classify.h"
 

@@ -4,7 +4,7 @@
 // draw mark their links here; at the flush the batch sets its state once and draws the marked
 // links one after another, each with its mesh's world transform.
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "foundation/containers/multi_list.h"
 #include "meshes/model/mesh_render_link.h"
 

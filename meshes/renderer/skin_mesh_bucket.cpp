@@ -1,5 +1,5 @@
-#include "device/dx8_wrapper.h"
-#include "device/dynamic_buffers.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/buffers/dynamic_buffers.h"
 #include "device/stats/frame_statistics.h"
 #include "foundation/containers/pod_array.h"
 #include "meshes/mesh/mesh.h"

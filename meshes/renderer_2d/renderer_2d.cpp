@@ -1,7 +1,7 @@
 #include "meshes/renderer_2d/renderer_2d.h"
 
 #include "device/textures/texture.h"
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/ov3d.h"
 #include "math/mathlib/math_lib.h"
 

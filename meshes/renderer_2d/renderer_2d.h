@@ -9,7 +9,7 @@
 // The screen rectangle is shared by every 2D renderer; the device layer sets it when it starts
 // and whenever a device or display mode is chosen.
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "foundation/containers/array.h"
 #include "math/vector/float2.h"
 #include "meshes/renderer_2d/rect.h"

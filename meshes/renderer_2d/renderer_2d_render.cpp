@@ -1,7 +1,7 @@
 #include "meshes/renderer_2d/renderer_2d.h"
 
-#include "device/dx8_wrapper.h"
-#include "device/dynamic_buffers.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/buffers/dynamic_buffers.h"
 #include "device/textures/texture.h"
 #include "math/matrix/mat44.h"
 #include "meshes/lighting_material.h"

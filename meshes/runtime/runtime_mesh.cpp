@@ -1,9 +1,9 @@
 #include "meshes/runtime/runtime_mesh.h"
 
-#include "device/dx8_wrapper.h"
-#include "engine/camera.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/objects/camera.h"
 #include "engine/ov3d.h"
-#include "engine/render_context.h"
+#include "engine/scene/render_context.h"
 #include "math/matrix/mat44.h"
 #include "meshes/model/material_list.h"
 #include "meshes/model/vertex_color.h"

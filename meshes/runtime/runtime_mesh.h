@@ -6,7 +6,7 @@
 // colour of each new vertex once a colour has been set. Vertices and polygons past the maxima
 // are refused.
 
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "math/vector/float4.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
-#include "device/dx8_wrapper.h"
-#include "device/dynamic_buffers.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/buffers/dynamic_buffers.h"
 #include "engine/ov3d.h"
-#include "engine/sorting_renderer.h"
+#include "engine/scene/sorting_renderer.h"
 #include "meshes/model/dynamic_vertices.h"
 #include "meshes/runtime/runtime_mesh_model.h"
 

@@ -1,8 +1,8 @@
 #include "meshes/shatter/shatter_system.h"
 
 #include "device/resource_hook_log.h"
-#include "engine/asset_manager.h"
-#include "engine/htree.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/hierarchy/htree.h"
 #include "meshes/geometry/shared_arrays.h"
 #include "meshes/shatter/shatter_state.h"
 

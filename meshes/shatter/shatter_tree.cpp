@@ -1,6 +1,6 @@
 #include "meshes/shatter/shatter_tree.h"
 
-#include "engine/htree.h"
+#include "engine/hierarchy/htree.h"
 
 ShatterNodeClass::ShatterNodeClass(const HTree& tree, int pivot, int& leaf_counter) {
     const Mat34Class& transform = tree.Get_Transform(pivot);

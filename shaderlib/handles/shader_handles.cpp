@@ -1,7 +1,7 @@
 #include "shaderlib/handles/shader_handles.h"
 
 #include "d3dx8/d3dx8_assemble.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "shaderlib/shader_lib.h"
 #include "win32/debug.h"
 

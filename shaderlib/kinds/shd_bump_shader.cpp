@@ -1,10 +1,10 @@
 #include "shaderlib/kinds/shd_bump_shader.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/format_codes.h"
 #include "device/textures/texture.h"
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "shaderlib/kinds/shd_bump_definition.h"
 #include "shaderlib/kinds/shd_kind_states.h"
 #include "shaderlib/kinds/shd_vertex_writers.h"

@@ -1,6 +1,6 @@
 #include "shaderlib/kinds/shd_bump_specular.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_kind_states.h"

@@ -1,7 +1,7 @@
 #include "shaderlib/kinds/shd_cube_map.h"
 
 #include "d3dx8/d3dx8_texture.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_kind_states.h"
 #include "shaderlib/kinds/shd_vertex_writers.h"

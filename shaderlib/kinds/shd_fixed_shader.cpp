@@ -1,6 +1,6 @@
 #include "shaderlib/kinds/shd_fixed_shader.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "shaderlib/kinds/shd_fixed_definition.h"
 #include "shaderlib/kinds/shd_kind_states.h"
 #include "shaderlib/kinds/shd_vertex_writers.h"

@@ -1,7 +1,7 @@
 #include "shaderlib/kinds/shd_gloss_mask.h"
 
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_kind_states.h"

@@ -1,10 +1,10 @@
 #include "shaderlib/kinds/shd_kind_states.h"
 
 #include "bytes/byte_order.h"
-#include "device/device_caps.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 
 void ShdKindStates::Begin_Pass() {
     DX8Wrapper::Apply_Pending_State();

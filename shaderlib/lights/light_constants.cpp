@@ -1,8 +1,8 @@
 // The light registers of the vertex shaders and the fixed-function lights, both taken from the
 // render context's light set or, without lights there, from the device layer's pending state.
 
-#include "device/dx8_wrapper.h"
-#include "engine/render_context.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/scene/render_context.h"
 #include "shaderlib/lights/shd_light_set.h"
 #include "shaderlib/programs/shader_registers.h"
 #include "shaderlib/shader_lib.h"

@@ -1,8 +1,8 @@
 #include "shaderlib/lights/shd_light_set.h"
 
-#include "device/light_values.h"
+#include "device/state/light_values.h"
 #include "device/textures/texture_formats.h"
-#include "engine/light_object.h"
+#include "engine/objects/light_object.h"
 #include "math/matrix/mat34.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
 
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "shaderlib/mesh/shd_mesh.h"
 
 #include <new>

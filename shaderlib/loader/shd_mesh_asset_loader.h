@@ -3,7 +3,7 @@
 // registers when it is built, and the prototype it makes: the loaded mesh, cloned for every
 // object made from it.
 
-#include "engine/asset_loader.h"
+#include "engine/assets/asset_loader.h"
 
 #include <cstdint>
 

@@ -2,9 +2,9 @@
 
 #include "bytes/byte_order.h"
 #include "device/textures/texture.h"
-#include "engine/bounds_merge.h"
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/bounds_merge.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/profiler/profiler.h"
 #include "shaderlib/mesh/shd_mesh_chunks.h"

@@ -5,7 +5,7 @@
 // parts; each mesh makes its own records (buffers) at its first render and destroys them with
 // itself, so a mesh is freed as soon as its users release it.
 
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "foundation/strings/pooled_string.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #include "shaderlib/renderer/shd_batch_renderer.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "shaderlib/definitions/shd_definition.h"
 #include "shaderlib/mesh/shd_mesh_part.h"
 #include "shaderlib/renderer/shd_class_renderer.h"

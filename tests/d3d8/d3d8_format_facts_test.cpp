@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "d3d8/adapters/format_names.h"
-#include "d3d8/software/sim_formats.h"
+#include "d3d8/core/sim_formats.h"
 
 namespace {
 

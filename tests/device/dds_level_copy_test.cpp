@@ -1,6 +1,6 @@
 #include "bytes/byte_order.h"
 #include "dds_file_fixture.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
 #include "device_test_adapters.h"
 #include "support/temp_dir.h"

@@ -1,9 +1,9 @@
 #include "device_card_fixture.h"
 
-#include "device/dynamic_buffers.h"
-#include "device/index_buffers.h"
-#include "device/vertex_buffers.h"
-#include "device/vertex_format_info.h"
+#include "device/buffers/dynamic_buffers.h"
+#include "device/buffers/index_buffers.h"
+#include "device/buffers/vertex_buffers.h"
+#include "device/buffers/vertex_format_info.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/device_caps.h"
-#include "device/device_caps_tables.h"
-#include "device/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/caps/device_caps_tables.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <string>
 #include <vector>

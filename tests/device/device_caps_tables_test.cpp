@@ -1,4 +1,4 @@
-#include "device/device_caps_tables.h"
+#include "device/caps/device_caps_tables.h"
 
 #include <set>
 #include <string>

@@ -4,7 +4,7 @@
 
 #include "device_test_adapters.h"
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "math/matrix/mat44.h"
 
 #include <string>

@@ -1,7 +1,7 @@
 #include "device_test_adapters.h"
 
-#include "device/device_caps.h"
-#include "engine/box_render_obj.h"
+#include "device/caps/device_caps.h"
+#include "engine/objects/box_render_obj.h"
 #include "meshes/lighting_material.h"
 #include "meshes/point_group.h"
 #include "meshes/renderer/mesh_renderer.h"

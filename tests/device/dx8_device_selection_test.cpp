@@ -1,6 +1,6 @@
 #include "device_test_adapters.h"
 
-#include "device/device_caps.h"
+#include "device/caps/device_caps.h"
 #include "meshes/renderer_2d/renderer_2d.h"
 
 namespace {

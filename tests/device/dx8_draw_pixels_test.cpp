@@ -1,10 +1,10 @@
 #include "device_card_fixture.h"
 #include "support/pixel_requirement.h"
 
-#include "device/dynamic_buffers.h"
-#include "device/index_buffers.h"
-#include "device/shader_bits.h"
-#include "device/vertex_buffers.h"
+#include "device/buffers/dynamic_buffers.h"
+#include "device/buffers/index_buffers.h"
+#include "device/state/shader_bits.h"
+#include "device/buffers/vertex_buffers.h"
 #include "math/matrix/mat44.h"
 
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "device_card_fixture.h"
 
-#include "device/dynamic_buffers.h"
-#include "device/index_buffers.h"
+#include "device/buffers/dynamic_buffers.h"
+#include "device/buffers/index_buffers.h"
 #include "device/textures/texture.h"
-#include "device/vertex_buffers.h"
+#include "device/buffers/vertex_buffers.h"
 #include "foundation/refcount/ref_counted.h"
 #include "math/matrix/mat44.h"
 

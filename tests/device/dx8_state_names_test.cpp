@@ -1,5 +1,5 @@
-#include "device/dx8_state_names.h"
-#include "device/dx8_wrapper.h"
+#include "device/state/dx8_state_names.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 
 #include "d3d8/adapters/format_names.h"
 #include "d3d8/d3d8_format_facts.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 namespace {
 

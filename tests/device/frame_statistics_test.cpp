@@ -1,6 +1,6 @@
 #include "device_card_fixture.h"
 
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 #include "device/stats/frame_statistics.h"
 #include "device/textures/texture.h"
 

@@ -1,7 +1,7 @@
 #include "com/com_test_control.h"
 #include "com/modules.h"
-#include "device/page_host_client.h"
-#include "device/page_host_interface.h"
+#include "device/browser/page_host_client.h"
+#include "device/browser/page_host_interface.h"
 #include "tests/com/test_class_factory.h"
 
 #include <gtest/gtest.h>

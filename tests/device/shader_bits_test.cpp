@@ -1,7 +1,7 @@
 #include "device_card_fixture.h"
 
 #include "bytes/byte_order.h"
-#include "device/shader_bits.h"
+#include "device/state/shader_bits.h"
 
 #include <set>
 #include <tuple>

@@ -5,7 +5,7 @@
 #include "targa_file_builder.h"
 #include "thumbnail_fixture.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture_formats.h"
 #include "device/textures/texture_loader.h"
 #include "device/thumbnails/thumbnail.h"

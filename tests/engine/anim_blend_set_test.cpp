@@ -1,6 +1,6 @@
 #include "anim_fixtures.h"
-#include "engine/anim_blend_set.h"
-#include "engine/pivot_weights.h"
+#include "engine/animation/anim_blend_set.h"
+#include "engine/animation/pivot_weights.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "engine/anim_sound_table.h"
-#include "engine/hanim.h"
+#include "engine/animation/anim_sound_table.h"
+#include "engine/animation/hanim.h"
 #include "foundation/ini/ini.h"
 #include "math/matrix/mat34.h"
 #include "support/temp_dir.h"

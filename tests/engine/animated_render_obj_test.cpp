@@ -1,11 +1,11 @@
 #include "anim_fixtures.h"
-#include "engine/animated_render_obj.h"
-#include "engine/camera.h"
-#include "engine/composite_render_obj.h"
-#include "engine/hanim.h"
-#include "engine/lod_hierarchy_obj.h"
+#include "engine/objects/animated_render_obj.h"
+#include "engine/objects/camera.h"
+#include "engine/objects/composite_render_obj.h"
+#include "engine/animation/hanim.h"
+#include "engine/lod/lod_hierarchy_obj.h"
 #include "engine/ov3d.h"
-#include "engine/render_context.h"
+#include "engine/scene/render_context.h"
 #include "lod_model_files.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 // The camera: its default view, the view-plane setters, projection and its near and far limits,
 // and that what it sends the device projects points where Project says.
-#include "engine/camera.h"
+#include "engine/objects/camera.h"
 #include "math/matrix/mat44.h"
 #include "scene_fixture.h"
 

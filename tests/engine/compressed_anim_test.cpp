@@ -1,5 +1,5 @@
 #include "anim_fixtures.h"
-#include "engine/compressed_anim.h"
+#include "engine/animation/compressed_anim.h"
 #include "math/quaternion/quat.h"
 
 #include <gtest/gtest.h>

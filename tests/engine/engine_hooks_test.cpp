@@ -3,10 +3,10 @@
 // the lighting material the boxes draw with. Its start-up installs its own entries in the device
 // layer and names the libraries' entries that are missing.
 
-#include "device/dx8_wrapper.h"
-#include "engine/asset_loader.h"
-#include "engine/asset_manager.h"
-#include "engine/box_render_obj.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/objects/box_render_obj.h"
 #include "engine/library_entries.h"
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"

@@ -1,11 +1,11 @@
 // The list scene and the render context: membership and references, lights, the release list,
 // visibility, render hooks, point visibility, the scene chunk, the context's stacks and the
 // static sort list's drawing order.
-#include "engine/box_objects.h"
-#include "engine/light_object.h"
-#include "engine/render_context.h"
-#include "engine/render_hook.h"
-#include "engine/static_sort_list.h"
+#include "engine/objects/box_objects.h"
+#include "engine/objects/light_object.h"
+#include "engine/scene/render_context.h"
+#include "engine/scene/render_hook.h"
+#include "engine/scene/static_sort_list.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"

@@ -3,8 +3,8 @@
 // collections, attachments, null objects), written with the project's chunk writer, and a test
 // model kind with a chosen polygon count and bounding sphere.
 
-#include "engine/asset_loader.h"
-#include "engine/render_object_base.h"
+#include "engine/assets/asset_loader.h"
+#include "engine/objects/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"

@@ -1,5 +1,5 @@
-#include "engine/lod_optimizer.h"
-#include "engine/render_object_base.h"
+#include "engine/lod/lod_optimizer.h"
+#include "engine/objects/render_object_base.h"
 
 #include <gtest/gtest.h>
 

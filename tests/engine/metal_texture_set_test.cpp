@@ -2,9 +2,9 @@
 // manager's table of them. The device records without drawing; texels are read back by locking.
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/engine_texture_hooks.h"
-#include "engine/metal_texture_set.h"
+#include "engine/assets/metal_texture_set.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/pull_stream.h"
 #include "scene_fixture.h"

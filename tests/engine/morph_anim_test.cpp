@@ -1,5 +1,5 @@
 #include "anim_fixtures.h"
-#include "engine/morph_anim.h"
+#include "engine/animation/morph_anim.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "math/quaternion/quat.h"

@@ -1,4 +1,4 @@
-#include "engine/name_hash_table.h"
+#include "engine/assets/name_hash_table.h"
 #include "foundation/streams/crc32.h"
 
 #include <gtest/gtest.h>

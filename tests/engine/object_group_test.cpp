@@ -1,6 +1,6 @@
 #include "anim_fixtures.h"
-#include "engine/hmodel_def.h"
-#include "engine/object_group.h"
+#include "engine/hierarchy/hmodel_def.h"
+#include "engine/objects/object_group.h"
 #include "lod_model_files.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // clears, the closing flushes in order with the static sort list, a screen point made relative to
 // the mode, and the gamma table of screenshots.
 
-#include "engine/render_context.h"
+#include "engine/scene/render_context.h"
 #include "engine/screenshot_gamma.h"
-#include "engine/static_sort_list.h"
+#include "engine/scene/static_sort_list.h"
 #include "scene_fixture.h"
 
 #include <string>

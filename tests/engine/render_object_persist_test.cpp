@@ -1,7 +1,7 @@
 // Render objects through their persist factory: the name, the transform and the save key come
 // back; a name the asset manager does not know gives its "NULL" object.
-#include "engine/asset_manager.h"
-#include "engine/render_object_base.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/objects/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"

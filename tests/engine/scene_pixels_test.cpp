@@ -1,8 +1,8 @@
 // Whole frames through OV3D on the stand-in's pixel path: a camera, a list scene of boxes and
 // quads, rendered, presented and read back.
 #include "anim_fixtures.h"
-#include "engine/asset_manager.h"
-#include "engine/box_objects.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/objects/box_objects.h"
 #include "math/mathlib/math_lib.h"
 #include "model_file_builder.h"
 #include "scene_fixture.h"

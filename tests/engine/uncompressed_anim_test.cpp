@@ -1,7 +1,7 @@
 #include "anim_fixtures.h"
-#include "engine/anim_blend_set.h"
-#include "engine/pivot_weights.h"
-#include "engine/uncompressed_anim.h"
+#include "engine/animation/anim_blend_set.h"
+#include "engine/animation/pivot_weights.h"
+#include "engine/animation/uncompressed_anim.h"
 #include "math/quaternion/quat.h"
 
 #include <gtest/gtest.h>

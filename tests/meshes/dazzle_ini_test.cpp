@@ -1,4 +1,4 @@
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"

@@ -2,7 +2,7 @@
 // grids and the projection mappers: keys and their bounds, matrices at chosen sync times, and
 // the coordinate source each programs on its stage.
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "mapper_test_support.h"
 
 #include "meshes/mappers/env_mappers.h"

@@ -4,7 +4,7 @@
 
 #include "mesh_pixel_fixture.h"
 
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "meshes/fonts/font3d.h"
 #include "meshes/fonts/font_chars.h"
 

@@ -5,7 +5,7 @@
 #include "software_card_device.h"
 
 #include "d3d8/d3d8_test_control.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mappers/uv_mapper.h"

@@ -3,9 +3,9 @@
 
 #include "mesh_model_fixture.h"
 
-#include "device/shader_bits.h"
-#include "device/vertex_buffers.h"
-#include "engine/htree.h"
+#include "device/state/shader_bits.h"
+#include "device/buffers/vertex_buffers.h"
+#include "engine/hierarchy/htree.h"
 #include "meshes/boxtree/aabtree.h"
 #include "meshes/mesh/mesh.h"
 

@@ -4,7 +4,7 @@
 
 #include "mesh_model_fixture.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "meshes/model/material_copy_map.h"
 #include "meshes/model/material_gatherer.h"
 #include "meshes/model/material_pass.h"

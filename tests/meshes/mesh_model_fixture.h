@@ -2,7 +2,7 @@
 // The loader and model-data tests' fixture: an asset manager that hands out named textures and
 // loads meshes through the meshes library's hook, with the engine's switches put back after.
 
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/engine_texture_hooks.h"
 #include "engine/ov3d.h"
 #include "mesh_model_writer.h"

@@ -8,7 +8,7 @@
 #include "support/pixel_requirement.h"
 
 #include "d3d8/d3d8_test_control.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "meshes/mesh_hooks.h"
 

@@ -6,7 +6,7 @@
 #include "mesh_pixel_fixture.h"
 
 #include "device/textures/texture.h"
-#include "engine/sorting_renderer.h"
+#include "engine/scene/sorting_renderer.h"
 #include "math/mathlib/math_lib.h"
 #include "meshes/point_group.h"
 

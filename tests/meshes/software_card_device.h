@@ -5,9 +5,9 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/d3d8_library.h"
-#include "device/dx8_window.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/d3d8_library.h"
+#include "device/wrapper/dx8_window.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "meshes/mesh_hooks.h"
 
 // False when the device could not be selected.

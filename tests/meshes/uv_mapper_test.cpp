@@ -2,7 +2,7 @@
 // with defaults and unreadable values, texture matrices at chosen sync times worked out by hand,
 // copies and restarts, and the stage states Apply leaves in the device layer's cache.
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "mapper_test_support.h"
 
 #include "math/mathlib/math_lib.h"

@@ -1,7 +1,7 @@
 #include "../device/device_card_fixture.h"
 
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "shaderlib/lights/shd_light_set.h"
 #include "shaderlib/shader_lib.h"
 

@@ -1,6 +1,6 @@
 #include "shd_mesh_fixture.h"
 
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "foundation/files/memory_file.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
 #include "shaderlib/mesh/shd_mesh.h"

@@ -1,8 +1,8 @@
 // Light sets made from the engine's light objects: ranking, attenuation, folding into the
 // ambient colour, the fill light and the lights in an object's frame.
 
-#include "device/light_values.h"
-#include "engine/light_object.h"
+#include "device/state/light_values.h"
+#include "engine/objects/light_object.h"
 #include "shaderlib/lights/shd_light_set.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 // run-time shader of the test's own that logs what the batch renderer asks of it.
 
 #include "bytes/byte_order.h"
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"

@@ -5,7 +5,7 @@
 #include "../engine/scene_fixture.h"
 #include "shd_mesh_fixture.h"
 
-#include "device/dx8_wrapper.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 namespace {
 

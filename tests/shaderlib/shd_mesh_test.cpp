@@ -4,8 +4,8 @@
 #include "shd_mesh_fixture.h"
 
 #include "device/textures/texture.h"
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "math/matrix/mat44.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "d3d8/gl/gl_pixel_path.h"
 
-#include "d3d8/software/sim_formats.h"
-#include "d3d8/software/sim_globals.h"
+#include "d3d8/core/sim_formats.h"
+#include "d3d8/core/sim_globals.h"
 #include "win32/debug.h"
 
 #include <string>

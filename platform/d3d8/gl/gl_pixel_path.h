@@ -4,7 +4,7 @@
 
 #include "d3d8/gl/ff_key.h"
 #include "d3d8/gl/gl_raster_state.h"
-#include "d3d8/software/sim_device.h"
+#include "d3d8/core/sim_device.h"
 
 #include <memory>
 

@@ -1,6 +1,6 @@
 #include "d3d8/gl/gl_resources.h"
 
-#include "d3d8/software/sim_formats.h"
+#include "d3d8/core/sim_formats.h"
 
 #include <algorithm>
 #include <cstring>

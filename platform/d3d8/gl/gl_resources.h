@@ -9,7 +9,7 @@
 #include "d3d8/gl/gl_context.h"
 #include "d3d8/gl/gl_formats.h"
 #include "d3d8/gl/gl_state_cache.h"
-#include "d3d8/software/sim_objects.h"
+#include "d3d8/core/sim_objects.h"
 
 #include <memory>
 #include <vector>

@@ -12,7 +12,7 @@
 #include "audio/sounds/positional_sound.h"
 #include "audio/sounds/reverb_sound.h"
 #include "bytes/byte_order.h"
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "foundation/files/memory_file.h"
 #include "foundation/saveload/save_load_mgr.h"
 #include "foundation/saveload/save_load_section.h"

@@ -6,7 +6,7 @@
 #include "audio/sounds/sound_event_sink.h"
 #include "audio/sounds/sound_factory_install.h"
 #include "audio/sounds/sound_id_registry.h"
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 
 #include <gtest/gtest.h>
 

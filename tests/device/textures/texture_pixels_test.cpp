@@ -2,8 +2,8 @@
 #include "support/pixel_requirement.h"
 #include "texture_fixture.h"
 
-#include "device/dynamic_buffers.h"
-#include "device/shader_bits.h"
+#include "device/buffers/dynamic_buffers.h"
+#include "device/state/shader_bits.h"
 #include "device/textures/missing_texture.h"
 #include "math/matrix/mat44.h"
 

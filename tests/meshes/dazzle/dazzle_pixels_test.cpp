@@ -3,7 +3,7 @@
 // the camera, and one whose types never loaded, draw nothing.
 #include "dazzle_fixture.h"
 
-#include "engine/box_objects.h"
+#include "engine/objects/box_objects.h"
 
 namespace dazzletest {
 namespace {

@@ -4,8 +4,8 @@
 // raster, and the lens-flare quads.
 #include "dazzle_fixture.h"
 
-#include "device/vertex_buffers.h"
-#include "engine/render_context.h"
+#include "device/buffers/vertex_buffers.h"
+#include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/saveload/save_load_mgr.h"

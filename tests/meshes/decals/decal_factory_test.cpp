@@ -1,7 +1,7 @@
 // Plain and slotted decal factories: ids, the slot table, and the render objects told to drop
 // decals when a slot's next generation is made.
 
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "meshes/decals/decal_factory.h"
 #include "meshes/decals/decal_maker.h"
 

@@ -2,7 +2,7 @@
 // through a placement, and a decal maker's texture coordinates for points of a placed object.
 
 #include "engine/ov3d.h"
-#include "engine/render_object_base.h"
+#include "engine/objects/render_object_base.h"
 #include "meshes/decals/decal_maker.h"
 #include "meshes/mappers/projection_mapper.h"
 

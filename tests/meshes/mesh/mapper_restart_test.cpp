@@ -4,7 +4,7 @@
 
 #include "mesh_object_fixture.h"
 
-#include "engine/object_group.h"
+#include "engine/objects/object_group.h"
 #include "meshes/mappers/mapper_restart.h"
 #include "meshes/mappers/uv_mapper.h"
 

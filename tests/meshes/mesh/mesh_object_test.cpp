@@ -3,7 +3,7 @@
 
 #include "mesh_object_fixture.h"
 
-#include "device/light_values.h"
+#include "device/state/light_values.h"
 #include "engine/ov3d.h"
 #include "math/matrix/mat33.h"
 #include "math/quaternion/quat.h"

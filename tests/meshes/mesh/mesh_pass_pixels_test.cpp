@@ -4,7 +4,7 @@
 #include "tests/meshes/renderer/renderer_fixture.h"
 
 #include "engine/ov3d.h"
-#include "engine/render_context.h"
+#include "engine/scene/render_context.h"
 #include "meshes/lighting_material.h"
 #include "meshes/model/material_pass.h"
 

@@ -4,11 +4,11 @@
 
 #include "tests/meshes/renderer/renderer_fixture.h"
 
-#include "device/dx8_wrapper.h"
-#include "device/light_values.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/state/light_values.h"
 #include "engine/ov3d.h"
-#include "engine/render_context.h"
-#include "engine/static_sort_list.h"
+#include "engine/scene/render_context.h"
+#include "engine/scene/static_sort_list.h"
 #include "meshes/decals/decal_system.h"
 #include "meshes/model/material_pass.h"
 #include "win32/debug.h"

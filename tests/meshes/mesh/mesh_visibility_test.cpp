@@ -3,8 +3,8 @@
 
 #include "mesh_object_fixture.h"
 
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "meshes/decals/mask_rasterizer.h"
 #include "meshes/occlusion/occlusion_raster.h"
 

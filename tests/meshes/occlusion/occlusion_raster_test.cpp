@@ -1,10 +1,10 @@
 // The raster seen through a camera: the camera reference, the clipped and unclipped paths,
 // triangles reaching outside the view or behind the camera, test mode stopping at the first
 // visible triangle, and the box objects drawing into a visibility pass.
-#include "engine/box_objects.h"
-#include "engine/box_render_obj.h"
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/objects/box_objects.h"
+#include "engine/objects/box_render_obj.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "meshes/mesh_hooks.h"
 #include "meshes/occlusion/occlusion_raster.h"
 

@@ -4,9 +4,9 @@
 #include "renderer_fixture.h"
 
 #include "d3d8/d3d8_test_control.h"
-#include "device/dynamic_buffers.h"
-#include "device/vertex_buffers.h"
-#include "engine/render_context.h"
+#include "device/buffers/dynamic_buffers.h"
+#include "device/buffers/vertex_buffers.h"
+#include "engine/scene/render_context.h"
 #include "meshes/decals/mesh_decal_set.h"
 #include "meshes/mesh/mesh_debug_list.h"
 #include "meshes/model/material_pass.h"

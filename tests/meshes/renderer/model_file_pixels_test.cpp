@@ -4,7 +4,7 @@
 #include "renderer_fixture.h"
 
 #include "device/textures/texture.h"
-#include "engine/metal_texture_set.h"
+#include "engine/assets/metal_texture_set.h"
 #include "math/mathlib/math_lib.h"
 #include "tests/engine/anim_fixtures.h"
 #include "tests/engine/model_file_builder.h"

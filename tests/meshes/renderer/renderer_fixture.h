@@ -2,8 +2,8 @@
 // Fixture for the mesh renderer's tests: OV3D on the stand-in's software card (see the scene
 // fixture) and an asset manager that makes textures by name and loads model files.
 
-#include "engine/asset_manager.h"
-#include "engine/render_context.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/scene/render_context.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/mesh/mesh.h"
 #include "meshes/model/mesh_data.h"

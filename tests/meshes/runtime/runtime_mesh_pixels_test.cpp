@@ -5,9 +5,9 @@
 
 #include "../mesh_pixel_fixture.h"
 
-#include "engine/camera.h"
-#include "engine/render_context.h"
-#include "engine/sorting_renderer.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
+#include "engine/scene/sorting_renderer.h"
 #include "meshes/runtime/runtime_mesh.h"
 #include "meshes/runtime/runtime_mesh_model.h"
 

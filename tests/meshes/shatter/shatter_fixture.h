@@ -5,8 +5,8 @@
 
 #include "shatter_planes.h"
 
-#include "engine/asset_manager.h"
-#include "engine/htree.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/hierarchy/htree.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/mesh_hooks.h"
 #include "meshes/runtime/runtime_mesh.h"

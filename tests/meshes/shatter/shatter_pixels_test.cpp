@@ -5,9 +5,9 @@
 #include "../mesh_pixel_fixture.h"
 #include "shatter_planes.h"
 
-#include "engine/asset_manager.h"
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/runtime/runtime_mesh.h"
 #include "meshes/shatter/shatter_system.h"

@@ -9,9 +9,9 @@
 #include "support/pixel_requirement.h"
 
 #include "device/textures/texture.h"
-#include "engine/asset_manager.h"
-#include "engine/camera.h"
-#include "engine/render_context.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/objects/camera.h"
+#include "engine/scene/render_context.h"
 #include "shaderlib/definitions/shd_definition.h"
 #include "shaderlib/definitions/shd_definition_factory.h"
 #include "shaderlib/lights/shd_light_set.h"

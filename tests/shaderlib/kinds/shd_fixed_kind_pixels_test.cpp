@@ -5,7 +5,7 @@
 #include "../shd_mesh_fixture.h"
 #include "kind_fixture.h"
 
-#include "device/device_caps.h"
+#include "device/caps/device_caps.h"
 #include "meshes/lighting_material.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_cube_map.h"

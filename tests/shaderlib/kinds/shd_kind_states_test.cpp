@@ -4,7 +4,7 @@
 
 #include "kind_fixture.h"
 
-#include "device/device_caps.h"
+#include "device/caps/device_caps.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_bump_diffuse.h"
 #include "shaderlib/kinds/shd_bump_specular.h"

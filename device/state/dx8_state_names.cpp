@@ -1,0 +1,451 @@
+#include "device/state/dx8_state_names.h"
+
+#include "device/wrapper/dx8_wrapper.h"
+
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Name {
+    DWORD Value;
+    const char* Text;
+};
+
+// An enumerator and its own spelling.
+#define NAMED(value)                                                                               \
+    Name {                                                                                         \
+        value, #value                                                                              \
+    }
+
+constexpr Name RENDER_STATES[] = {
+    NAMED(D3DRS_ZENABLE),
+    NAMED(D3DRS_FILLMODE),
+    NAMED(D3DRS_SHADEMODE),
+    NAMED(D3DRS_LINEPATTERN),
+    NAMED(D3DRS_ZWRITEENABLE),
+    NAMED(D3DRS_ALPHATESTENABLE),
+    NAMED(D3DRS_LASTPIXEL),
+    NAMED(D3DRS_SRCBLEND),
+    NAMED(D3DRS_DESTBLEND),
+    NAMED(D3DRS_CULLMODE),
+    NAMED(D3DRS_ZFUNC),
+    NAMED(D3DRS_ALPHAREF),
+    NAMED(D3DRS_ALPHAFUNC),
+    NAMED(D3DRS_DITHERENABLE),
+    NAMED(D3DRS_ALPHABLENDENABLE),
+    NAMED(D3DRS_FOGENABLE),
+    NAMED(D3DRS_SPECULARENABLE),
+    NAMED(D3DRS_ZVISIBLE),
+    NAMED(D3DRS_FOGCOLOR),
+    NAMED(D3DRS_FOGTABLEMODE),
+    NAMED(D3DRS_FOGSTART),
+    NAMED(D3DRS_FOGEND),
+    NAMED(D3DRS_FOGDENSITY),
+    NAMED(D3DRS_EDGEANTIALIAS),
+    NAMED(D3DRS_ZBIAS),
+    NAMED(D3DRS_RANGEFOGENABLE),
+    NAMED(D3DRS_STENCILENABLE),
+    NAMED(D3DRS_STENCILFAIL),
+    NAMED(D3DRS_STENCILZFAIL),
+    NAMED(D3DRS_STENCILPASS),
+    NAMED(D3DRS_STENCILFUNC),
+    NAMED(D3DRS_STENCILREF),
+    NAMED(D3DRS_STENCILMASK),
+    NAMED(D3DRS_STENCILWRITEMASK),
+    NAMED(D3DRS_TEXTUREFACTOR),
+    NAMED(D3DRS_WRAP0),
+    NAMED(D3DRS_WRAP1),
+    NAMED(D3DRS_WRAP2),
+    NAMED(D3DRS_WRAP3),
+    NAMED(D3DRS_WRAP4),
+    NAMED(D3DRS_WRAP5),
+    NAMED(D3DRS_WRAP6),
+    NAMED(D3DRS_WRAP7),
+    NAMED(D3DRS_CLIPPING),
+    NAMED(D3DRS_LIGHTING),
+    NAMED(D3DRS_AMBIENT),
+    NAMED(D3DRS_FOGVERTEXMODE),
+    NAMED(D3DRS_COLORVERTEX),
+    NAMED(D3DRS_LOCALVIEWER),
+    NAMED(D3DRS_NORMALIZENORMALS),
+    NAMED(D3DRS_DIFFUSEMATERIALSOURCE),
+    NAMED(D3DRS_SPECULARMATERIALSOURCE),
+    NAMED(D3DRS_AMBIENTMATERIALSOURCE),
+    NAMED(D3DRS_EMISSIVEMATERIALSOURCE),
+    NAMED(D3DRS_VERTEXBLEND),
+    NAMED(D3DRS_CLIPPLANEENABLE),
+    NAMED(D3DRS_SOFTWAREVERTEXPROCESSING),
+    NAMED(D3DRS_POINTSIZE),
+    NAMED(D3DRS_POINTSIZE_MIN),
+    NAMED(D3DRS_POINTSPRITEENABLE),
+    NAMED(D3DRS_POINTSCALEENABLE),
+    NAMED(D3DRS_POINTSCALE_A),
+    NAMED(D3DRS_POINTSCALE_B),
+    NAMED(D3DRS_POINTSCALE_C),
+    NAMED(D3DRS_MULTISAMPLEANTIALIAS),
+    NAMED(D3DRS_MULTISAMPLEMASK),
+    NAMED(D3DRS_PATCHEDGESTYLE),
+    NAMED(D3DRS_PATCHSEGMENTS),
+    NAMED(D3DRS_DEBUGMONITORTOKEN),
+    NAMED(D3DRS_POINTSIZE_MAX),
+    NAMED(D3DRS_INDEXEDVERTEXBLENDENABLE),
+    NAMED(D3DRS_COLORWRITEENABLE),
+    NAMED(D3DRS_TWEENFACTOR),
+    NAMED(D3DRS_BLENDOP),
+};
+
+constexpr Name STAGE_STATES[] = {
+    NAMED(D3DTSS_COLOROP),
+    NAMED(D3DTSS_COLORARG1),
+    NAMED(D3DTSS_COLORARG2),
+    NAMED(D3DTSS_ALPHAOP),
+    NAMED(D3DTSS_ALPHAARG1),
+    NAMED(D3DTSS_ALPHAARG2),
+    NAMED(D3DTSS_BUMPENVMAT00),
+    NAMED(D3DTSS_BUMPENVMAT01),
+    NAMED(D3DTSS_BUMPENVMAT10),
+    NAMED(D3DTSS_BUMPENVMAT11),
+    NAMED(D3DTSS_TEXCOORDINDEX),
+    NAMED(D3DTSS_ADDRESSU),
+    NAMED(D3DTSS_ADDRESSV),
+    NAMED(D3DTSS_BORDERCOLOR),
+    NAMED(D3DTSS_MAGFILTER),
+    NAMED(D3DTSS_MINFILTER),
+    NAMED(D3DTSS_MIPFILTER),
+    NAMED(D3DTSS_MIPMAPLODBIAS),
+    NAMED(D3DTSS_MAXMIPLEVEL),
+    NAMED(D3DTSS_MAXANISOTROPY),
+    NAMED(D3DTSS_BUMPENVLSCALE),
+    NAMED(D3DTSS_BUMPENVLOFFSET),
+    NAMED(D3DTSS_TEXTURETRANSFORMFLAGS),
+    NAMED(D3DTSS_ADDRESSW),
+    NAMED(D3DTSS_COLORARG0),
+    NAMED(D3DTSS_ALPHAARG0),
+    NAMED(D3DTSS_RESULTARG),
+};
+
+constexpr Name TEXTURE_OPS[] = {
+    NAMED(D3DTOP_DISABLE),
+    NAMED(D3DTOP_SELECTARG1),
+    NAMED(D3DTOP_SELECTARG2),
+    NAMED(D3DTOP_MODULATE),
+    NAMED(D3DTOP_MODULATE2X),
+    NAMED(D3DTOP_MODULATE4X),
+    NAMED(D3DTOP_ADD),
+    NAMED(D3DTOP_ADDSIGNED),
+    NAMED(D3DTOP_ADDSIGNED2X),
+    NAMED(D3DTOP_SUBTRACT),
+    NAMED(D3DTOP_ADDSMOOTH),
+    NAMED(D3DTOP_BLENDDIFFUSEALPHA),
+    NAMED(D3DTOP_BLENDTEXTUREALPHA),
+    NAMED(D3DTOP_BLENDFACTORALPHA),
+    NAMED(D3DTOP_BLENDTEXTUREALPHAPM),
+    NAMED(D3DTOP_BLENDCURRENTALPHA),
+    NAMED(D3DTOP_PREMODULATE),
+    NAMED(D3DTOP_MODULATEALPHA_ADDCOLOR),
+    NAMED(D3DTOP_MODULATECOLOR_ADDALPHA),
+    NAMED(D3DTOP_MODULATEINVALPHA_ADDCOLOR),
+    NAMED(D3DTOP_MODULATEINVCOLOR_ADDALPHA),
+    NAMED(D3DTOP_BUMPENVMAP),
+    NAMED(D3DTOP_BUMPENVMAPLUMINANCE),
+    NAMED(D3DTOP_DOTPRODUCT3),
+    NAMED(D3DTOP_MULTIPLYADD),
+    NAMED(D3DTOP_LERP),
+};
+constexpr Name TEXTURE_ARGS[] = {NAMED(D3DTA_DIFFUSE), NAMED(D3DTA_CURRENT),  NAMED(D3DTA_TEXTURE),
+                                 NAMED(D3DTA_TFACTOR), NAMED(D3DTA_SPECULAR), NAMED(D3DTA_TEMP)};
+constexpr Name TEXTURE_ARG_FLAGS[] = {NAMED(D3DTA_COMPLEMENT), NAMED(D3DTA_ALPHAREPLICATE)};
+constexpr Name FILTERS[] = {NAMED(D3DTEXF_NONE),      NAMED(D3DTEXF_POINT),
+                            NAMED(D3DTEXF_LINEAR),    NAMED(D3DTEXF_ANISOTROPIC),
+                            NAMED(D3DTEXF_FLATCUBIC), NAMED(D3DTEXF_GAUSSIANCUBIC)};
+constexpr Name ADDRESSES[] = {NAMED(D3DTADDRESS_WRAP), NAMED(D3DTADDRESS_MIRROR),
+                              NAMED(D3DTADDRESS_CLAMP), NAMED(D3DTADDRESS_BORDER),
+                              NAMED(D3DTADDRESS_MIRRORONCE)};
+constexpr Name TRANSFORM_FLAGS[] = {NAMED(D3DTTFF_DISABLE), NAMED(D3DTTFF_COUNT1),
+                                    NAMED(D3DTTFF_COUNT2), NAMED(D3DTTFF_COUNT3),
+                                    NAMED(D3DTTFF_COUNT4)};
+constexpr Name ZBUFFERS[] = {NAMED(D3DZB_FALSE), NAMED(D3DZB_TRUE), NAMED(D3DZB_USEW)};
+constexpr Name FILLS[] = {NAMED(D3DFILL_POINT), NAMED(D3DFILL_WIREFRAME), NAMED(D3DFILL_SOLID)};
+constexpr Name SHADES[] = {NAMED(D3DSHADE_FLAT), NAMED(D3DSHADE_GOURAUD), NAMED(D3DSHADE_PHONG)};
+constexpr Name BLENDS[] = {
+    NAMED(D3DBLEND_ZERO),           NAMED(D3DBLEND_ONE),          NAMED(D3DBLEND_SRCCOLOR),
+    NAMED(D3DBLEND_INVSRCCOLOR),    NAMED(D3DBLEND_SRCALPHA),     NAMED(D3DBLEND_INVSRCALPHA),
+    NAMED(D3DBLEND_DESTALPHA),      NAMED(D3DBLEND_INVDESTALPHA), NAMED(D3DBLEND_DESTCOLOR),
+    NAMED(D3DBLEND_INVDESTCOLOR),   NAMED(D3DBLEND_SRCALPHASAT),  NAMED(D3DBLEND_BOTHSRCALPHA),
+    NAMED(D3DBLEND_BOTHINVSRCALPHA)};
+constexpr Name CULLS[] = {NAMED(D3DCULL_NONE), NAMED(D3DCULL_CW), NAMED(D3DCULL_CCW)};
+constexpr Name COMPARES[] = {NAMED(D3DCMP_NEVER),        NAMED(D3DCMP_LESS),
+                             NAMED(D3DCMP_EQUAL),        NAMED(D3DCMP_LESSEQUAL),
+                             NAMED(D3DCMP_GREATER),      NAMED(D3DCMP_NOTEQUAL),
+                             NAMED(D3DCMP_GREATEREQUAL), NAMED(D3DCMP_ALWAYS)};
+constexpr Name FOGS[] = {NAMED(D3DFOG_NONE), NAMED(D3DFOG_EXP), NAMED(D3DFOG_EXP2),
+                         NAMED(D3DFOG_LINEAR)};
+constexpr Name STENCIL_OPS[] = {NAMED(D3DSTENCILOP_KEEP),    NAMED(D3DSTENCILOP_ZERO),
+                                NAMED(D3DSTENCILOP_REPLACE), NAMED(D3DSTENCILOP_INCRSAT),
+                                NAMED(D3DSTENCILOP_DECRSAT), NAMED(D3DSTENCILOP_INVERT),
+                                NAMED(D3DSTENCILOP_INCR),    NAMED(D3DSTENCILOP_DECR)};
+constexpr Name COLOR_SOURCES[] = {NAMED(D3DMCS_MATERIAL), NAMED(D3DMCS_COLOR1),
+                                  NAMED(D3DMCS_COLOR2)};
+constexpr Name VERTEX_BLENDS[] = {NAMED(D3DVBF_DISABLE),  NAMED(D3DVBF_1WEIGHTS),
+                                  NAMED(D3DVBF_2WEIGHTS), NAMED(D3DVBF_3WEIGHTS),
+                                  NAMED(D3DVBF_TWEENING), NAMED(D3DVBF_0WEIGHTS)};
+constexpr Name PATCH_EDGES[] = {NAMED(D3DPATCHEDGE_DISCRETE), NAMED(D3DPATCHEDGE_CONTINUOUS)};
+constexpr Name MONITOR_TOKENS[] = {NAMED(D3DDMT_ENABLE), NAMED(D3DDMT_DISABLE)};
+constexpr Name BLEND_OPS[] = {NAMED(D3DBLENDOP_ADD), NAMED(D3DBLENDOP_SUBTRACT),
+                              NAMED(D3DBLENDOP_REVSUBTRACT), NAMED(D3DBLENDOP_MIN),
+                              NAMED(D3DBLENDOP_MAX)};
+constexpr Name WRAP_FLAGS[] = {NAMED(D3DWRAP_U), NAMED(D3DWRAP_V), NAMED(D3DWRAP_W)};
+constexpr Name COLOR_WRITE_FLAGS[] = {
+    NAMED(D3DCOLORWRITEENABLE_RED), NAMED(D3DCOLORWRITEENABLE_GREEN),
+    NAMED(D3DCOLORWRITEENABLE_BLUE), NAMED(D3DCOLORWRITEENABLE_ALPHA)};
+
+#undef NAMED
+
+template <size_t N> const char* Find(const Name (&table)[N], DWORD value) {
+    for (const Name& name : table) {
+        if (name.Value == value) {
+            return name.Text;
+        }
+    }
+    return nullptr;
+}
+
+// How a state's value is printed.
+enum class Printer {
+    None,
+    Switch,
+    Hex,
+    Count,
+    Enumeration,
+    Flags,
+    TextureArgument,
+    TransformFlags,
+};
+
+struct ValueFormat {
+    Printer Kind;
+    const Name* Table = nullptr;
+    size_t Size = 0;
+};
+
+template <size_t N> constexpr ValueFormat Listed(Printer kind, const Name (&table)[N]) {
+    return ValueFormat{kind, table, N};
+}
+
+std::string Unknown_Value(DWORD value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "UNKNOWN (%d)", int(value));
+    return text;
+}
+
+std::string Print(const ValueFormat& format, DWORD value) {
+    char text[32];
+    switch (format.Kind) {
+    case Printer::Switch:
+        return value != 0 ? "TRUE" : "FALSE";
+    case Printer::Hex:
+        std::snprintf(text, sizeof text, "0x%x", unsigned(value));
+        return text;
+    case Printer::Count:
+        std::snprintf(text, sizeof text, "%d", int(value));
+        return text;
+    case Printer::Enumeration:
+        for (size_t i = 0; i < format.Size; ++i) {
+            if (format.Table[i].Value == value) {
+                return format.Table[i].Text;
+            }
+        }
+        return Unknown_Value(value);
+    case Printer::Flags: {
+        std::string flags;
+        for (size_t i = 0; i < format.Size; ++i) {
+            if ((value & format.Table[i].Value) != 0) {
+                flags += "|";
+                flags += format.Table[i].Text;
+            }
+        }
+        return flags;
+    }
+    case Printer::TextureArgument: {
+        const char* argument = Find(TEXTURE_ARGS, value & D3DTA_SELECTMASK);
+        std::string out = argument != nullptr ? argument : Unknown_Value(value);
+        for (const Name& flag : TEXTURE_ARG_FLAGS) {
+            if ((value & flag.Value) != 0) {
+                out += "|";
+                out += flag.Text;
+            }
+        }
+        return out;
+    }
+    case Printer::TransformFlags: {
+        const char* count = Find(TRANSFORM_FLAGS, value & ~DWORD(D3DTTFF_PROJECTED));
+        std::string out = count != nullptr ? count : Unknown_Value(value);
+        if ((value & D3DTTFF_PROJECTED) != 0) {
+            out += "|D3DTTFF_PROJECTED";
+        }
+        return out;
+    }
+    case Printer::None:
+        break;
+    }
+    return "UNKNOWN";
+}
+
+ValueFormat Render_State_Format(D3DRENDERSTATETYPE state) {
+    if (state >= D3DRS_WRAP0 && state <= D3DRS_WRAP7) {
+        return Listed(Printer::Flags, WRAP_FLAGS);
+    }
+    switch (state) {
+    case D3DRS_ZENABLE:
+        return Listed(Printer::Enumeration, ZBUFFERS);
+    case D3DRS_FILLMODE:
+        return Listed(Printer::Enumeration, FILLS);
+    case D3DRS_SHADEMODE:
+        return Listed(Printer::Enumeration, SHADES);
+    case D3DRS_SRCBLEND:
+    case D3DRS_DESTBLEND:
+        return Listed(Printer::Enumeration, BLENDS);
+    case D3DRS_CULLMODE:
+        return Listed(Printer::Enumeration, CULLS);
+    case D3DRS_ZFUNC:
+    case D3DRS_ALPHAFUNC:
+    case D3DRS_STENCILFUNC:
+        return Listed(Printer::Enumeration, COMPARES);
+    case D3DRS_FOGTABLEMODE:
+    case D3DRS_FOGVERTEXMODE:
+        return Listed(Printer::Enumeration, FOGS);
+    case D3DRS_STENCILFAIL:
+    case D3DRS_STENCILZFAIL:
+    case D3DRS_STENCILPASS:
+        return Listed(Printer::Enumeration, STENCIL_OPS);
+    case D3DRS_DIFFUSEMATERIALSOURCE:
+    case D3DRS_SPECULARMATERIALSOURCE:
+    case D3DRS_AMBIENTMATERIALSOURCE:
+    case D3DRS_EMISSIVEMATERIALSOURCE:
+        return Listed(Printer::Enumeration, COLOR_SOURCES);
+    case D3DRS_VERTEXBLEND:
+        return Listed(Printer::Enumeration, VERTEX_BLENDS);
+    case D3DRS_PATCHEDGESTYLE:
+        return Listed(Printer::Enumeration, PATCH_EDGES);
+    case D3DRS_DEBUGMONITORTOKEN:
+        return Listed(Printer::Enumeration, MONITOR_TOKENS);
+    case D3DRS_BLENDOP:
+        return Listed(Printer::Enumeration, BLEND_OPS);
+    case D3DRS_COLORWRITEENABLE:
+        return Listed(Printer::Flags, COLOR_WRITE_FLAGS);
+    case D3DRS_ZWRITEENABLE:
+    case D3DRS_ALPHATESTENABLE:
+    case D3DRS_LASTPIXEL:
+    case D3DRS_DITHERENABLE:
+    case D3DRS_ALPHABLENDENABLE:
+    case D3DRS_FOGENABLE:
+    case D3DRS_SPECULARENABLE:
+    case D3DRS_ZVISIBLE:
+    case D3DRS_EDGEANTIALIAS:
+    case D3DRS_RANGEFOGENABLE:
+    case D3DRS_STENCILENABLE:
+    case D3DRS_CLIPPING:
+    case D3DRS_LIGHTING:
+    case D3DRS_COLORVERTEX:
+    case D3DRS_LOCALVIEWER:
+    case D3DRS_NORMALIZENORMALS:
+    case D3DRS_SOFTWAREVERTEXPROCESSING:
+    case D3DRS_POINTSPRITEENABLE:
+    case D3DRS_POINTSCALEENABLE:
+    case D3DRS_MULTISAMPLEANTIALIAS:
+    case D3DRS_INDEXEDVERTEXBLENDENABLE:
+        return {Printer::Switch};
+    case D3DRS_FOGCOLOR:
+    case D3DRS_AMBIENT:
+    case D3DRS_TEXTUREFACTOR:
+    case D3DRS_STENCILMASK:
+    case D3DRS_STENCILWRITEMASK:
+    case D3DRS_MULTISAMPLEMASK:
+    case D3DRS_CLIPPLANEENABLE:
+        return {Printer::Hex};
+    case D3DRS_ALPHAREF:
+    case D3DRS_ZBIAS:
+    case D3DRS_STENCILREF:
+        return {Printer::Count};
+    default:
+        return {Printer::None};
+    }
+}
+
+ValueFormat Stage_State_Format(D3DTEXTURESTAGESTATETYPE state) {
+    switch (state) {
+    case D3DTSS_COLOROP:
+    case D3DTSS_ALPHAOP:
+        return Listed(Printer::Enumeration, TEXTURE_OPS);
+    case D3DTSS_COLORARG0:
+    case D3DTSS_COLORARG1:
+    case D3DTSS_COLORARG2:
+    case D3DTSS_ALPHAARG0:
+    case D3DTSS_ALPHAARG1:
+    case D3DTSS_ALPHAARG2:
+    case D3DTSS_RESULTARG:
+        return {Printer::TextureArgument};
+    case D3DTSS_MAGFILTER:
+    case D3DTSS_MINFILTER:
+    case D3DTSS_MIPFILTER:
+        return Listed(Printer::Enumeration, FILTERS);
+    case D3DTSS_ADDRESSU:
+    case D3DTSS_ADDRESSV:
+    case D3DTSS_ADDRESSW:
+        return Listed(Printer::Enumeration, ADDRESSES);
+    case D3DTSS_TEXTURETRANSFORMFLAGS:
+        return {Printer::TransformFlags};
+    case D3DTSS_BORDERCOLOR:
+        return {Printer::Hex};
+    case D3DTSS_TEXCOORDINDEX:
+    case D3DTSS_MAXMIPLEVEL:
+    case D3DTSS_MAXANISOTROPY:
+        return {Printer::Count};
+    default:
+        return {Printer::None};
+    }
+}
+
+} // namespace
+
+namespace DX8StateNames {
+
+const char* Render_State_Name(D3DRENDERSTATETYPE state) {
+    const char* name = Find(RENDER_STATES, state);
+    return name != nullptr ? name : "UNKNOWN";
+}
+
+const char* Texture_Stage_State_Name(D3DTEXTURESTAGESTATETYPE state) {
+    const char* name = Find(STAGE_STATES, state);
+    return name != nullptr ? name : "UNKNOWN";
+}
+
+void Render_State_Value_Name(PooledStringClass& text, D3DRENDERSTATETYPE state, DWORD value) {
+    text = Print(Render_State_Format(state), value).c_str();
+}
+
+void Texture_Stage_State_Value_Name(PooledStringClass& text, D3DTEXTURESTAGESTATETYPE state,
+                                    DWORD value) {
+    text = Print(Stage_State_Format(state), value).c_str();
+}
+
+} // namespace DX8StateNames
+
+const char* DX8Wrapper::Get_Render_State_Name(D3DRENDERSTATETYPE state) {
+    return DX8StateNames::Render_State_Name(state);
+}
+
+const char* DX8Wrapper::Get_Texture_Stage_State_Name(D3DTEXTURESTAGESTATETYPE state) {
+    return DX8StateNames::Texture_Stage_State_Name(state);
+}
+
+void DX8Wrapper::Get_Render_State_Value_Name(PooledStringClass& text, D3DRENDERSTATETYPE state,
+                                             DWORD value) {
+    DX8StateNames::Render_State_Value_Name(text, state, value);
+}
+
+void DX8Wrapper::Get_Texture_Stage_State_Value_Name(PooledStringClass& text,
+                                                    D3DTEXTURESTAGESTATETYPE state, DWORD value) {
+    DX8StateNames::Texture_Stage_State_Value_Name(text, state, value);
+}

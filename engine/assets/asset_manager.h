@@ -1,0 +1,157 @@
+#pragma once
+// The engine's single asset manager. It keeps render-object prototypes built by registered
+// prototype loaders, hierarchy trees and animations by name, every texture by its lower-cased
+// name, the text fonts and glyph caches, and the metal texture set.
+
+#include "device/format_codes.h"
+#include "engine/animation/hanim_table.h"
+#include "engine/hierarchy/htree_table.h"
+#include "foundation/containers/array.h"
+#include "foundation/containers/index_hash_table.h"
+#include "foundation/strings/pooled_string.h"
+
+#include <cstdint>
+
+class AssetLoaderClass;
+class AssetPrototypeClass;
+class ChunkReaderClass;
+class FileClass;
+class Font3DDataClass;
+class Font3DInstanceClass;
+class FontCharsClass;
+class HAnimClass;
+class HTree;
+class MetalTextureSetClass;
+class RenderObjectClass;
+class TextureClass;
+
+// Iterators over the manager's assets; delete them through Release_Iterator.
+class AssetIteratorClass {
+public:
+    virtual ~AssetIteratorClass() = default;
+    virtual void First() = 0;
+    virtual void Next() = 0;
+    virtual bool Is_Done() const = 0;
+    virtual const char* Current_Item_Name() const = 0;
+};
+
+class RenderObjIteratorClass : public AssetIteratorClass {
+public:
+    virtual int Current_Item_Class_Id() const = 0;
+};
+
+// How the manager makes, counts, unloads and names textures: by default TextureClass objects
+// loaded through the texture loader.
+struct AssetTextureOpsStruct {
+    TextureClass* (*Create)(const char* name, int mip_count, TextureFormatType format,
+                            bool allow_compression);
+    void (*Add_Ref)(TextureClass* texture);
+    void (*Release)(TextureClass* texture);
+    int (*Num_Refs)(const TextureClass* texture);
+    // Drops the device copy; the texture loads again on its next use.
+    void (*Unload)(TextureClass* texture);
+    const char* (*Get_Name)(const TextureClass* texture);
+    // Finishes every pending background load.
+    void (*Flush_Pending_Loads)();
+};
+
+class OV3DAssetManager {
+public:
+    static constexpr int PROTOTYPE_HASH_SIZE = 4096;
+    static constexpr int RELEASE_BATCH_SIZE = 256;
+
+    using TextureTableType = IndexHashTableClass<PooledStringClass, TextureClass*>;
+
+    // Registers every prototype loader and becomes the manager that Get_Instance returns.
+    OV3DAssetManager();
+    OV3DAssetManager(const OV3DAssetManager&) = delete;
+    OV3DAssetManager& operator=(const OV3DAssetManager&) = delete;
+
+    // ---- Virtual operations, in slot order ----
+    virtual ~OV3DAssetManager();
+    virtual bool Load_3D_Assets(FileClass& file);
+    virtual bool Load_3D_Assets(const char* file_name);
+    virtual void Free_Assets();
+    virtual void Free_Unused_Assets();
+    virtual RenderObjectClass* Create_Render_Obj(const char* name);
+    virtual bool Render_Obj_Exists(const char* name);
+    virtual RenderObjIteratorClass* Create_Render_Obj_Iterator();
+    virtual void Release_Iterator(AssetIteratorClass* iterator);
+    virtual AssetIteratorClass* Create_HAnim_Iterator();
+    virtual HAnimClass* Get_HAnim(const char* name);
+    virtual bool Add_HAnim(HAnimClass* anim);
+    virtual TextureClass* Get_Texture(const char* name, int mip_count = 0,
+                                      TextureFormatType format = TF_UNKNOWN,
+                                      bool allow_compression = true);
+    virtual void Release_All_Textures();
+    virtual void Release_Unused_Textures();
+    virtual void Remove_Texture(TextureClass* texture);
+    // Makes the metal set from "metals.ini" and enters each of its textures in the texture table
+    // under its name; called again, it keeps the set and its entries. Free_Assets deletes the set.
+    virtual void Load_Metal_Table();
+    virtual MetalTextureSetClass* Get_Metal_Table();
+    virtual Font3DInstanceClass* Get_Font3DInstance(const char* name);
+    virtual FontCharsClass* Get_FontChars(const char* face_name, int point_size, bool bold);
+    virtual AssetIteratorClass* Create_HTree_Iterator();
+    virtual HTree* Get_HTree(const char* name);
+    virtual void Register_Prototype_Loader(AssetLoaderClass* loader);
+    virtual AssetIteratorClass* Create_Font3DData_Iterator();
+    virtual void Add_Font3DData(Font3DDataClass* font);
+    virtual void Remove_Font3DData(Font3DDataClass* font);
+    virtual Font3DDataClass* Get_Font3DData(const char* name);
+    virtual void Release_All_Font3DData();
+    virtual void Release_Unused_Font3DData();
+    virtual void Release_Font_Chars();
+
+    // ---- Prototypes ----
+    bool Load_Prototype(ChunkReaderClass& reader);
+    AssetLoaderClass* Find_Prototype_Loader(uint32_t chunk_id) const;
+    void Add_Prototype(AssetPrototypeClass* prototype);
+    void Remove_Prototype(AssetPrototypeClass* prototype);
+    AssetPrototypeClass* Find_Prototype(const char* name) const;
+    void Delete_Prototype(const char* name);
+    int Get_Prototype_Count() const { return Prototypes.Get_Count(); }
+    AssetPrototypeClass* Get_Prototype(int index) const { return Prototypes[index]; }
+    int Get_Loader_Count() const { return Loaders.Get_Count(); }
+    AssetLoaderClass* Get_Loader(int index) const { return Loaders[index]; }
+
+    // ---- Textures ----
+    // Every texture by lower-cased name; the table holds one reference to each.
+    const TextureTableType& Peek_Texture_Table() const { return Textures; }
+    int Get_Texture_Count() const;
+    // Finishes the pending loads and unloads every texture of the table; each loads again on
+    // its next use.
+    void Invalidate_Textures();
+    static void Set_Texture_Ops(const AssetTextureOpsStruct& ops);
+    static const AssetTextureOpsStruct& Get_Texture_Ops();
+    static const AssetTextureOpsStruct& Default_Texture_Ops();
+
+    // ---- Tables and switches ----
+    HTreeTableClass& Peek_Tree_Table() { return Trees; }
+    HAnimTableClass& Peek_Anim_Table() { return Anims; }
+    void Set_Load_On_Demand(bool on) { LoadOnDemand = on; }
+    bool Get_Load_On_Demand() const { return LoadOnDemand; }
+    void Set_Material_Fog_Fixup(bool on) { MaterialFogFixup = on; }
+    bool Get_Material_Fog_Fixup() const { return MaterialFogFixup; }
+
+    // The manager that exists, or null.
+    static OV3DAssetManager* Get_Instance() { return Instance; }
+
+private:
+    void Release_Texture_Batch(TextureClass** batch, int count);
+
+    GrowArrayClass<AssetLoaderClass*> Loaders;
+    GrowArrayClass<AssetPrototypeClass*> Prototypes;
+    AssetPrototypeClass** PrototypeHash = nullptr;
+    HTreeTableClass Trees;
+    HAnimTableClass Anims;
+    bool LoadOnDemand = false;
+    bool MaterialFogFixup = false;
+    MetalTextureSetClass* MetalSet = nullptr;
+    TextureTableType Textures;
+    // Font data and glyph caches, one reference each (made through the engine hooks).
+    GrowArrayClass<Font3DDataClass*> FontData;
+    GrowArrayClass<FontCharsClass*> FontChars;
+
+    static OV3DAssetManager* Instance;
+};

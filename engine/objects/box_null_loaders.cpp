@@ -1,0 +1,33 @@
+// The loaders of the box (0x740) and null-object (0x750) chunks: each reads one fixed-size
+// record; a chunk of any other length gives no prototype.
+#include "engine/objects/box_objects.h"
+#include "engine/objects/null_object.h"
+#include "engine/assets/prototype_loaders.h"
+#include "foundation/chunks/chunk_reader.h"
+
+#include <new>
+
+namespace {
+
+// The whole chunk when it holds exactly `size` bytes; false otherwise.
+bool Read_Record(ChunkReaderClass& reader, uint8_t* bytes, uint32_t size) {
+    return reader.Get_Chunk_Length() == size && reader.Read(bytes, size) == size;
+}
+
+} // namespace
+
+AssetPrototypeClass* BoxLoaderClass::Load(ChunkReaderClass& reader) {
+    uint8_t bytes[BoxRecordStruct::SIZE];
+    if (!Read_Record(reader, bytes, BoxRecordStruct::SIZE)) {
+        return nullptr;
+    }
+    return new (std::nothrow) BoxPrototypeClass(BoxRecordStruct::From_Bytes(bytes));
+}
+
+AssetPrototypeClass* NullLoaderClass::Load(ChunkReaderClass& reader) {
+    uint8_t bytes[NullRecordStruct::SIZE];
+    if (!Read_Record(reader, bytes, NullRecordStruct::SIZE)) {
+        return nullptr;
+    }
+    return new (std::nothrow) EmptyPrototypeClass(NullRecordStruct::From_Bytes(bytes));
+}

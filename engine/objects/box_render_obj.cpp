@@ -1,0 +1,51 @@
+#include "engine/objects/box_render_obj.h"
+
+#include "device/resource_hook_log.h"
+#include "engine/ov3d.h"
+#include "foundation/refcount/ref_counted.h"
+
+namespace {
+
+constexpr uint32_t BOX_SHADER_BITS = 0x884B3;
+
+RefCountedClass* Box_Material = nullptr;
+uint32_t Box_Shader_Bits = 0;
+bool Box_Material_Ready = false;
+
+} // namespace
+
+void Init_Box_Material() {
+    ResourceHookLog::Note("Init_Box_Material");
+    if (Box_Material != nullptr) {
+        Box_Material->Release_Ref();
+    }
+    // Ambient, diffuse and specular black, emissive white, diffuse alpha 1, power 0.
+    D3DMATERIAL8 colors{};
+    colors.Diffuse.a = 1.0f;
+    colors.Emissive = {1.0f, 1.0f, 1.0f, 0.0f};
+    RefCountedClass* (*create)(const D3DMATERIAL8&) = OV3D::Get_Hooks().Create_Lighting_Material;
+    Box_Material = create != nullptr ? create(colors) : nullptr;
+    Box_Shader_Bits = BOX_SHADER_BITS;
+    Box_Material_Ready = true;
+}
+
+void Shutdown_Box_Material() {
+    ResourceHookLog::Note("Shutdown_Box_Material");
+    if (Box_Material != nullptr) {
+        Box_Material->Release_Ref();
+        Box_Material = nullptr;
+    }
+    Box_Material_Ready = false;
+}
+
+RefCountedClass* Peek_Box_Material() {
+    return Box_Material;
+}
+
+uint32_t Get_Box_Shader_Bits() {
+    return Box_Shader_Bits;
+}
+
+bool Is_Box_Material_Ready() {
+    return Box_Material_Ready;
+}

@@ -1,0 +1,721 @@
+// Render states, stage states, transforms, lights, material, viewport, clip planes, palettes,
+// state blocks, scenes and Clear.
+
+#include "d3d8/core/sim_device.h"
+#include "d3d8/core/sim_formats.h"
+#include "d3d8/core/sim_globals.h"
+#include "d3d8/core/sim_matrix.h"
+
+#include "bytes/byte_order.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace d3d8sim {
+namespace {
+
+bool Valid_Render_State(DWORD state) {
+    static const DWORD valid[] = {D3DRS_ZENABLE,
+                                  D3DRS_FILLMODE,
+                                  D3DRS_SHADEMODE,
+                                  D3DRS_LINEPATTERN,
+                                  D3DRS_ZWRITEENABLE,
+                                  D3DRS_ALPHATESTENABLE,
+                                  D3DRS_LASTPIXEL,
+                                  D3DRS_SRCBLEND,
+                                  D3DRS_DESTBLEND,
+                                  D3DRS_CULLMODE,
+                                  D3DRS_ZFUNC,
+                                  D3DRS_ALPHAREF,
+                                  D3DRS_ALPHAFUNC,
+                                  D3DRS_DITHERENABLE,
+                                  D3DRS_ALPHABLENDENABLE,
+                                  D3DRS_FOGENABLE,
+                                  D3DRS_SPECULARENABLE,
+                                  D3DRS_ZVISIBLE,
+                                  D3DRS_FOGCOLOR,
+                                  D3DRS_FOGTABLEMODE,
+                                  D3DRS_FOGSTART,
+                                  D3DRS_FOGEND,
+                                  D3DRS_FOGDENSITY,
+                                  D3DRS_EDGEANTIALIAS,
+                                  D3DRS_ZBIAS,
+                                  D3DRS_RANGEFOGENABLE,
+                                  D3DRS_STENCILENABLE,
+                                  D3DRS_STENCILFAIL,
+                                  D3DRS_STENCILZFAIL,
+                                  D3DRS_STENCILPASS,
+                                  D3DRS_STENCILFUNC,
+                                  D3DRS_STENCILREF,
+                                  D3DRS_STENCILMASK,
+                                  D3DRS_STENCILWRITEMASK,
+                                  D3DRS_TEXTUREFACTOR,
+                                  D3DRS_WRAP0,
+                                  D3DRS_WRAP1,
+                                  D3DRS_WRAP2,
+                                  D3DRS_WRAP3,
+                                  D3DRS_WRAP4,
+                                  D3DRS_WRAP5,
+                                  D3DRS_WRAP6,
+                                  D3DRS_WRAP7,
+                                  D3DRS_CLIPPING,
+                                  D3DRS_LIGHTING,
+                                  D3DRS_AMBIENT,
+                                  D3DRS_FOGVERTEXMODE,
+                                  D3DRS_COLORVERTEX,
+                                  D3DRS_LOCALVIEWER,
+                                  D3DRS_NORMALIZENORMALS,
+                                  D3DRS_DIFFUSEMATERIALSOURCE,
+                                  D3DRS_SPECULARMATERIALSOURCE,
+                                  D3DRS_AMBIENTMATERIALSOURCE,
+                                  D3DRS_EMISSIVEMATERIALSOURCE,
+                                  D3DRS_VERTEXBLEND,
+                                  D3DRS_CLIPPLANEENABLE,
+                                  D3DRS_SOFTWAREVERTEXPROCESSING,
+                                  D3DRS_POINTSIZE,
+                                  D3DRS_POINTSIZE_MIN,
+                                  D3DRS_POINTSPRITEENABLE,
+                                  D3DRS_POINTSCALEENABLE,
+                                  D3DRS_POINTSCALE_A,
+                                  D3DRS_POINTSCALE_B,
+                                  D3DRS_POINTSCALE_C,
+                                  D3DRS_MULTISAMPLEANTIALIAS,
+                                  D3DRS_MULTISAMPLEMASK,
+                                  D3DRS_PATCHEDGESTYLE,
+                                  D3DRS_PATCHSEGMENTS,
+                                  D3DRS_DEBUGMONITORTOKEN,
+                                  D3DRS_POINTSIZE_MAX,
+                                  D3DRS_INDEXEDVERTEXBLENDENABLE,
+                                  D3DRS_COLORWRITEENABLE,
+                                  D3DRS_TWEENFACTOR,
+                                  D3DRS_BLENDOP,
+                                  D3DRS_POSITIONORDER,
+                                  D3DRS_NORMALORDER};
+    return std::find(std::begin(valid), std::end(valid), state) != std::end(valid);
+}
+
+bool Valid_Stage_State(DWORD type) {
+    return type >= D3DTSS_COLOROP && type <= D3DTSS_RESULTARG && type != 12;
+}
+
+bool Valid_Transform(DWORD type) {
+    return type == D3DTS_VIEW || type == D3DTS_PROJECTION ||
+           (type >= D3DTS_TEXTURE0 && type <= D3DTS_TEXTURE7) || (type >= 256 && type < 512);
+}
+
+} // namespace
+
+void Device::Set_Default_States() {
+    DeviceState& s = state_;
+    state_hash_known_ = false;
+    std::fill(std::begin(s.render_states), std::end(s.render_states), 0u);
+    DWORD* rs = s.render_states;
+    rs[D3DRS_ZENABLE] = s.present_parameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
+    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
+    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
+    rs[D3DRS_ZWRITEENABLE] = TRUE;
+    rs[D3DRS_LASTPIXEL] = TRUE;
+    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
+    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
+    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
+    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
+    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_FOGSTART] = ByteOrder::Bits_From_Float(0.0f);
+    rs[D3DRS_FOGEND] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_FOGDENSITY] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
+    rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
+    rs[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
+    rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
+    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
+    rs[D3DRS_CLIPPING] = TRUE;
+    rs[D3DRS_LIGHTING] = TRUE;
+    rs[D3DRS_COLORVERTEX] = TRUE;
+    rs[D3DRS_LOCALVIEWER] = TRUE;
+    rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
+    rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
+    rs[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
+    rs[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
+    rs[D3DRS_SOFTWAREVERTEXPROCESSING] =
+        (s.creation.BehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
+    rs[D3DRS_POINTSIZE] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_POINTSIZE_MIN] = ByteOrder::Bits_From_Float(0.0f);
+    rs[D3DRS_POINTSCALE_A] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_POINTSIZE_MAX] = ByteOrder::Bits_From_Float(64.0f);
+    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
+    rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFFu;
+    rs[D3DRS_PATCHSEGMENTS] = ByteOrder::Bits_From_Float(1.0f);
+    rs[D3DRS_DEBUGMONITORTOKEN] = D3DDMT_ENABLE;
+    rs[D3DRS_COLORWRITEENABLE] = 0x0000000Fu;
+    rs[D3DRS_TWEENFACTOR] = ByteOrder::Bits_From_Float(0.0f);
+    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
+    rs[D3DRS_POSITIONORDER] = 3; // cubic
+    rs[D3DRS_NORMALORDER] = 1;   // linear
+
+    for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
+        DWORD* ts = s.stage_states[stage];
+        std::fill(ts, ts + D3D8_STAGE_STATE_LIMIT, 0u);
+        ts[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
+        ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
+        ts[D3DTSS_COLORARG2] = D3DTA_CURRENT;
+        ts[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
+        ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
+        ts[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
+        ts[D3DTSS_TEXCOORDINDEX] = stage;
+        ts[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
+        ts[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
+        ts[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
+        ts[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
+        ts[D3DTSS_MINFILTER] = D3DTEXF_POINT;
+        ts[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
+        ts[D3DTSS_MAXANISOTROPY] = 1;
+        ts[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_DISABLE;
+        ts[D3DTSS_COLORARG0] = D3DTA_CURRENT;
+        ts[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
+        ts[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+    }
+    s.transforms.clear();
+    s.lights.clear();
+    s.light_enabled.clear();
+    s.material = D3DMATERIAL8{};
+    s.clip_planes.clear();
+    s.clip_status = D3DCLIPSTATUS8{};
+    s.vertex_shader = 0;
+    s.pixel_shader = 0;
+    std::memset(s.vertex_shader_constants, 0, sizeof s.vertex_shader_constants);
+    std::memset(s.pixel_shader_constants, 0, sizeof s.pixel_shader_constants);
+    s.viewport = Full_Viewport(As_Surface(s.render_target));
+    s.in_scene = false;
+}
+
+HRESULT Device::BeginScene() {
+    Enter("BeginScene");
+    if (state_.in_scene) {
+        return Violation("BeginScene inside a scene");
+    }
+    state_.in_scene = true;
+    return D3D_OK;
+}
+
+HRESULT Device::EndScene() {
+    Enter("EndScene");
+    if (!state_.in_scene) {
+        return Violation("EndScene without BeginScene");
+    }
+    state_.in_scene = false;
+    ++state_.scenes;
+    return D3D_OK;
+}
+
+HRESULT Device::Clear(DWORD count, const D3DRECT* rects, DWORD flags, D3DCOLOR color, float z,
+                      DWORD stencil) {
+    Enter("Clear", {count, Arg(rects), flags, color, ByteOrder::Bits_From_Float(z), stencil});
+    if (flags == 0 || (flags & ~(D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL))) {
+        return Violation("Clear with no or unknown flags");
+    }
+    if (count != 0 && !rects) {
+        return Violation("Clear with a rectangle count and no rectangles");
+    }
+    Surface* target = As_Surface(state_.render_target);
+    Surface* depth = As_Surface(state_.depth_stencil);
+    if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && !depth) {
+        return Violation("Clear of depth or stencil without a depth surface");
+    }
+    if ((flags & D3DCLEAR_STENCIL) && !Has_Stencil(depth->Format())) {
+        return Violation("Clear of stencil on a depth surface without stencil");
+    }
+    if (z < 0.0f || z > 1.0f) {
+        return Violation("Clear with a depth outside 0..1");
+    }
+    if (Is_Lost()) {
+        return D3D_OK;
+    }
+    const D3DVIEWPORT8& v = state_.viewport;
+    std::vector<D3DRECT> areas;
+    D3DRECT port{LONG(v.X), LONG(v.Y), LONG(v.X + v.Width), LONG(v.Y + v.Height)};
+    if (count == 0) {
+        areas.push_back(port);
+    }
+    for (DWORD i = 0; i < count; ++i) {
+        areas.push_back(D3DRECT{std::max(rects[i].x1, port.x1), std::max(rects[i].y1, port.y1),
+                                std::min(rects[i].x2, port.x2), std::min(rects[i].y2, port.y2)});
+    }
+    if (PixelPath* pixels = Pixels_For_Drawing()) {
+        if (pixels->Clear(areas, flags, color, z, stencil)) {
+            return D3D_OK;
+        }
+    }
+    if (pixels_) {
+        if ((flags & D3DCLEAR_TARGET) && target) {
+            pixels_->Before_Cpu_Access(*target);
+        }
+        if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && depth) {
+            pixels_->Before_Cpu_Access(*depth);
+        }
+    }
+    auto fill = [](Surface* surface, const D3DRECT& area, auto&& write) {
+        LONG x2 = std::min<LONG>(area.x2, LONG(surface->Width()));
+        LONG y2 = std::min<LONG>(area.y2, LONG(surface->Height()));
+        UINT bytes = Format_Bytes(surface->Format());
+        for (LONG y = std::max<LONG>(area.y1, 0); y < y2; ++y) {
+            for (LONG x = std::max<LONG>(area.x1, 0); x < x2; ++x) {
+                write(surface->Bits() + size_t(y) * surface->Pitch() + size_t(x) * bytes);
+            }
+        }
+    };
+    for (const D3DRECT& area : areas) {
+        if ((flags & D3DCLEAR_TARGET) && target) {
+            fill(target, area, [&](BYTE* p) { Write_Argb(target->Format(), color, p); });
+        }
+        if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && depth) {
+            D3DFORMAT f = depth->Format();
+            fill(depth, area, [&](BYTE* p) {
+                if (Format_Bytes(f) == 2) {
+                    WORD value = ByteOrder::Get_U16(p);
+                    if (flags & D3DCLEAR_ZBUFFER) {
+                        value = WORD((f == D3DFMT_D15S1 ? 0x7FFF : 0xFFFF) * z + 0.5f) |
+                                (value & (f == D3DFMT_D15S1 ? 0x8000 : 0));
+                    }
+                    if ((flags & D3DCLEAR_STENCIL) && f == D3DFMT_D15S1) {
+                        value = WORD((value & 0x7FFF) | ((stencil & 1) << 15));
+                    }
+                    ByteOrder::Put_U16(p, value);
+                } else {
+                    DWORD value = ByteOrder::Get_U32(p);
+                    if (flags & D3DCLEAR_ZBUFFER) {
+                        value = f == D3DFMT_D32
+                                    ? ByteOrder::Bits_From_Float(z)
+                                    : (DWORD(0xFFFFFF * z + 0.5f) << 8) | (value & 0xFF);
+                    }
+                    if ((flags & D3DCLEAR_STENCIL) && Has_Stencil(f)) {
+                        value = (value & 0xFFFFFF00u) | (stencil & 0xFF);
+                    }
+                    ByteOrder::Put_U32(p, value);
+                }
+            });
+        }
+    }
+    if (pixels_) {
+        // The pixel path could not clear: its copies follow the CPU ones.
+        if ((flags & D3DCLEAR_TARGET) && target) {
+            pixels_->After_Cpu_Write(*target, nullptr);
+        }
+        if ((flags & (D3DCLEAR_ZBUFFER | D3DCLEAR_STENCIL)) && depth) {
+            pixels_->After_Cpu_Write(*depth, nullptr);
+        }
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    Enter("SetTransform", {state});
+    if (!matrix || !Valid_Transform(state)) {
+        return Violation("SetTransform of type " + std::to_string(state));
+    }
+    state_.transforms[state] = *matrix;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTransform(D3DTRANSFORMSTATETYPE state, D3DMATRIX* matrix) {
+    Enter("GetTransform", {state});
+    if (!matrix || !Valid_Transform(state)) {
+        return Violation("GetTransform of type " + std::to_string(state));
+    }
+    auto found = state_.transforms.find(state);
+    *matrix = found == state_.transforms.end() ? Identity() : found->second;
+    return D3D_OK;
+}
+
+HRESULT Device::MultiplyTransform(D3DTRANSFORMSTATETYPE state, const D3DMATRIX* matrix) {
+    Enter("MultiplyTransform", {state});
+    if (!matrix || !Valid_Transform(state)) {
+        return Violation("MultiplyTransform of type " + std::to_string(state));
+    }
+    auto found = state_.transforms.find(state);
+    D3DMATRIX current = found == state_.transforms.end() ? Identity() : found->second;
+    state_.transforms[state] = Multiply(*matrix, current);
+    return D3D_OK;
+}
+
+HRESULT Device::SetViewport(const D3DVIEWPORT8* viewport) {
+    Enter("SetViewport", {viewport ? viewport->X : 0u, viewport ? viewport->Y : 0u,
+                          viewport ? viewport->Width : 0u, viewport ? viewport->Height : 0u});
+    if (!viewport) {
+        return Violation("SetViewport without a viewport");
+    }
+    Surface* target = As_Surface(state_.render_target);
+    if (viewport->Width == 0 || viewport->Height == 0 ||
+        (target && (uint64_t(viewport->X) + viewport->Width > target->Width() ||
+                    uint64_t(viewport->Y) + viewport->Height > target->Height()))) {
+        return Violation("SetViewport outside the render target");
+    }
+    if (!(viewport->MinZ >= 0.0f && viewport->MaxZ <= 1.0f && viewport->MinZ <= viewport->MaxZ)) {
+        return Violation("SetViewport with a depth range outside 0..1");
+    }
+    state_.viewport = *viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::GetViewport(D3DVIEWPORT8* viewport) {
+    Enter("GetViewport");
+    if (!viewport) {
+        return Violation("GetViewport without a record");
+    }
+    *viewport = state_.viewport;
+    return D3D_OK;
+}
+
+HRESULT Device::SetMaterial(const D3DMATERIAL8* material) {
+    Enter("SetMaterial", {Arg(material)});
+    if (!material) {
+        return Violation("SetMaterial without a material");
+    }
+    state_.material = *material;
+    return D3D_OK;
+}
+
+HRESULT Device::GetMaterial(D3DMATERIAL8* material) {
+    Enter("GetMaterial");
+    if (!material) {
+        return Violation("GetMaterial without a record");
+    }
+    *material = state_.material;
+    return D3D_OK;
+}
+
+HRESULT Device::SetLight(DWORD index, const D3DLIGHT8* light) {
+    Enter("SetLight", {index, light ? DWORD(light->Type) : 0u});
+    if (!light) {
+        return Violation("SetLight without a light");
+    }
+    if (light->Type < D3DLIGHT_POINT || light->Type > D3DLIGHT_DIRECTIONAL) {
+        return Violation("SetLight with an unknown light type");
+    }
+    if (light->Type != D3DLIGHT_DIRECTIONAL && !(light->Range >= 0.0f)) {
+        return Violation("SetLight with a negative range");
+    }
+    if (light->Type == D3DLIGHT_SPOT &&
+        !(light->Theta >= 0.0f && light->Phi >= light->Theta && light->Phi <= 3.1416f)) {
+        return Violation("SetLight with spot angles out of order");
+    }
+    if (light->Type != D3DLIGHT_POINT && light->Direction.x == 0.0f && light->Direction.y == 0.0f &&
+        light->Direction.z == 0.0f) {
+        return Violation("SetLight with a zero direction");
+    }
+    state_.lights[index] = *light;
+    return D3D_OK;
+}
+
+HRESULT Device::GetLight(DWORD index, D3DLIGHT8* light) {
+    Enter("GetLight", {index});
+    auto found = state_.lights.find(index);
+    if (!light || found == state_.lights.end()) {
+        return Violation("GetLight of light " + std::to_string(index) + " never set");
+    }
+    *light = found->second;
+    return D3D_OK;
+}
+
+HRESULT Device::LightEnable(DWORD index, BOOL enable) {
+    Enter("LightEnable", {index, uint64_t(enable)});
+    if (enable && caps_.MaxActiveLights != 0) {
+        size_t active = 0;
+        for (const auto& entry : state_.light_enabled) {
+            active += (entry.second && entry.first != index) ? 1 : 0;
+        }
+        if (active >= caps_.MaxActiveLights &&
+            !state_.render_states[D3DRS_SOFTWAREVERTEXPROCESSING]) {
+            return Violation("LightEnable beyond the device's active lights");
+        }
+    }
+    if (state_.lights.find(index) == state_.lights.end()) {
+        // A light enabled before it was set is the default white directional light.
+        D3DLIGHT8 light{};
+        light.Type = D3DLIGHT_DIRECTIONAL;
+        light.Diffuse = D3DCOLORVALUE{1.0f, 1.0f, 1.0f, 0.0f};
+        light.Direction = D3DVECTOR{0.0f, 0.0f, 1.0f};
+        state_.lights[index] = light;
+    }
+    state_.light_enabled[index] = enable != FALSE;
+    return D3D_OK;
+}
+
+HRESULT Device::GetLightEnable(DWORD index, BOOL* enable) {
+    Enter("GetLightEnable", {index});
+    auto found = state_.light_enabled.find(index);
+    if (!enable || state_.lights.find(index) == state_.lights.end()) {
+        return Violation("GetLightEnable of light " + std::to_string(index) + " never set");
+    }
+    *enable = (found != state_.light_enabled.end() && found->second) ? TRUE : FALSE;
+    return D3D_OK;
+}
+
+HRESULT Device::SetClipPlane(DWORD index, const float* plane) {
+    Enter("SetClipPlane", {index});
+    if (!plane || index >= std::max<DWORD>(caps_.MaxUserClipPlanes, 1)) {
+        return Violation("SetClipPlane " + std::to_string(index));
+    }
+    state_.clip_planes[index] = std::vector<float>(plane, plane + 4);
+    return D3D_OK;
+}
+
+HRESULT Device::GetClipPlane(DWORD index, float* plane) {
+    Enter("GetClipPlane", {index});
+    if (!plane || index >= std::max<DWORD>(caps_.MaxUserClipPlanes, 1)) {
+        return Violation("GetClipPlane " + std::to_string(index));
+    }
+    auto found = state_.clip_planes.find(index);
+    for (int i = 0; i < 4; ++i) {
+        plane[i] = found == state_.clip_planes.end() ? 0.0f : found->second[i];
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
+    Enter("SetRenderState", {state, value});
+    if (!Valid_Render_State(state)) {
+        return Violation("SetRenderState of unknown state " + std::to_string(state));
+    }
+    if (state == D3DRS_SOFTWAREVERTEXPROCESSING) {
+        DWORD behavior = state_.creation.BehaviorFlags;
+        if ((behavior & D3DCREATE_HARDWARE_VERTEXPROCESSING) && value) {
+            return Violation("software vertex processing on a hardware device");
+        }
+        if ((behavior & D3DCREATE_SOFTWARE_VERTEXPROCESSING) && !value) {
+            return Violation("hardware vertex processing on a software device");
+        }
+    }
+    if (recording_block_) {
+        recorded_block_.render.emplace_back(state, value);
+    }
+    state_.render_states[state] = value;
+    state_hash_known_ = false;
+    return D3D_OK;
+}
+
+HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
+    Enter("GetRenderState", {state});
+    if (!value || !Valid_Render_State(state)) {
+        return Violation("GetRenderState of unknown state " + std::to_string(state));
+    }
+    *value = state_.render_states[state];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
+    Enter("SetTextureStageState", {stage, type, value});
+    if (stage >= D3D8_MAX_TEXTURE_STAGES || !Valid_Stage_State(type)) {
+        return Violation("SetTextureStageState of stage " + std::to_string(stage) + " state " +
+                         std::to_string(type));
+    }
+    if (recording_block_) {
+        recorded_block_.stage.push_back({{stage, DWORD(type)}, value});
+    }
+    state_.stage_states[stage][type] = value;
+    state_hash_known_ = false;
+    return D3D_OK;
+}
+
+HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
+    Enter("GetTextureStageState", {stage, type});
+    if (!value || stage >= D3D8_MAX_TEXTURE_STAGES || !Valid_Stage_State(type)) {
+        return Violation("GetTextureStageState of stage " + std::to_string(stage) + " state " +
+                         std::to_string(type));
+    }
+    *value = state_.stage_states[stage][type];
+    return D3D_OK;
+}
+
+HRESULT Device::SetTexture(DWORD stage, IDirect3DBaseTexture8* texture) {
+    Enter("SetTexture", {stage, Arg(texture)});
+    if (stage >= D3D8_MAX_TEXTURE_STAGES) {
+        return Violation("SetTexture of stage " + std::to_string(stage));
+    }
+    if (texture) {
+        ResourceCore* core = As_Texture_Core(texture);
+        if (!core) {
+            return Violation("SetTexture with a foreign texture");
+        }
+        if (core->Owner() != this) {
+            return Violation("SetTexture with a texture of another device");
+        }
+        if (core->Pool() == D3DPOOL_SYSTEMMEM || core->Pool() == D3DPOOL_SCRATCH) {
+            return Violation("SetTexture with a texture in system memory");
+        }
+        texture->AddRef();
+    }
+    IDirect3DBaseTexture8* old = state_.textures[stage];
+    state_.textures[stage] = texture;
+    if (old) {
+        old->Release();
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::GetTexture(DWORD stage, IDirect3DBaseTexture8** texture) {
+    Enter("GetTexture", {stage});
+    if (!texture || stage >= D3D8_MAX_TEXTURE_STAGES) {
+        return Violation("GetTexture of stage " + std::to_string(stage));
+    }
+    *texture = state_.textures[stage];
+    if (*texture) {
+        (*texture)->AddRef();
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::BeginStateBlock() {
+    Enter("BeginStateBlock");
+    if (recording_block_) {
+        return Violation("BeginStateBlock while recording one");
+    }
+    recording_block_ = true;
+    recorded_block_ = StateBlock{};
+    return D3D_OK;
+}
+
+HRESULT Device::EndStateBlock(DWORD* token) {
+    Enter("EndStateBlock");
+    if (!token || !recording_block_) {
+        return Violation("EndStateBlock without BeginStateBlock");
+    }
+    recording_block_ = false;
+    *token = ++next_state_block_;
+    state_blocks_[*token] = std::move(recorded_block_);
+    return D3D_OK;
+}
+
+HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) {
+    Enter("CreateStateBlock", {type});
+    if (!token || type < D3DSBT_ALL || type > D3DSBT_VERTEXSTATE) {
+        return Violation("CreateStateBlock of unknown type");
+    }
+    StateBlock block;
+    for (DWORD state = 0; state < D3D8_RENDER_STATE_LIMIT; ++state) {
+        if (Valid_Render_State(state)) {
+            block.render.emplace_back(state, state_.render_states[state]);
+        }
+    }
+    for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
+        for (DWORD t = D3DTSS_COLOROP; t <= D3DTSS_RESULTARG; ++t) {
+            if (Valid_Stage_State(t)) {
+                block.stage.push_back({{stage, t}, state_.stage_states[stage][t]});
+            }
+        }
+    }
+    *token = ++next_state_block_;
+    state_blocks_[*token] = std::move(block);
+    return D3D_OK;
+}
+
+HRESULT Device::ApplyStateBlock(DWORD token) {
+    Enter("ApplyStateBlock", {token});
+    auto found = state_blocks_.find(token);
+    if (found == state_blocks_.end() || recording_block_) {
+        return Violation("ApplyStateBlock of unknown block " + std::to_string(token));
+    }
+    for (const auto& [state, value] : found->second.render) {
+        state_.render_states[state] = value;
+    }
+    for (const auto& [key, value] : found->second.stage) {
+        state_.stage_states[key.first][key.second] = value;
+    }
+    state_hash_known_ = false;
+    return D3D_OK;
+}
+
+HRESULT Device::CaptureStateBlock(DWORD token) {
+    Enter("CaptureStateBlock", {token});
+    auto found = state_blocks_.find(token);
+    if (found == state_blocks_.end() || recording_block_) {
+        return Violation("CaptureStateBlock of unknown block " + std::to_string(token));
+    }
+    for (auto& [state, value] : found->second.render) {
+        value = state_.render_states[state];
+    }
+    for (auto& [key, value] : found->second.stage) {
+        value = state_.stage_states[key.first][key.second];
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::DeleteStateBlock(DWORD token) {
+    Enter("DeleteStateBlock", {token});
+    if (state_blocks_.erase(token) == 0) {
+        return Violation("DeleteStateBlock of unknown block " + std::to_string(token));
+    }
+    return D3D_OK;
+}
+
+HRESULT Device::SetClipStatus(const D3DCLIPSTATUS8* clip_status) {
+    Enter("SetClipStatus");
+    if (!clip_status) {
+        return Violation("SetClipStatus without a record");
+    }
+    state_.clip_status = *clip_status;
+    return D3D_OK;
+}
+
+HRESULT Device::GetClipStatus(D3DCLIPSTATUS8* clip_status) {
+    Enter("GetClipStatus");
+    if (!clip_status) {
+        return Violation("GetClipStatus without a record");
+    }
+    *clip_status = state_.clip_status;
+    return D3D_OK;
+}
+
+HRESULT Device::ValidateDevice(DWORD* num_passes) {
+    Enter("ValidateDevice");
+    if (!num_passes) {
+        return Violation("ValidateDevice without a place for the count");
+    }
+    *num_passes = 1;
+    return D3D_OK;
+}
+
+HRESULT Device::GetInfo(DWORD dev_info_id, void*, DWORD) {
+    Enter("GetInfo", {dev_info_id});
+    return S_FALSE; // no statistics are kept by the software device
+}
+
+HRESULT Device::SetPaletteEntries(UINT palette_number, const PALETTEENTRY* entries) {
+    Enter("SetPaletteEntries", {palette_number});
+    if (!entries || palette_number > 0xFFFF) {
+        return Violation("SetPaletteEntries without entries");
+    }
+    state_.palettes[palette_number].assign(entries, entries + 256);
+    return D3D_OK;
+}
+
+HRESULT Device::GetPaletteEntries(UINT palette_number, PALETTEENTRY* entries) {
+    Enter("GetPaletteEntries", {palette_number});
+    auto found = state_.palettes.find(palette_number);
+    if (!entries || found == state_.palettes.end()) {
+        return Violation("GetPaletteEntries of a palette never set");
+    }
+    std::copy(found->second.begin(), found->second.end(), entries);
+    return D3D_OK;
+}
+
+HRESULT Device::SetCurrentTexturePalette(UINT palette_number) {
+    Enter("SetCurrentTexturePalette", {palette_number});
+    if (state_.palettes.find(palette_number) == state_.palettes.end()) {
+        return Violation("SetCurrentTexturePalette of a palette never set");
+    }
+    state_.current_palette = palette_number;
+    return D3D_OK;
+}
+
+HRESULT Device::GetCurrentTexturePalette(UINT* palette_number) {
+    Enter("GetCurrentTexturePalette");
+    if (!palette_number) {
+        return Violation("GetCurrentTexturePalette without a place for the number");
+    }
+    *palette_number = state_.current_palette;
+    return D3D_OK;
+}
+
+} // namespace d3d8sim
