@@ -3,6 +3,7 @@
 #include "bytes/byte_order.h"
 #include "engine/assets/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 
 #include <cmath>
 #include <new>
@@ -39,12 +40,10 @@ bool AnimTrackClass::Load(ChunkReaderClass& reader) {
     if (data == nullptr) {
         return false;
     }
-    if (!ModelRecords::Read_Record(reader, data, static_cast<uint32_t>(count * sizeof(float)))) {
+    if (!ModelRecords::Read_Record(reader, data, static_cast<uint32_t>(count * sizeof(float))) ||
+        !FiniteNumbers::Get_Floats(reinterpret_cast<const uint8_t*>(data), data, count)) {
         delete[] data;
         return false;
-    }
-    for (uint64_t i = 0; i < count; ++i) {
-        data[i] = ByteOrder::Get_Float(reinterpret_cast<const uint8_t*>(&data[i]));
     }
     FirstFrame = first;
     LastFrame = last;

@@ -5,6 +5,7 @@
 #include "engine/animation/anim_tracks.h"
 #include "engine/assets/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 
 #include <cmath>
 #include <cstring>
@@ -58,6 +59,14 @@ bool KeyedTrackClass::Load(ChunkReaderClass& reader) {
     uint32_t* data = Read_Words(reader, uint64_t(count) * stride);
     if (data == nullptr) {
         return false;
+    }
+    for (uint64_t key = 0; key < count; ++key) {
+        for (uint64_t c = 1; c < stride; ++c) {
+            if (!FiniteNumbers::Is_Finite(ByteOrder::Float_From_Bits(data[key * stride + c]))) {
+                delete[] data;
+                return false;
+            }
+        }
     }
     Pivot = ByteOrder::Get_U16(header + 4);
     VectorLen = length;
@@ -228,7 +237,11 @@ bool DeltaTrackClass::Load(ChunkReaderClass& reader) {
     }
     uint8_t* packed = new (std::nothrow) uint8_t[size];
     float* cache = new (std::nothrow) float[2 * static_cast<size_t>(length)];
-    if (packed == nullptr || cache == nullptr || !ModelRecords::Read_Record(reader, packed, size)) {
+    float scale = 0.0f;
+    // The scale and frame 0's values (decoded into the cache for the check).
+    if (packed == nullptr || cache == nullptr || !ModelRecords::Read_Record(reader, packed, size) ||
+        !FiniteNumbers::Get_Floats(header + 8, &scale, 1) ||
+        !FiniteNumbers::Get_Floats(packed, cache, size_t(length))) {
         delete[] packed;
         delete[] cache;
         return false;
@@ -236,7 +249,7 @@ bool DeltaTrackClass::Load(ChunkReaderClass& reader) {
     Pivot = ByteOrder::Get_U16(header + 4);
     VectorLen = length;
     Kind = header[7];
-    Scale = ByteOrder::Get_Float(header + 8);
+    Scale = scale;
     FrameCount = static_cast<int>(frames);
     Packed = packed;
     Cache = cache;

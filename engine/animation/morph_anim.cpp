@@ -8,6 +8,7 @@
 #include "engine/assets/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
+#include "foundation/files/finite_numbers.h"
 #include "foundation/files/line_file.h"
 #include "math/matrix/mat34.h"
 #include "math/quaternion/quat.h"
@@ -219,7 +220,9 @@ int MorphAnimClass::Load(ChunkReaderClass& reader) {
         return 1;
     }
     FrameCount = static_cast<int>(ByteOrder::Get_U32(header + 36) & 0x7FFFFFFF);
-    FrameRate = ByteOrder::Get_Float(header + 40);
+    if (!FiniteNumbers::Get_Floats(header + 40, &FrameRate, 1)) {
+        return 1;
+    }
 
     int next_channel = 0;
     while (reader.Enter_Chunk()) {

@@ -5,6 +5,7 @@
 #include "engine/assets/model_records.h"
 #include "engine/objects/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 
 #include <new>
 
@@ -26,12 +27,13 @@ int Load_Snap_Points(SnapPointsClass& points, ChunkReaderClass& reader) {
         // Past the reserve the list doubles, so a long list costs linear time.
         points.Set_Growth_Step(points.Get_Capacity() > step ? points.Get_Capacity() : step);
         uint8_t record[SNAP_POINT_SIZE];
-        if (!ModelRecords::Read_Record(reader, record, SNAP_POINT_SIZE)) {
+        float point[3];
+        if (!ModelRecords::Read_Record(reader, record, SNAP_POINT_SIZE) ||
+            !FiniteNumbers::Get_Floats(record, point, 3)) {
             points.Set_Growth_Step(step);
             return 2;
         }
-        points.Add(Float3Class(ByteOrder::Get_Float(record), ByteOrder::Get_Float(record + 4),
-                               ByteOrder::Get_Float(record + 8)));
+        points.Add(Float3Class(point[0], point[1], point[2]));
     }
     points.Set_Growth_Step(step);
     return 0;

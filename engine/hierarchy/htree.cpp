@@ -3,6 +3,7 @@
 #include "bytes/byte_order.h"
 #include "engine/assets/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 #include "math/quaternion/quat.h"
 #include "win32/crt.h"
 
@@ -131,13 +132,14 @@ bool HTree::Read_Pivots(ChunkReaderClass& reader, bool old_format) {
         pivot = PivotClass();
         ModelRecords::Copy_Name(pivot.Name, PivotClass::NAME_SIZE, record, 16);
         pivot.Index = j;
-        const Float3Class translation(ByteOrder::Get_Float(record + 20),
-                                      ByteOrder::Get_Float(record + 24),
-                                      ByteOrder::Get_Float(record + 28));
-        const QuatClass rotation(
-            ByteOrder::Get_Float(record + 44), ByteOrder::Get_Float(record + 48),
-            ByteOrder::Get_Float(record + 52), ByteOrder::Get_Float(record + 56));
-        pivot.BaseTransform.Set_Rotation_Translation(rotation, translation);
+        float t[3];
+        float q[4];
+        if (!FiniteNumbers::Get_Floats(record + 20, t, 3) ||
+            !FiniteNumbers::Get_Floats(record + 44, q, 4)) {
+            return false;
+        }
+        pivot.BaseTransform.Set_Rotation_Translation(QuatClass(q[0], q[1], q[2], q[3]),
+                                                     Float3Class(t[0], t[1], t[2]));
         const int64_t parent = int64_t(ByteOrder::Get_I32(record + 16)) + (old_format ? 1 : 0);
         // Parents come before their children; a pivot below the root without one hangs on it.
         if (parent >= j) {

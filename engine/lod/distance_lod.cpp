@@ -10,6 +10,7 @@
 #include "engine/assets/prototype_loaders.h"
 #include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,10 +34,13 @@ int DistanceLodDefClass::Load(ChunkReaderClass& reader) {
         if (!ModelChunkIO::Read_Chunk_Record(reader, LEVEL_CHUNK, record, LEVEL_SIZE)) {
             return 2;
         }
+        float distances[2]; // min, max
+        if (!FiniteNumbers::Get_Floats(record + 32, distances, 2)) {
+            return 2;
+        }
         char model_name[32];
         ModelRecords::Copy_Name(model_name, sizeof model_name, record, 32);
-        Models.push_back(ModelStruct{model_name, ByteOrder::Get_Float(record + 36),
-                                     ByteOrder::Get_Float(record + 32)});
+        Models.push_back(ModelStruct{model_name, distances[1], distances[0]});
     }
     return 0;
 }

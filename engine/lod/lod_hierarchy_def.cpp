@@ -10,6 +10,7 @@
 #include "engine/assets/prototype_loaders.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
+#include "foundation/files/finite_numbers.h"
 
 #include <new>
 
@@ -26,9 +27,13 @@ void Read_Records(ChunkReaderClass& reader, uint32_t size, Add&& add, float* max
                                          sizeof header)) {
         return;
     }
+    float size_limit = 0.0f;
+    if (!FiniteNumbers::Get_Floats(header + 4, &size_limit, 1)) {
+        return;
+    }
     const uint32_t count = ByteOrder::Get_U32(header);
     if (max_screen_size != nullptr) {
-        *max_screen_size = ByteOrder::Get_Float(header + 4);
+        *max_screen_size = size_limit;
     }
     for (uint32_t i = 0; i < count; ++i) {
         uint8_t record[LodHierarchyDefClass::SUB_OBJECT_SIZE];

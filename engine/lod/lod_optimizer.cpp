@@ -3,6 +3,7 @@
 #include "engine/objects/render_object_base.h"
 
 #include <cfloat>
+#include <cmath>
 #include <new>
 
 RenderObjectClass** LodBudgetOptimizerClass::Objects = nullptr;
@@ -168,11 +169,17 @@ void LodBudgetOptimizerClass::Optimize(float budget) {
 
     float total = TotalCost;
     bool done = false;
+    // Every round counts a step, so the guard trips even when no level moves. A total, budget or
+    // value that is not a number (or not finite) ends the pass with the levels as they are.
     while (!done && LastSteps < step_limit) {
+        ++LastSteps;
+        if (!std::isfinite(total) || std::isnan(budget)) {
+            break;
+        }
         RenderObjectClass* last_raised = nullptr;
         while (total <= budget && LastSteps < step_limit) {
             HeapEntry& top = increment.Top();
-            if (top.Key == -1.0f) {
+            if (top.Key == -1.0f || !std::isfinite(top.Key)) {
                 done = true;
                 break;
             }
@@ -189,7 +196,7 @@ void LodBudgetOptimizerClass::Optimize(float budget) {
         }
         while (!done && total > budget && LastSteps < step_limit) {
             HeapEntry& top = decrement.Top();
-            if (top.Key == -FLT_MAX) {
+            if (top.Key == -FLT_MAX || !std::isfinite(top.Key)) {
                 done = true;
                 break;
             }

@@ -26,7 +26,7 @@ public:
     // Clear, then frees the list and the heap storage.
     static void Shutdown();
 
-    // Level changes made by the last Optimize (for tests and statistics).
+    // Steps taken by the last Optimize: its level changes and rounds (for tests and statistics).
     static int Get_Last_Step_Count() { return LastSteps; }
 
 private:

@@ -1,9 +1,10 @@
 // The loaders of the box (0x740) and null-object (0x750) chunks: each reads one fixed-size
-// record; a chunk of any other length gives no prototype.
+// record; a chunk of any other length, or a box whose bounds are not finite, gives no prototype.
 #include "engine/objects/box_objects.h"
 #include "engine/objects/null_object.h"
 #include "engine/assets/prototype_loaders.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 
 #include <new>
 
@@ -18,7 +19,9 @@ bool Read_Record(ChunkReaderClass& reader, uint8_t* bytes, uint32_t size) {
 
 AssetPrototypeClass* BoxLoaderClass::Load(ChunkReaderClass& reader) {
     uint8_t bytes[BoxRecordStruct::SIZE];
-    if (!Read_Record(reader, bytes, BoxRecordStruct::SIZE)) {
+    float bounds[6]; // centre, extent
+    if (!Read_Record(reader, bytes, BoxRecordStruct::SIZE) ||
+        !FiniteNumbers::Get_Floats(bytes + 44, bounds, 6)) {
         return nullptr;
     }
     return new (std::nothrow) BoxPrototypeClass(BoxRecordStruct::From_Bytes(bytes));

@@ -9,6 +9,7 @@
 #include "engine/objects/nested_create.h"
 #include "engine/assets/prototype_loaders.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 
 #include <algorithm>
 #include <new>
@@ -51,12 +52,16 @@ bool ObjectGroupDefClass::Read_Placeholder(ChunkReaderClass& reader) {
     if (length > 0 && reader.Read(name.data(), length) != length) {
         return false;
     }
+    float columns[12];
+    if (!FiniteNumbers::Get_Floats(record + 4, columns, 12)) {
+        return false;
+    }
     PlaceholderClass placeholder;
     placeholder.Name = name.c_str();
     // Stored by columns: X axis, Y axis, Z axis, translation.
     for (int r = 0; r < 3; ++r) {
         for (int c = 0; c < 4; ++c) {
-            placeholder.Transform[r][c] = ByteOrder::Get_Float(record + 4 + (c * 3 + r) * 4);
+            placeholder.Transform[r][c] = columns[c * 3 + r];
         }
     }
     Placeholders.push_back(placeholder);

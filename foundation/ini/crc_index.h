@@ -105,8 +105,10 @@ public:
             }
         }
         const int32_t dropped = Count - kept;
-        std::memset(static_cast<void*>(Items + kept), 0,
-                    sizeof(ItemType) * static_cast<size_t>(dropped));
+        if (dropped > 0) {
+            std::memset(static_cast<void*>(Items + kept), 0,
+                        sizeof(ItemType) * static_cast<size_t>(dropped));
+        }
         Count = kept;
         Sorted_Count = kept;
         Last_Hit = nullptr;

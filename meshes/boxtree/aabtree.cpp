@@ -2,6 +2,7 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 #include "math/collision/aabox_triangle_sweep.h"
 #include "math/collision/box_triangle_overlap.h"
 #include "math/collision/obbox_tests.h"
@@ -139,11 +140,13 @@ bool AABoxTreeClass::Load(ChunkReaderClass& reader) {
             have_indices = indices.size() == poly_count;
         } else if (id == CHUNK_NODES && !have_nodes) {
             uint8_t record[NODE_SIZE];
-            while (nodes.size() < node_count && reader.Read(record, NODE_SIZE) == NODE_SIZE) {
+            float bounds[6]; // min, max
+            while (nodes.size() < node_count && reader.Read(record, NODE_SIZE) == NODE_SIZE &&
+                   FiniteNumbers::Get_Floats(record, bounds, 6)) {
                 AABTreeNodeStruct node;
                 for (int a = 0; a < 3; ++a) {
-                    node.Min[a] = ByteOrder::Get_Float(record + 4 * a);
-                    node.Max[a] = ByteOrder::Get_Float(record + 12 + 4 * a);
+                    node.Min[a] = bounds[a];
+                    node.Max[a] = bounds[3 + a];
                 }
                 node.Front_Or_First = ByteOrder::Get_U32(record + 24);
                 node.Back_Or_Count = ByteOrder::Get_U32(record + 28);

@@ -1,5 +1,6 @@
 // Reading the lens-flare and dazzle types from "DAZZLE.INI".
 #include "foundation/diagnostics/debug_hooks.h"
+#include "foundation/files/finite_numbers.h"
 #include "foundation/ini/ini.h"
 #include "foundation/ini/ini_scan.h"
 #include "foundation/streams/text_utils.h"
@@ -30,6 +31,11 @@ void Numbered_Key(char (&key)[64], const char* prefix, int n) {
     std::snprintf(key, sizeof key, "%s%d", prefix, n);
 }
 
+// A number of the section; the default when it is absent or not finite.
+float Number(const INIClass& ini, const char* section, const char* key, float fallback) {
+    return FiniteNumbers::Or_Fallback(ini.Get_Float(section, key, fallback), fallback);
+}
+
 LensFlareSettingsClass::UVRect Read_UV(const INIClass& ini, const char* section, const char* key) {
     const LensFlareSettingsClass::UVRect fallback = {0.0f, 0.0f, 1.0f, 1.0f};
     char text[64];
@@ -37,7 +43,7 @@ LensFlareSettingsClass::UVRect Read_UV(const INIClass& ini, const char* section,
         return fallback;
     }
     float values[4] = {0.0f, 0.0f, 1.0f, 1.0f};
-    if (ini_scan::Scan_Float_List(text, values, 4) != 4) {
+    if (ini_scan::Scan_Float_List(text, values, 4) != 4 || !FiniteNumbers::All_Finite(values, 4)) {
         return fallback;
     }
     return {values[0], values[1], values[2], values[3]};
@@ -62,9 +68,9 @@ LensFlareSettingsClass* Read_Lens_Flare(const INIClass& ini, const char* section
     for (int i = 0; i < flare->Flare_Count; ++i) {
         const int n = i + 1;
         Numbered_Key(key, "FlareLocation", n);
-        flare->Locations[i] = ini.Get_Float(section, key, 0.0f);
+        flare->Locations[i] = Number(ini, section, key, 0.0f);
         Numbered_Key(key, "FlareSize", n);
-        flare->Sizes[i] = ini.Get_Float(section, key, 1.0f);
+        flare->Sizes[i] = Number(ini, section, key, 1.0f);
         Numbered_Key(key, "FlareColor", n);
         flare->Colors[i] = ini.Get_Vector3(section, key, Float3Class(1.0f, 1.0f, 1.0f));
         Numbered_Key(key, "FlareUV", n);
@@ -82,21 +88,21 @@ DazzleSettingsClass* Read_Dazzle_Type(const INIClass& ini, const char* section, 
     t.Type_Index = index;
     t.Dazzle_Texture_Name = ini.Get_String(section, "DazzleTextureName", "");
     t.Halo_Texture_Name = ini.Get_String(section, "HaloTextureName", "");
-    t.Halo_Intensity = ini.Get_Float(section, "HaloIntensity", 0.95f);
-    t.Halo_Intensity_Pow = ini.Get_Float(section, "HaloIntensityPow", 0.0f);
-    t.Halo_Scale_X = ini.Get_Float(section, "HaloScaleX", 2.0f);
-    t.Halo_Scale_Y = ini.Get_Float(section, "HaloScaleY", 2.0f);
-    t.Dazzle_Area = ini.Get_Float(section, "DazzleArea", 0.05f);
-    t.Dazzle_Direction_Area = ini.Get_Float(section, "DazzleDirectionArea", 0.5f);
-    t.Dazzle_Intensity = ini.Get_Float(section, "DazzleIntensity", 0.9f);
-    t.Dazzle_Intensity_Pow = ini.Get_Float(section, "DazzleIntensityPow", 0.9f);
-    t.Dazzle_Size_Pow = ini.Get_Float(section, "DazzleSizePow", 0.9f);
-    t.Dazzle_Scale_X = ini.Get_Float(section, "DazzleScaleX", 100.0f);
-    t.Dazzle_Scale_Y = ini.Get_Float(section, "DazzleScaleY", 25.0f);
-    t.Fadeout_Start = ini.Get_Float(section, "FadeoutStart", 25.0f);
-    t.Fadeout_End = ini.Get_Float(section, "FadeoutEnd", 50.0f);
-    t.Size_Optimization_Limit = ini.Get_Float(section, "SizeOptimizationLimit", 0.05f);
-    t.History_Weight = ini.Get_Float(section, "HistoryWeight", 0.5f);
+    t.Halo_Intensity = Number(ini, section, "HaloIntensity", 0.95f);
+    t.Halo_Intensity_Pow = Number(ini, section, "HaloIntensityPow", 0.0f);
+    t.Halo_Scale_X = Number(ini, section, "HaloScaleX", 2.0f);
+    t.Halo_Scale_Y = Number(ini, section, "HaloScaleY", 2.0f);
+    t.Dazzle_Area = Number(ini, section, "DazzleArea", 0.05f);
+    t.Dazzle_Direction_Area = Number(ini, section, "DazzleDirectionArea", 0.5f);
+    t.Dazzle_Intensity = Number(ini, section, "DazzleIntensity", 0.9f);
+    t.Dazzle_Intensity_Pow = Number(ini, section, "DazzleIntensityPow", 0.9f);
+    t.Dazzle_Size_Pow = Number(ini, section, "DazzleSizePow", 0.9f);
+    t.Dazzle_Scale_X = Number(ini, section, "DazzleScaleX", 100.0f);
+    t.Dazzle_Scale_Y = Number(ini, section, "DazzleScaleY", 25.0f);
+    t.Fadeout_Start = Number(ini, section, "FadeoutStart", 25.0f);
+    t.Fadeout_End = Number(ini, section, "FadeoutEnd", 50.0f);
+    t.Size_Optimization_Limit = Number(ini, section, "SizeOptimizationLimit", 0.05f);
+    t.History_Weight = Number(ini, section, "HistoryWeight", 0.5f);
     t.Use_Camera_Translation = ini.Get_Int(section, "UseCameraTranslation", 1) != 0;
     t.Lensflare_Name = ini.Get_String(section, "LensflareName", "");
     t.Dazzle_Direction = ini.Get_Vector3(section, "DazzleDirection", Float3Class(0.0f, 0.0f, 0.0f));
@@ -104,9 +110,9 @@ DazzleSettingsClass* Read_Dazzle_Type(const INIClass& ini, const char* section, 
         ini.Get_Vector3(section, "DazzleTestColor", Float3Class(1.0f, 1.0f, 1.0f));
     t.Dazzle_Color = ini.Get_Vector3(section, "DazzleColor", Float3Class(1.0f, 1.0f, 1.0f));
     t.Halo_Color = ini.Get_Vector3(section, "HaloColor", Float3Class(1.0f, 1.0f, 1.0f));
-    t.Radius = ini.Get_Float(section, "Radius", 1.0f);
-    t.Blink_Period = ini.Get_Float(section, "BlinkPeriod", 0.0f);
-    t.Blink_On_Time = ini.Get_Float(section, "BlinkOnTime", 0.0f);
+    t.Radius = Number(ini, section, "Radius", 1.0f);
+    t.Blink_Period = Number(ini, section, "BlinkPeriod", 0.0f);
+    t.Blink_On_Time = Number(ini, section, "BlinkOnTime", 0.0f);
 
     t.Name = section;
     t.Fadeout_End_Sqr = t.Fadeout_End * t.Fadeout_End;

@@ -8,6 +8,12 @@
 
 // ---- Plain factory ----------------------------------------------------------------------------
 
+DecalFactoryClass::~DecalFactoryClass() {
+    while (Fed_Sets != nullptr) {
+        Fed_Sets->Detach_Factory();
+    }
+}
+
 DecalMakerClass* DecalFactoryClass::Create_Maker() {
     return new DecalMakerClass(New_Id(), this);
 }

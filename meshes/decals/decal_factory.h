@@ -19,8 +19,10 @@ using RenderObjectListClass = TypedObjectListClass<RenderObjectClass>;
 class DecalFactoryClass {
 public:
     DecalFactoryClass() = default;
-    virtual ~DecalFactoryClass() = default;
-    DecalFactoryClass(const DecalFactoryClass&) = default;
+    // Detaches the decal sets it fed: they outlive it without calling it.
+    virtual ~DecalFactoryClass();
+    // A copy has fed no set.
+    DecalFactoryClass(const DecalFactoryClass&) {}
     DecalFactoryClass& operator=(const DecalFactoryClass&) = delete;
 
     // A new maker with id New_Id and this factory; the caller hands it back to Destroy_Maker.
@@ -32,7 +34,11 @@ public:
     virtual uint32_t New_Id();
 
 private:
+    friend class MeshDecalSetClass;
+
     static inline uint32_t Next_Id = 0;
+    // The live decal sets made for this factory's makers, linked through the sets.
+    MeshDecalSetClass* Fed_Sets = nullptr;
 };
 
 class SlottedDecalFactoryClass : public DecalFactoryClass {

@@ -66,6 +66,36 @@ Float2Class UV_Of(const DecalMakerClass& maker, const Float3Class& point) {
 
 } // namespace
 
+// ---- The factory link ----------------------------------------------------------------------
+
+MeshDecalSetClass::MeshDecalSetClass(Mesh* mesh, DecalFactoryClass* factory)
+    : Owner(mesh), Factory(factory) {
+    if (Factory != nullptr) {
+        Next_Fed = Factory->Fed_Sets;
+        if (Next_Fed != nullptr) {
+            Next_Fed->Prev_Fed = this;
+        }
+        Factory->Fed_Sets = this;
+    }
+}
+
+MeshDecalSetClass::~MeshDecalSetClass() {
+    Detach_Factory();
+}
+
+void MeshDecalSetClass::Detach_Factory() {
+    if (Factory == nullptr) {
+        return;
+    }
+    (Prev_Fed != nullptr ? Prev_Fed->Next_Fed : Factory->Fed_Sets) = Next_Fed;
+    if (Next_Fed != nullptr) {
+        Next_Fed->Prev_Fed = Prev_Fed;
+    }
+    Prev_Fed = nullptr;
+    Next_Fed = nullptr;
+    Factory = nullptr;
+}
+
 // ---- What both kinds share ---------------------------------------------------------------
 
 ArrayDecalSetClass::~ArrayDecalSetClass() {

@@ -45,7 +45,9 @@ public:
     // D3DRS_ZBIAS while the renderer draws decal sets.
     static constexpr int DECAL_Z_BIAS = 8;
 
-    MeshDecalSetClass(Mesh* mesh, DecalFactoryClass* factory) : Owner(mesh), Factory(factory) {}
+    // The factory keeps the set in its list until either goes.
+    MeshDecalSetClass(Mesh* mesh, DecalFactoryClass* factory);
+    ~MeshDecalSetClass() override;
     MeshDecalSetClass(const MeshDecalSetClass&) = delete;
     MeshDecalSetClass& operator=(const MeshDecalSetClass&) = delete;
 
@@ -74,7 +76,16 @@ public:
 
 protected:
     Mesh* Owner;                // back pointer, no reference
-    DecalFactoryClass* Factory; // no reference
+    DecalFactoryClass* Factory; // no reference; null once the factory is gone
+
+private:
+    friend class DecalFactoryClass;
+    // Leaves the factory's list; the set calls the factory no more.
+    void Detach_Factory();
+
+    // The factory's list of the sets it fed.
+    MeshDecalSetClass* Prev_Fed = nullptr;
+    MeshDecalSetClass* Next_Fed = nullptr;
 };
 
 // What both kinds keep per triangle, per vertex and per decal, and the work they share. Its

@@ -4,6 +4,7 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 #include "meshes/boxtree/aabtree.h"
 #include "meshes/chunk_bytes.h"
 #include "meshes/geometry/mesh_shape.h"
@@ -40,18 +41,15 @@ std::string Name_Field(const uint8_t* field) {
     return std::string(reinterpret_cast<const char*>(field), length);
 }
 
-Float3Class Get_Float3(const uint8_t* in) {
-    return Float3Class(ByteOrder::Get_Float(in), ByteOrder::Get_Float(in + 4),
-                       ByteOrder::Get_Float(in + 8));
-}
-
 int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count) {
     for (int32_t i = 0; i < count; ++i) {
         uint8_t record[12];
-        if (reader.Read(record, sizeof(record)) != sizeof(record)) {
+        float v[3];
+        if (reader.Read(record, sizeof(record)) != sizeof(record) ||
+            !FiniteNumbers::Get_Floats(record, v, 3)) {
             return MeshShapeClass::LOAD_ERROR;
         }
-        out[i] = Get_Float3(record);
+        out[i] = Float3Class(v[0], v[1], v[2]);
     }
     return MeshShapeClass::LOAD_OK;
 }
@@ -68,7 +66,8 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     const bool ok = reader.Get_Chunk_Id() == CHUNK_HEADER &&
                     reader.Read(h, HEADER_SIZE) == static_cast<uint32_t>(HEADER_SIZE);
     reader.Leave_Chunk();
-    if (!ok) {
+    float bounds[10]; // box min and max, sphere centre and radius
+    if (!ok || !FiniteNumbers::Get_Floats(h + 76, bounds, 10)) {
         return LOAD_ERROR;
     }
     if (raw != nullptr) {
@@ -88,10 +87,10 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     Set_Name((container.empty() ? mesh_name : container + "." + mesh_name).c_str());
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
-    Box_Min = Get_Float3(h + 76);
-    Box_Max = Get_Float3(h + 88);
-    Sphere_Center = Get_Float3(h + 100);
-    Sphere_Radius = ByteOrder::Get_Float(h + 112);
+    Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);
+    Box_Max = Float3Class(bounds[3], bounds[4], bounds[5]);
+    Sphere_Center = Float3Class(bounds[6], bounds[7], bounds[8]);
+    Sphere_Radius = bounds[9];
     if (version > VERSION_GEOMETRY_TYPE) {
         switch (Attributes & 0xFF0000u) {
         case 0x10000u:

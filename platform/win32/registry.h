@@ -4,9 +4,10 @@
 //
 // Values set or deleted through a key are seen at once by every read in this process and written
 // to the file when the key is flushed (RegFlushKey) or closed, or when the process ends normally;
-// those two return the write's result. Creating and deleting keys are written at once. When the
-// file cannot be written at all (read-only, not a regular file), sets and deletes fail at once
-// with ERROR_ACCESS_DENIED.
+// those two return the write's result. Values a failed write left stay pending: the key's next
+// flush, a flush of HKEY_LOCAL_MACHINE (the only way after a failed close) or the process's end
+// writes them. Creating and deleting keys are written at once. When the file cannot be written
+// at all (read-only, not a regular file), sets and deletes fail at once with ERROR_ACCESS_DENIED.
 
 #include "win32/types.h"
 

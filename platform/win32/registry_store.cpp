@@ -4,6 +4,7 @@
 #include "win32/debug.h"
 #include "win32/registry_file.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -644,23 +645,20 @@ LONG Store::Defer(PendingChange change) {
 }
 
 LONG Store::Flush_Where(const std::function<bool(const PendingChange&)>& chosen) {
-    std::vector<PendingChange> flushed;
-    std::vector<PendingChange> kept;
-    for (PendingChange& change : pending_) {
-        (chosen(change) ? flushed : kept).push_back(std::move(change));
-    }
-    pending_ = std::move(kept);
-    if (flushed.empty()) {
+    if (std::none_of(pending_.begin(), pending_.end(), chosen)) {
         return ERROR_SUCCESS;
     }
     const LONG result = Write([&](Key& root, bool& changed) -> LONG {
-        for (const PendingChange& change : flushed) {
-            changed = Apply(root, change) || changed;
+        for (const PendingChange& change : pending_) {
+            if (chosen(change)) {
+                changed = Apply(root, change) || changed;
+            }
         }
         return ERROR_SUCCESS;
     });
-    if (result != ERROR_SUCCESS) {
-        loaded_ = false; // the view drops what was not written
+    // Unwritten changes stay pending, and in the view, for the next flush.
+    if (result == ERROR_SUCCESS) {
+        std::erase_if(pending_, chosen);
     }
     return result;
 }

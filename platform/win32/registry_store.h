@@ -79,8 +79,9 @@ public:
     // Keeps a change for its owner's flush; reads see it at once. ERROR_ACCESS_DENIED when the
     // file cannot be written (not a regular file, read-only, damaged in place).
     LONG Defer(PendingChange change);
-    // Writes the owner's changes in one rewrite. On failure they are dropped and reads show the
-    // file as it is. Changes to keys deleted since are dropped without error.
+    // Writes the owner's changes in one rewrite. On failure they stay pending (and in the view)
+    // for the owner's next flush or Flush_All, also when the owner's key has been closed since.
+    // Changes to keys deleted since are dropped without error.
     LONG Flush(uintptr_t owner);
     // Writes every owner's changes in one rewrite.
     LONG Flush_All();

@@ -6,6 +6,7 @@
 #include "engine/objects/camera.h"
 #include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 #include "foundation/profiler/profiler.h"
 #include "shaderlib/mesh/shd_mesh_chunks.h"
 #include "shaderlib/mesh/shd_mesh_part.h"
@@ -18,11 +19,6 @@
 #include <new>
 
 namespace {
-
-Float3Class Get_Float3(const uint8_t* in) {
-    return Float3Class(ByteOrder::Get_Float(in), ByteOrder::Get_Float(in + 4),
-                       ByteOrder::Get_Float(in + 8));
-}
 
 // A part is queued only with a shader and something to draw.
 bool Is_Drawable(const ShdMeshPartClass& part) {
@@ -101,13 +97,14 @@ int ShdMeshClass::Load_Mesh(ChunkReaderClass& reader) {
     uint8_t header[MESH_HEADER_SIZE];
     const bool whole = reader.Read(header, MESH_HEADER_SIZE) == MESH_HEADER_SIZE;
     reader.Leave_Chunk();
-    if (!whole) {
+    float bounds[10]; // box min and max, sphere centre and radius
+    if (!whole || !FiniteNumbers::Get_Floats(header + 40, bounds, 10)) {
         return LOAD_ERROR;
     }
-    const Float3Class box_min = Get_Float3(header + 40);
-    const Float3Class box_max = Get_Float3(header + 52);
+    const Float3Class box_min(bounds[0], bounds[1], bounds[2]);
+    const Float3Class box_max(bounds[3], bounds[4], bounds[5]);
     WorldBox = CenterBoxClass((box_min + box_max) * 0.5f, (box_max - box_min) * 0.5f);
-    WorldSphere = BallClass(Get_Float3(header + 64), ByteOrder::Get_Float(header + 76));
+    WorldSphere = BallClass(Float3Class(bounds[6], bounds[7], bounds[8]), bounds[9]);
 
     Release_Parts();
     // A file with fewer part chunks than its count keeps the parts it has.

@@ -2,6 +2,7 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/files/finite_numbers.h"
 #include "shaderlib/definitions/shd_definition.h"
 #include "shaderlib/definitions/shd_definition_factory.h"
 #include "shaderlib/mesh/shd_mesh_chunks.h"
@@ -137,7 +138,8 @@ int32_t ShdMeshPartClass::Load(ChunkReaderClass& reader) {
     uint8_t header[PART_HEADER_SIZE];
     const bool whole = reader.Read(header, PART_HEADER_SIZE) == PART_HEADER_SIZE;
     reader.Leave_Chunk();
-    if (!whole) {
+    float bounds[10]; // box min and max, sphere centre and radius
+    if (!whole || !FiniteNumbers::Get_Floats(header + 16, bounds, 10)) {
         return LOAD_ERROR;
     }
     const uint32_t polygons = ByteOrder::Get_U32(header);
@@ -148,10 +150,10 @@ int32_t ShdMeshPartClass::Load(ChunkReaderClass& reader) {
     if (fits) {
         Reset(int32_t(polygons), int32_t(vertices));
     }
-    Box_Min = Get_Float3(header + 16);
-    Box_Max = Get_Float3(header + 28);
-    Sphere_Center = Get_Float3(header + 40);
-    Sphere_Radius = ByteOrder::Get_Float(header + 52);
+    Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);
+    Box_Max = Float3Class(bounds[3], bounds[4], bounds[5]);
+    Sphere_Center = Float3Class(bounds[6], bounds[7], bounds[8]);
+    Sphere_Radius = bounds[9];
     Read_Sub_Chunks(reader);
     if (!Indices_In_Range()) {
         Empty_Geometry();

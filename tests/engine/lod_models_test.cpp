@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <cmath>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -274,6 +276,29 @@ TEST_F(LodModelsTest, PrepareListsOnlyModelsWithLevelsToChoose) {
     ship->Prepare_Lod(camera);
     LodBudgetOptimizerClass::Optimize(50.0f);
     EXPECT_EQ(ship->Get_Lod_Level(), 0);
+}
+
+// One byte changed in a file made a pivot's rotation w = +inf: the posed bones, the bounds, the
+// screen size and the summed cost turned NaN and the optimiser spun forever. Loaded, posed and
+// optimised, the model now ends its frame with finite bounds.
+TEST_F(LodModelsTest, NonFinitePivotRotationNeitherHangsNorPoisonsTheFrame) {
+    std::vector<model_file::PivotSpec> pivots = anim_fixtures::Arm_Pivots();
+    pivots[1].Q[3] = std::numeric_limits<float>::infinity();
+    Builder file;
+    file.Tree("Bent", 0x40000, pivots);
+    lod_files::HLod(file, "Ship", "Bent", {{FLT_MAX, {{2, "M0"}}}, {FLT_MAX, {{2, "M1"}}}});
+    Load(file);
+    RenderObjectClass* ship = Create("Ship");
+    ASSERT_NE(ship, nullptr);
+    CameraObjClass camera;
+    camera.Set_Position(Float3Class(0, 0, 10));
+    ship->Set_Position(Float3Class(1, 2, 3));
+    ship->Update_Sub_Object_Transforms();
+    ship->Prepare_Lod(camera);
+    LodBudgetOptimizerClass::Optimize(1000.0f);
+    EXPECT_EQ(LodBudgetOptimizerClass::Get_Object_Count(), 0);
+    const BallClass& sphere = ship->Get_World_Bounding_Sphere();
+    EXPECT_TRUE(std::isfinite(sphere.Center.x) && std::isfinite(sphere.Radius));
 }
 
 TEST_F(LodModelsTest, AggregatesProxiesAndNullLevel) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cfloat>
+#include <limits>
 #include <random>
 #include <vector>
 
@@ -113,6 +114,44 @@ TEST_F(LodOptimizerTest, EmptyListDoesNothing) {
     LodBudgetOptimizerClass::Optimize(10.0f);
     EXPECT_EQ(LodBudgetOptimizerClass::Get_Total_Cost(), 0.0f);
     EXPECT_EQ(LodBudgetOptimizerClass::Get_Last_Step_Count(), 0);
+}
+
+// A cost, value or budget that is not a number or not finite ends the pass (it used to spin
+// forever on a total that was neither within nor over the budget), inside the step guard, with
+// every level allowed and the list emptied.
+TEST_F(LodOptimizerTest, NonFiniteNumbersEndThePass) {
+    constexpr float NaN = std::numeric_limits<float>::quiet_NaN();
+    constexpr float INF = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char* what;
+        std::vector<float> costs;
+        std::vector<float> values;
+        float budget;
+    };
+    const Case cases[] = {
+        {"cost NaN", {NaN, 400, 1600}, {FLT_MAX, 0.0025f, 0.0006f}, 1000.0f},
+        {"cost +inf", {100, INF, 1600}, {FLT_MAX, 0.0025f, 0.0006f}, 1000.0f},
+        {"cost -inf", {-INF, 400, 1600}, {FLT_MAX, 0.0025f, 0.0006f}, 1000.0f},
+        {"value NaN", {100, 400, 1600}, {FLT_MAX, NaN, 0.0006f}, 1000.0f},
+        {"value +inf", {100, 400, 1600}, {FLT_MAX, INF, 0.0006f}, 1000.0f},
+        {"value NaN above", {100, 400, 1600}, {FLT_MAX, 0.0025f, NaN}, 450.0f},
+        {"budget NaN", {100, 400, 1600}, {FLT_MAX, 0.0025f, 0.0006f}, NaN},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LevelledObject* odd = Make(c.costs, c.values, 1);
+        LevelledObject* plain = Make({100, 400, 1600}, {FLT_MAX, 0.0020f, 0.0005f});
+        List_All();
+        LodBudgetOptimizerClass::Optimize(c.budget);
+        EXPECT_EQ(LodBudgetOptimizerClass::Get_Object_Count(), 0);
+        EXPECT_LT(LodBudgetOptimizerClass::Get_Last_Step_Count(), 64 * (6 + 2) + 64);
+        for (const LevelledObject* object : {odd, plain}) {
+            EXPECT_GE(object->Level, 0);
+            EXPECT_LT(object->Level, 3);
+        }
+        TearDown();
+        Objects.clear();
+    }
 }
 
 // Random models, levels and budgets. With costs that grow with the level the result keeps to

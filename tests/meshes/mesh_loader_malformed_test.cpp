@@ -1,8 +1,12 @@
-// Malformed mesh chunks: a missing or short header is refused; a format error later ends the
-// reading and keeps what was read; what a file may not say (ids past their lists, a fifth pass,
-// a third stage, short coordinate arrays, long names, short per-element chunks) is bounded.
+// Malformed mesh chunks: a missing or short header, or one whose bounds are not finite, is refused;
+// a format error later ends the reading and keeps what was read; what a file may not say (ids past
+// their lists, a fifth pass, a third stage, short coordinate arrays, long names, short per-element
+// chunks) is bounded.
 
+#include "bytes/byte_order.h"
 #include "mesh_model_fixture.h"
+
+#include <limits>
 
 using namespace meshmodel;
 
@@ -35,6 +39,17 @@ TEST_F(MeshLoaderMalformedTest, AMissingOrShortHeaderIsRefused) {
                        &result);
     EXPECT_EQ(result, 2);
     model->Release_Ref();
+    // So is a header whose box or sphere is not finite.
+    for (const size_t at : {76u, 112u}) {
+        Bytes header = meshtest::Header_Chunk(desc);
+        ByteOrder::Put_Float(header.data() + 8 + at, std::numeric_limits<float>::infinity());
+        model = Load_Model(Mesh_File([&](ModelWriter& w) {
+                               w.Data(0x1F, Bytes(header.begin() + 8, header.end()));
+                           }),
+                           &result);
+        EXPECT_EQ(result, 2) << at;
+        model->Release_Ref();
+    }
     // Without the mesh hook the asset manager still refuses meshes cleanly; with it, a refused
     // mesh makes no prototype.
     MemoryFileClass file(Mesh_File([&](ModelWriter& w) { w.Data(0x1F, Bytes(10, 0)); }));

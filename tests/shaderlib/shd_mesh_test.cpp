@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -125,6 +126,10 @@ TEST(ShdMeshLoad, PartsWhoseGeometryCannotBeTrustedAreEmptied) {
     no_vertices.Vertices = 0;
     PartDesc short_header = Quad_Part();
     short_header.Header_Bytes = 40;
+    PartDesc infinite_sphere = Quad_Part();
+    infinite_sphere.Sphere_Radius = std::numeric_limits<float>::infinity();
+    PartDesc box_not_a_number = Quad_Part();
+    box_not_a_number.Box_Max.y = std::numeric_limits<float>::quiet_NaN();
     PartDesc short_positions = Quad_Part();
     short_positions.Vertices = 4;
     short_positions.Positions.pop_back(); // three of four: the part keeps them
@@ -135,6 +140,8 @@ TEST(ShdMeshLoad, PartsWhoseGeometryCannotBeTrustedAreEmptied) {
         {"counts the chunk cannot hold", past_chunk, 0, 0},
         {"polygons without vertices", no_vertices, 0, 0},
         {"short part header", short_header, 0, 0},
+        {"sphere radius not finite", infinite_sphere, 0, 0},
+        {"box corner not a number", box_not_a_number, 0, 0},
         {"short position chunk", short_positions, 2, 4},
     };
     for (const Row& row : rows) {

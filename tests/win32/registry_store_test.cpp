@@ -520,28 +520,51 @@ TEST_F(RegistryStore, UnwrittenValuesAreWrittenWhenTheProcessEndsNormally) {
     }
 }
 
-TEST_F(RegistryStore, AFailedFlushKeepsWhatWasStoredAndSaysWhy) {
-    HKEY key = Create("Software\\Kept");
-    ASSERT_EQ(0, Set_Dword(key, "v", 1));
-    ASSERT_EQ(0, RegFlushKey(key));
-    const std::string stored = vn::test::TempDir::Read(path_);
-    // A folder where the store writes its new copy.
-    fs::create_directories(path_ + ".tmp/blocker");
-    win32::Registry_Store_Clear_Failure();
+// A flush or close that cannot write (a folder stands where the new copy goes) reports it every
+// time and keeps the values pending and readable; once the disk recovers, the key's next flush,
+// or a flush of the whole registry after a close, writes them.
+TEST_F(RegistryStore, AFailedFlushKeepsTheValuesPendingUntilAWriteSucceeds) {
+    struct Case {
+        const char* what;
+        std::function<LONG(HKEY)> fail;
+        std::function<LONG(HKEY)> retry;
+    };
+    const Case cases[] = {
+        {"flushed, then flushed again", RegFlushKey, RegFlushKey},
+        {"closed, then the registry flushed", RegCloseKey,
+         [](HKEY) { return RegFlushKey(HKEY_LOCAL_MACHINE); }},
+    };
+    int round = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Use_File(dir_.File("full" + std::to_string(round++) + ".reg"));
+        debug_output_.clear();
+        HKEY key = Create("Software\\Kept");
+        ASSERT_EQ(0, Set_Dword(key, "v", 1));
+        ASSERT_EQ(0, RegFlushKey(key));
+        const std::string stored = vn::test::TempDir::Read(path_);
+        fs::create_directories(path_ + ".tmp/blocker");
+        win32::Registry_Store_Clear_Failure();
 
-    ASSERT_EQ(0, Set_Dword(key, "v", 2));
-    ASSERT_EQ(0, Set_Dword(key, "w", 2));
-    EXPECT_EQ(2u, Read_Dword("Software\\Kept", "v"));
-    EXPECT_EQ(ERROR_WRITE_FAULT, RegCloseKey(key));
-    EXPECT_EQ(ERROR_WRITE_FAULT, win32::Registry_Store_Failure());
-    EXPECT_NE(std::string::npos, debug_output_.find("cannot write " + path_)) << debug_output_;
-    // The changes are dropped: reads show the file as it is.
-    EXPECT_EQ(1u, Read_Dword("Software\\Kept", "v"));
-    EXPECT_EQ(std::nullopt, Read_Dword("Software\\Kept", "w"));
-    EXPECT_EQ(stored, vn::test::TempDir::Read(path_));
-    fs::remove_all(path_ + ".tmp");
-    win32::Registry_Store_Clear_Failure();
-    EXPECT_EQ(ERROR_SUCCESS, win32::Registry_Store_Failure());
+        ASSERT_EQ(0, Set_Dword(key, "v", 2));
+        ASSERT_EQ(0, Set_Dword(key, "w", 2));
+        EXPECT_EQ(ERROR_WRITE_FAULT, test.fail(key));
+        EXPECT_EQ(ERROR_WRITE_FAULT, win32::Registry_Store_Failure());
+        EXPECT_NE(std::string::npos, debug_output_.find("cannot write " + path_)) << debug_output_;
+        EXPECT_EQ(2u, Read_Dword("Software\\Kept", "v"));
+        EXPECT_EQ(2u, Read_Dword("Software\\Kept", "w"));
+        EXPECT_EQ(ERROR_WRITE_FAULT, test.retry(key));
+        EXPECT_EQ(stored, vn::test::TempDir::Read(path_));
+
+        fs::remove_all(path_ + ".tmp");
+        win32::Registry_Store_Clear_Failure();
+        EXPECT_EQ(ERROR_SUCCESS, test.retry(key));
+        EXPECT_NE(stored, vn::test::TempDir::Read(path_));
+        win32::Registry_Store_Reset();
+        EXPECT_EQ(2u, Read_Dword("Software\\Kept", "v"));
+        EXPECT_EQ(2u, Read_Dword("Software\\Kept", "w"));
+        RegCloseKey(key);
+    }
 }
 
 // Each child overwrites its own value and a shared one, one closed key per write, on a file

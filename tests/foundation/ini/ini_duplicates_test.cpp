@@ -77,6 +77,9 @@ TEST(IniDuplicatesTest, FreshLoadKeepsTheFirstOfEachCrcAndReportsTheRestInFileOr
         {"[S]\nA=1\na=2\n", "[S]\r\nA=1\r\na=2\r\n\r\n", {}},
         // Skipped lines never count as entries.
         {"[S]\nk=\nk=1\n;k=2\nk=3 ; c\n", "[S]\r\nk=1\r\n\r\n", {Load_Message("S", "k")}},
+        // Empty sections, named or not, are dropped.
+        {"[]\n", "", {}},
+        {"[S]\n[]\n[T]\na=1\n[U]\n", "[T]\r\na=1\r\n\r\n", {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);

@@ -247,11 +247,12 @@ TEST_F(RegistryKeyWrites, ARefusedOrFailedSaveSaysWhyAndKeepsWhatWasStored) {
         EXPECT_EQ(key.Last_Error(), test.error);
         EXPECT_EQ(win32::Registry_Store_Failure(), test.error);
         EXPECT_NE(debug_output_.find(path_), std::string::npos);
-        // What was stored is kept, in the file and for reads.
+        // What was stored is kept in the file. Values refused at once were never taken; values
+        // whose save failed stay pending, and reads see them, until a save succeeds.
         EXPECT_EQ(vn::test::TempDir::Read(path_), stored_);
         RegistryKeyClass reader("Software\\Saved");
-        EXPECT_EQ(reader.Read_Dword("v", 0), 1u);
-        EXPECT_EQ(reader.Read_Value_Size("s"), 0u);
+        EXPECT_EQ(reader.Read_Dword("v", 0), test.refused_at_once ? 1u : 2u);
+        EXPECT_EQ(reader.Read_Value_Size("s"), test.refused_at_once ? 0u : 2u);
         chmod(path_.c_str(), 0644);
         std::filesystem::remove_all(path_ + ".tmp");
     }

@@ -300,6 +300,25 @@ TEST_F(DazzleRenderTest, DazzlesWithoutTypesAreHarmless) {
     EXPECT_STREQ(Dazzle::Get_Type_Name(by_name.Get_Dazzle_Type()), "DEFAULT");
 }
 
+// Numbers that are not finite (or overflow a float) read as their defaults.
+TEST_F(DazzleRenderTest, NonFiniteNumbersReadAsTheirDefaults) {
+    Load_Types("[Lensflares_List]\n1=Odd\n[Dazzles_List]\n1=Odd\n"
+               "[Odd]\nRadius=nan\nBlinkPeriod=inf\nHaloScaleX=-inf\nDazzleArea=1e39\n"
+               "FlareCount=1\nFlareSize1=nan\nFlareUV1=0,nan,1,1\n");
+    const DazzleSettingsClass* type = Dazzle::Get_Type(uint32_t(Dazzle::Get_Type_Index("Odd")));
+    ASSERT_NE(type, nullptr);
+    EXPECT_EQ(type->Radius, 1.0f);
+    EXPECT_EQ(type->Blink_Period, 0.0f);
+    EXPECT_EQ(type->Halo_Scale_X, 2.0f);
+    EXPECT_EQ(type->Dazzle_Area, 0.05f);
+    const LensFlareSettingsClass* flare =
+        Dazzle::Get_Lens_Flare(uint32_t(Dazzle::Get_Lens_Flare_Index("Odd")));
+    ASSERT_NE(flare, nullptr);
+    ASSERT_EQ(flare->Flare_Count, 1);
+    EXPECT_EQ(flare->Sizes[0], 1.0f);
+    EXPECT_EQ(flare->UVs[0].Va, 0.0f);
+}
+
 TEST_F(DazzleRenderTest, ListsMadeBeforeTheTypesOrOutlivingThem) {
     Dazzle::Deinit();
     DazzleVisibleListClass early; // no chains

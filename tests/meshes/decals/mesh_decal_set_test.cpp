@@ -1,6 +1,6 @@
 // Decal sets on loaded meshes: clipped pieces worked by hand, facing, the depth offset, deletion
-// with renumbering, skinned whole triangles, the 16-bit limits, and the factory told when a set
-// dies.
+// with renumbering, skinned whole triangles, the 16-bit limits, the factory told when a set
+// dies, and sets that outlive their factory.
 
 #include "../mesh/mesh_object_fixture.h"
 #include "meshes/decals/decal_system.h"
@@ -236,24 +236,70 @@ TEST(SkinDecalSet, KeepsWholeTrianglesWithTheirOwnVertices) {
     set->Release_Ref();
 }
 
-TEST(DecalSet, FactoryHearsOfDecalsLeftWhenTheSetDies) {
-    const int columns[] = {2};
-    SlottedDecalFactoryClass factory(1, columns);
-    MeshRef mesh(Load(Quad_Facing_Z()));
+// A decal over the whole quad from a maker of the factory.
+bool Add_Factory_Decal(DecalFactoryClass& factory, Mesh& mesh) {
     DecalMakerClass* maker = factory.Create_Maker();
     maker->Set_Ortho(-2, 2, -2, 2, 0, 10);
     Mat34Class placement = Mat34Class::IDENTITY;
     placement.Set_Translation(Float3Class(0.5f, 0.5f, 5));
     maker->Set_Transform(placement);
-    ASSERT_TRUE(mesh->Add_Decal(maker));
+    const bool added = mesh.Add_Decal(maker);
     factory.Destroy_Maker(maker);
-    EXPECT_TRUE(factory.Get_Slot_List(0, 0).Has_Member(mesh.Get()));
-    // A new model drops the decal set, which tells the factory.
-    MeshDataClass* model = mesh->Get_Model();
-    mesh->Set_Model(model);
+    return added;
+}
+
+// A new model drops the mesh's decal set.
+void Drop_Decal_Set(Mesh& mesh) {
+    MeshDataClass* model = mesh.Get_Model();
+    mesh.Set_Model(model);
     model->Release_Ref();
-    EXPECT_EQ(mesh->Peek_Decal_Set(), nullptr);
+    EXPECT_EQ(mesh.Peek_Decal_Set(), nullptr);
+}
+
+TEST(DecalSet, FactoryHearsOfDecalsLeftWhenTheSetDies) {
+    const int columns[] = {2};
+    SlottedDecalFactoryClass factory(1, columns);
+    MeshRef mesh(Load(Quad_Facing_Z()));
+    ASSERT_TRUE(Add_Factory_Decal(factory, *mesh));
+    EXPECT_TRUE(factory.Get_Slot_List(0, 0).Has_Member(mesh.Get()));
+    Drop_Decal_Set(*mesh);
     EXPECT_FALSE(factory.Get_Slot_List(0, 0).Has_Member(mesh.Get()));
+}
+
+// Counts the removals its sets report into a count that outlives it.
+class CountingFactory : public DecalFactoryClass {
+public:
+    explicit CountingFactory(int& removed) : Removed(removed) {}
+    void Decal_Removed(uint32_t /*id*/, MeshDecalSetClass* /*set*/) override { ++Removed; }
+
+private:
+    int& Removed;
+};
+
+// Three meshes carry decals of one factory; one set goes first, then the factory and the other
+// two sets in either order. A set whose factory is gone forgets it and never calls it.
+TEST(DecalSet, SetsAndTheirFactoryMayDieInEitherOrder) {
+    for (const bool factory_first : {false, true}) {
+        SCOPED_TRACE(factory_first ? "factory first" : "sets first");
+        int removed = 0;
+        auto factory = std::make_unique<CountingFactory>(removed);
+        MeshRef meshes[] = {MeshRef(Load(Quad_Facing_Z())), MeshRef(Load(Quad_Facing_Z())),
+                            MeshRef(Load(Quad_Facing_Z()))};
+        for (MeshRef& mesh : meshes) {
+            ASSERT_TRUE(Add_Factory_Decal(*factory, *mesh));
+            EXPECT_EQ(mesh->Peek_Decal_Set()->Peek_Factory(), factory.get());
+        }
+        Drop_Decal_Set(*meshes[1]);
+        EXPECT_EQ(removed, 1);
+        if (factory_first) {
+            factory.reset();
+            EXPECT_EQ(meshes[0]->Peek_Decal_Set()->Peek_Factory(), nullptr);
+            EXPECT_EQ(meshes[2]->Peek_Decal_Set()->Peek_Factory(), nullptr);
+        }
+        Drop_Decal_Set(*meshes[2]);
+        Drop_Decal_Set(*meshes[0]);
+        EXPECT_EQ(removed, factory_first ? 1 : 3);
+    }
 }
 
 } // namespace
