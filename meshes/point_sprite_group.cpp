@@ -1,4 +1,4 @@
-#include "meshes/point_group.h"
+#include "meshes/point_sprite_group.h"
 
 #include "device/dx8_wrapper.h"
 #include "device/dynamic_buffers.h"
