@@ -9,7 +9,7 @@
 #include "meshes/lighting_material.h"
 #include "meshes/loading/mesh_prototype.h"
 #include "meshes/occlusion/occlusion_raster.h"
-#include "meshes/point_group.h"
+#include "meshes/point_sprite_group.h"
 #include "meshes/renderer/mesh_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
 #include "meshes/shatter/shatter_system.h"

@@ -6,63 +6,28 @@
 
 namespace {
 
-constexpr uint32_t OPAQUE = 0xFF000000u;
-
 uint32_t Argb(uint32_t alpha, uint32_t red, uint32_t green, uint32_t blue) {
     return (alpha << 24) | (red << 16) | (green << 8) | blue;
 }
 
+// The channels of a packed format's code, and the bytes of its pixels.
+template <TextureFormatType CODE>
+constexpr const D3D8PixelLayout& LAYOUT = *D3D8_Pixel_Layout(Texture_Format_Row(CODE).D3DFormat);
+template <TextureFormatType CODE> constexpr int BYTES = Texture_Format_Row(CODE).BytesPerPixel;
+
 // ---- Readers ----
 
-void Read_R8G8B8(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
-    if (count <= 0) {
-        return;
+template <TextureFormatType CODE>
+void Read_Packed(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
+    for (int i = 0; i < count; ++i, in += BYTES<CODE>) {
+        out[i] = Packed_To_Argb(LAYOUT<CODE>, Read_Pixel_Bits(in, BYTES<CODE>));
     }
-    // Each pixel but the last as a word whose top byte belongs to the next pixel.
-    for (int i = 0; i < count - 1; ++i, in += 3) {
-        out[i] = OPAQUE | ByteOrder::Get_U32(in);
-    }
-    out[count - 1] = Argb(255, in[2], in[1], in[0]);
 }
 
+// A8R8G8B8 and X8R8G8B8 pass the whole word, the X byte included.
 void Read_Word(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
     for (int i = 0; i < count; ++i, in += 4) {
         out[i] = ByteOrder::Get_U32(in);
-    }
-}
-
-void Read_R5G6B5(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
-    for (int i = 0; i < count; ++i, in += 2) {
-        out[i] = OPAQUE | Expand_R5G6B5(ByteOrder::Get_U16(in));
-    }
-}
-
-void Read_A1R5G5B5(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
-    for (int i = 0; i < count; ++i, in += 2) {
-        const uint32_t value = ByteOrder::Get_U16(in);
-        out[i] = Argb((value & 0x8000) != 0 ? 255 : 0, ((value >> 10) & 31) << 3,
-                      ((value >> 5) & 31) << 3, (value & 31) << 3);
-    }
-}
-
-void Read_A4R4G4B4(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
-    for (int i = 0; i < count; ++i, in += 2) {
-        const uint32_t value = ByteOrder::Get_U16(in);
-        out[i] = Argb(((value >> 12) & 15) << 4, ((value >> 8) & 15) << 4, ((value >> 4) & 15) << 4,
-                      (value & 15) << 4);
-    }
-}
-
-void Read_R3G3B2(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t value = in[i];
-        out[i] = Argb(255, value & 0xE0, ((value >> 2) & 7) << 5, (value & 3) << 6);
-    }
-}
-
-void Read_A8(const uint8_t* in, uint32_t* out, int count, const PixelPaletteStruct&) {
-    for (int i = 0; i < count; ++i) {
-        out[i] = static_cast<uint32_t>(in[i]) << 24;
     }
 }
 
@@ -88,54 +53,15 @@ void Read_P8_Four(const uint8_t* in, uint32_t* out, int count, const PixelPalett
 
 // ---- Writers ----
 
-void Write_R8G8B8(const uint32_t* in, uint8_t* out, int count) {
-    for (int i = 0; i < count; ++i, out += 3) {
-        out[0] = static_cast<uint8_t>(in[i]);
-        out[1] = static_cast<uint8_t>(in[i] >> 8);
-        out[2] = static_cast<uint8_t>(in[i] >> 16);
+template <TextureFormatType CODE> void Write_Packed(const uint32_t* in, uint8_t* out, int count) {
+    for (int i = 0; i < count; ++i, out += BYTES<CODE>) {
+        Write_Pixel_Bits(out, BYTES<CODE>, Argb_To_Packed(LAYOUT<CODE>, in[i]));
     }
 }
 
 void Write_Word(const uint32_t* in, uint8_t* out, int count) {
     for (int i = 0; i < count; ++i, out += 4) {
         ByteOrder::Put_U32(out, in[i]);
-    }
-}
-
-void Write_R5G6B5(const uint32_t* in, uint8_t* out, int count) {
-    for (int i = 0; i < count; ++i, out += 2) {
-        ByteOrder::Put_U16(out, Pack_R5G6B5(in[i]));
-    }
-}
-
-void Write_A1R5G5B5(const uint32_t* in, uint8_t* out, int count) {
-    for (int i = 0; i < count; ++i, out += 2) {
-        const uint32_t c = in[i];
-        const uint32_t alpha = (c >> 24) != 0 ? 0x8000u : 0u;
-        ByteOrder::Put_U16(out, static_cast<uint16_t>(alpha | (((c >> 19) & 31) << 10) |
-                                                      (((c >> 11) & 31) << 5) | ((c >> 3) & 31)));
-    }
-}
-
-void Write_A4R4G4B4(const uint32_t* in, uint8_t* out, int count) {
-    for (int i = 0; i < count; ++i, out += 2) {
-        const uint32_t c = in[i];
-        ByteOrder::Put_U16(out, static_cast<uint16_t>(((c >> 28) << 12) | (((c >> 20) & 15) << 8) |
-                                                      (((c >> 12) & 15) << 4) | ((c >> 4) & 15)));
-    }
-}
-
-void Write_R3G3B2(const uint32_t* in, uint8_t* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        const uint32_t c = in[i];
-        out[i] =
-            static_cast<uint8_t>((((c >> 21) & 7) << 5) | (((c >> 13) & 7) << 2) | ((c >> 6) & 3));
-    }
-}
-
-void Write_A8(const uint32_t* in, uint8_t* out, int count) {
-    for (int i = 0; i < count; ++i) {
-        out[i] = static_cast<uint8_t>(in[i] >> 24);
     }
 }
 
@@ -153,15 +79,15 @@ struct PixelCodecRow {
 
 constexpr PixelCodecRow CODEC_ROWS[] = {
     {TF_UNKNOWN, nullptr, nullptr},
-    {TF_R8G8B8, Read_R8G8B8, Write_R8G8B8},
+    {TF_R8G8B8, Read_Packed<TF_R8G8B8>, Write_Packed<TF_R8G8B8>},
     {TF_A8R8G8B8, Read_Word, Write_Word},
     {TF_X8R8G8B8, Read_Word, Write_Word},
-    {TF_R5G6B5, Read_R5G6B5, Write_R5G6B5},
+    {TF_R5G6B5, Read_Packed<TF_R5G6B5>, Write_Packed<TF_R5G6B5>},
     {TF_X1R5G5B5, nullptr, nullptr},
-    {TF_A1R5G5B5, Read_A1R5G5B5, Write_A1R5G5B5},
-    {TF_A4R4G4B4, Read_A4R4G4B4, Write_A4R4G4B4},
-    {TF_R3G3B2, Read_R3G3B2, Write_R3G3B2},
-    {TF_A8, Read_A8, Write_A8},
+    {TF_A1R5G5B5, Read_Packed<TF_A1R5G5B5>, Write_Packed<TF_A1R5G5B5>},
+    {TF_A4R4G4B4, Read_Packed<TF_A4R4G4B4>, Write_Packed<TF_A4R4G4B4>},
+    {TF_R3G3B2, Read_Packed<TF_R3G3B2>, Write_Packed<TF_R3G3B2>},
+    {TF_A8, Read_Packed<TF_A8>, Write_Packed<TF_A8>},
     {TF_A8R3G3B2, nullptr, nullptr},
     {TF_X4R4G4B4, nullptr, nullptr},
     {TF_A8P8, nullptr, nullptr},

@@ -3,6 +3,9 @@
 #include "bytes/byte_order.h"
 #include "device/caps/device_caps.h"
 #include "device/wrapper/dx8_wrapper.h"
+#include "device/caps/device_caps.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "device/images/pixel_codecs.h"
 #include "device/targa/targa_file.h"
 #include "device/textures/texture_settings.h"
 
@@ -37,6 +40,21 @@ TextureFormatType Without_Unsupported_Compression(const DeviceCapsClass* caps,
         return TF_A8R8G8B8;
     }
     return format;
+}
+
+// The channels of the formats whose colour Unpack_Pixel_RGB and Pack_Pixel_RGB reach.
+const D3D8PixelLayout* Rgb_Layout(TextureFormatType format) {
+    switch (format) {
+    case TF_R8G8B8:
+    case TF_A8R8G8B8:
+    case TF_X8R8G8B8:
+    case TF_R5G6B5:
+    case TF_A1R5G5B5:
+    case TF_A4R4G4B4:
+        return D3D8_Pixel_Layout(Texture_Format_Row(format).D3DFormat);
+    default:
+        return nullptr;
+    }
 }
 
 uint32_t To_Byte(float component) {
@@ -118,70 +136,25 @@ void Get_Targa_Texture_Format(TextureFormatType& texture_format, TextureFormatTy
 }
 
 void Unpack_Pixel_RGB(Float3Class& rgb, TextureFormatType format, const uint8_t* pixel) {
-    uint32_t r = 0;
-    uint32_t g = 0;
-    uint32_t b = 0;
-    switch (format) {
-    case TF_R8G8B8:
-    case TF_A8R8G8B8:
-    case TF_X8R8G8B8:
-        r = pixel[2];
-        g = pixel[1];
-        b = pixel[0];
-        break;
-    case TF_R5G6B5: {
-        const uint32_t v = ByteOrder::Get_U16(pixel);
-        r = (v >> 8) & 0xF8;
-        g = (v >> 3) & 0xFC;
-        b = (v << 3) & 0xF8;
-        break;
+    uint32_t argb = 0;
+    if (const D3D8PixelLayout* layout = Rgb_Layout(format)) {
+        argb = Packed_To_Argb(*layout, Read_Pixel_Bits(pixel, Get_Bytes_Per_Pixel(format)));
     }
-    case TF_A1R5G5B5: {
-        const uint32_t v = ByteOrder::Get_U16(pixel);
-        r = (v >> 7) & 0xF8;
-        g = (v >> 2) & 0xF8;
-        b = (v << 3) & 0xF8;
-        break;
-    }
-    case TF_A4R4G4B4: {
-        const uint32_t v = ByteOrder::Get_U16(pixel);
-        r = (v >> 4) & 0xF0;
-        g = v & 0xF0;
-        b = (v << 4) & 0xF0;
-        break;
-    }
-    default:
-        break;
-    }
-    rgb.Set(float(r) / 255.0f, float(g) / 255.0f, float(b) / 255.0f);
+    rgb.Set(float((argb >> 16) & 255) / 255.0f, float((argb >> 8) & 255) / 255.0f,
+            float(argb & 255) / 255.0f);
 }
 
 void Pack_Pixel_RGB(uint8_t* pixel, TextureFormatType format, const Float3Class& rgb) {
-    const uint32_t r = To_Byte(rgb.x);
-    const uint32_t g = To_Byte(rgb.y);
-    const uint32_t b = To_Byte(rgb.z);
-    switch (format) {
-    case TF_R8G8B8:
-    case TF_A8R8G8B8:
-    case TF_X8R8G8B8:
-        pixel[0] = uint8_t(b);
-        pixel[1] = uint8_t(g);
-        pixel[2] = uint8_t(r);
-        break;
-    case TF_R5G6B5:
-        ByteOrder::Put_U16(pixel, uint16_t((r & 0xF8) << 8 | (g & 0xFC) << 3 | b >> 3));
-        break;
-    case TF_A1R5G5B5:
-        ByteOrder::Put_U16(pixel, uint16_t((ByteOrder::Get_U16(pixel) & 0x8000) | (r & 0xF8) << 7 |
-                                           (g & 0xF8) << 2 | b >> 3));
-        break;
-    case TF_A4R4G4B4:
-        ByteOrder::Put_U16(pixel, uint16_t((ByteOrder::Get_U16(pixel) & 0xF000) | (r & 0xF0) << 4 |
-                                           (g & 0xF0) | b >> 4));
-        break;
-    default:
-        break;
+    const D3D8PixelLayout* layout = Rgb_Layout(format);
+    if (layout == nullptr) {
+        return;
     }
+    const int bytes = Get_Bytes_Per_Pixel(format);
+    const uint32_t colour_bits =
+        D3D8_Channel_Mask(layout->r) | D3D8_Channel_Mask(layout->g) | D3D8_Channel_Mask(layout->b);
+    const uint32_t colour = (To_Byte(rgb.x) << 16) | (To_Byte(rgb.y) << 8) | To_Byte(rgb.z);
+    const uint32_t kept = Read_Pixel_Bits(pixel, bytes) & ~colour_bits;
+    Write_Pixel_Bits(pixel, bytes, kept | (Argb_To_Packed(*layout, colour) & colour_bits));
 }
 
 void RGB_To_HSV(Float3Class& hsv, const Float3Class& rgb) {

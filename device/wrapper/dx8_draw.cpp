@@ -139,7 +139,7 @@ void DX8Wrapper::Draw_Strip(int start_index, int polygon_count, int min_vertex_i
 
 void DX8Wrapper::Draw_Or_Queue_Triangles(int kind, int start_index, int polygon_count,
                                          int min_vertex_index, int vertex_count) {
-    if ((kind == 1 || kind == 3) && ResourceHooks.Queue_Sorted_Triangles != nullptr) {
+    if (Is_System_Kind(kind) && ResourceHooks.Queue_Sorted_Triangles != nullptr) {
         ResourceHooks.Queue_Sorted_Triangles(start_index, polygon_count, min_vertex_index,
                                              vertex_count);
         return;

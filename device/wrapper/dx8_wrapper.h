@@ -205,7 +205,7 @@ public:
                                int vertex_count);
     static void Draw_Strip(int start_index, int polygon_count, int min_vertex_index,
                            int vertex_count);
-    // Kinds 1 and 3 go to the sorting renderer, any other is drawn at once.
+    // System-memory buffer kinds go to the sorting renderer, any other is drawn at once.
     static void Draw_Or_Queue_Triangles(int kind, int start_index, int polygon_count,
                                         int min_vertex_index, int vertex_count);
     static void Clear(bool clear_color, bool clear_depth, const Float3Class& color, float z = 1.0f,

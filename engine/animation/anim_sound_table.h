@@ -3,6 +3,7 @@
 // "ovmanimsound.ini". One section per animation (by its full name, case ignored); "BoneName"
 // names the bone the sounds play at; every other entry is "frame,sound[,2]" (2: a 2D sound).
 
+#include "engine/animation/anim_sound_player.h"
 #include "foundation/containers/array.h"
 #include "foundation/containers/index_hash_table.h"
 #include "foundation/strings/pooled_string.h"
@@ -10,14 +11,6 @@
 class HAnimClass;
 class INIClass;
 class Mat34Class;
-
-// The game's sound player; nothing plays without one.
-class AnimSoundPlayerClass {
-public:
-    virtual ~AnimSoundPlayerClass() = default;
-    virtual void Play_3D_Sound(const char* sound_name, const Mat34Class& transform) = 0;
-    virtual void Play_2D_Sound(const char* sound_name) = 0;
-};
 
 class AnimSoundEntryClass {
 public:

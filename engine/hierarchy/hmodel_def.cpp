@@ -13,31 +13,9 @@ namespace {
 
 constexpr uint32_t FIRST_NODE_CHUNK = 0x302;
 constexpr uint32_t LAST_NODE_CHUNK = 0x304;
-constexpr uint32_t SNAP_POINT_SIZE = 12;
 constexpr uint16_t NO_PIVOT = 0xFFFF;
-constexpr uint32_t MAX_RESERVED_POINTS = 4096;
 
 } // namespace
-
-int Load_Snap_Points(SnapPointsClass& points, ChunkReaderClass& reader) {
-    const uint32_t count = reader.Get_Chunk_Length() / SNAP_POINT_SIZE;
-    const int step = points.Get_Growth_Step();
-    points.Resize(static_cast<int>(count < MAX_RESERVED_POINTS ? count : MAX_RESERVED_POINTS));
-    for (uint32_t i = 0; i < count; ++i) {
-        // Past the reserve the list doubles, so a long list costs linear time.
-        points.Set_Growth_Step(points.Get_Capacity() > step ? points.Get_Capacity() : step);
-        uint8_t record[SNAP_POINT_SIZE];
-        float point[3];
-        if (!ModelRecords::Read_Record(reader, record, SNAP_POINT_SIZE) ||
-            !FiniteNumbers::Get_Floats(record, point, 3)) {
-            points.Set_Growth_Step(step);
-            return 2;
-        }
-        points.Add(Float3Class(point[0], point[1], point[2]));
-    }
-    points.Set_Growth_Step(step);
-    return 0;
-}
 
 void HierarchyModelDefClass::Free() {
     delete[] Nodes;

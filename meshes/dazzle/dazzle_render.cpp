@@ -9,6 +9,7 @@
 #include "foundation/profiler/profiler.h"
 #include "math/mathlib/math_lib.h"
 #include "math/matrix/mat44.h"
+#include "meshes/dazzle/dazzle_occlusion_handler.h"
 #include "meshes/dazzle/dazzle_visible_list.h"
 #include "meshes/occlusion/occlusion_raster.h"
 

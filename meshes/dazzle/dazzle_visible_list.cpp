@@ -4,6 +4,8 @@
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/scene.h"
+#include "device/wrapper/dx8_wrapper.h"
+#include "engine/objects/camera.h"
 #include "meshes/dazzle/dazzle.h"
 
 #include <new>
@@ -11,8 +13,6 @@
 namespace {
 
 DazzleVisibleListClass* Current_Visible_List = nullptr;
-DazzleOcclusionHandlerClass Default_Handler;
-DazzleOcclusionHandlerClass* Installed_Handler = &Default_Handler;
 
 } // namespace
 
@@ -81,23 +81,6 @@ void DazzleVisibleListClass::Render(CameraObjClass* camera) {
     }
 }
 
-// ---- Occlusion handler ----
-
-float DazzleOcclusionHandlerClass::Get_Visible_Fraction(RenderContextClass& context, Dazzle& dazzle,
-                                                        const Float3Class& position) {
-    SceneClass* scene = dazzle.Get_Scene();
-    for (RenderObjectClass* object = dazzle.Get_Container(); scene == nullptr && object != nullptr;
-         object = object->Get_Container()) {
-        scene = object->Get_Scene();
-    }
-    if (scene == nullptr) {
-        return 1.0f;
-    }
-    const float fraction = scene->Compute_Point_Visibility(context, position);
-    scene->Release_Ref();
-    return fraction;
-}
-
 // ---- The statics of Dazzle that belong here ----
 
 void Dazzle::Set_Current_Visible_List(DazzleVisibleListClass* list) {
@@ -106,14 +89,6 @@ void Dazzle::Set_Current_Visible_List(DazzleVisibleListClass* list) {
 
 DazzleVisibleListClass* Dazzle::Get_Current_Visible_List() {
     return Current_Visible_List;
-}
-
-void Dazzle::Install_Visibility_Handler(DazzleOcclusionHandlerClass* handler) {
-    Installed_Handler = handler != nullptr ? handler : &Default_Handler;
-}
-
-DazzleOcclusionHandlerClass* Dazzle::Get_Visibility_Handler() {
-    return Installed_Handler;
 }
 
 bool Dazzle::Add_To_Visible_List(DazzleVisibleListClass& list) {

@@ -1,13 +1,10 @@
 #pragma once
-// The dazzles to draw this frame, one chain per dazzle type, and the handler that tells how much
-// of a dazzle is hidden.
+// The dazzles to draw this frame, one chain per dazzle type.
 
 #include <cstdint>
 
 class CameraObjClass;
 class Dazzle;
-class Float3Class;
-class RenderContextClass;
 
 class DazzleVisibleListClass {
 public:
@@ -33,13 +30,4 @@ private:
 
     Dazzle** Heads = nullptr;
     int HeadCount = 0;
-};
-
-class DazzleOcclusionHandlerClass {
-public:
-    virtual ~DazzleOcclusionHandlerClass() = default;
-    // 0 (hidden) .. 1 (in full view). The default asks the dazzle's scene (or the nearest
-    // container's) for the point's visibility from the context's camera; 1 without a scene.
-    virtual float Get_Visible_Fraction(RenderContextClass& context, Dazzle& dazzle,
-                                       const Float3Class& position);
 };

@@ -90,7 +90,7 @@ TEST(PixelFormatsTest, EachFormatWritesItsBytesAndReadsThemBack) {
     for (const FormatCase& c : CASES) {
         SCOPED_TRACE(D3D8_Format_Facts(c.format).name ? D3D8_Format_Facts(c.format).name
                                                       : "unnamed format");
-        const d3dximg::PixelLayout* layout = d3dximg::Pixel_Layout(c.format);
+        const d3dximg::PixelLayout* layout = D3D8_Pixel_Layout(c.format);
         ASSERT_NE(layout, nullptr);
         const UINT pixels = d3dximg::Block_Width(*layout) * d3dximg::Block_Height(*layout);
         ASSERT_EQ(d3dximg::Block_Bytes(*layout), c.bytes.size());
@@ -117,7 +117,7 @@ TEST(PixelFormatsTest, EveryColourAndBlockFormatOfTheTableHasARowAndACase) {
     for (const D3D8FormatFacts& facts : D3D8_Format_Table()) {
         const bool stored =
             facts.kind == D3D8FormatKind::COLOUR || facts.kind == D3D8FormatKind::BLOCK;
-        const d3dximg::PixelLayout* layout = d3dximg::Pixel_Layout(facts.format);
+        const d3dximg::PixelLayout* layout = D3D8_Pixel_Layout(facts.format);
         EXPECT_EQ(layout != nullptr, stored) << "format " << facts.format;
         EXPECT_EQ(covered.count(facts.format) != 0, stored) << "format " << facts.format;
         if (layout != nullptr && layout->kind != d3dximg::PixelKind::YUV) {
@@ -127,7 +127,7 @@ TEST(PixelFormatsTest, EveryColourAndBlockFormatOfTheTableHasARowAndACase) {
 }
 
 TEST(PixelFormatsTest, PaletteFormatsWithoutAPaletteUseGreyLevels) {
-    const d3dximg::PixelLayout& p8 = *d3dximg::Pixel_Layout(D3DFMT_P8);
+    const d3dximg::PixelLayout& p8 = *D3D8_Pixel_Layout(D3DFMT_P8);
     const uint8_t index = 64;
     Rgba out;
     d3dximg::Decode_Block(p8, &index, nullptr, &out);
@@ -141,7 +141,7 @@ TEST(PixelFormatsTest, PaletteFormatsWithoutAPaletteUseGreyLevels) {
 
 TEST(PixelFormatsTest, AYuvPairSharesTheMeanOfItsChroma) {
     // Red and blue side by side: each keeps its own Y, the pair the mean of U and V.
-    const d3dximg::PixelLayout& yuy2 = *d3dximg::Pixel_Layout(D3DFMT_YUY2);
+    const d3dximg::PixelLayout& yuy2 = *D3D8_Pixel_Layout(D3DFMT_YUY2);
     const Rgba pair[2] = {{1, 0, 0, 1}, {0, 0, 1, 1}};
     uint8_t bytes[4];
     d3dximg::Encode_Block(yuy2, pair, nullptr, bytes);

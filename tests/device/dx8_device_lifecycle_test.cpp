@@ -3,7 +3,7 @@
 #include "device/caps/device_caps.h"
 #include "engine/objects/box_render_obj.h"
 #include "meshes/lighting_material.h"
-#include "meshes/point_group.h"
+#include "meshes/point_sprite_group.h"
 #include "meshes/renderer/mesh_renderer.h"
 #include "shaderlib/shader_lib.h"
 

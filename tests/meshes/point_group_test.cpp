@@ -8,7 +8,7 @@
 #include "device/textures/texture.h"
 #include "engine/scene/sorting_renderer.h"
 #include "math/mathlib/math_lib.h"
-#include "meshes/point_group.h"
+#include "meshes/point_sprite_group.h"
 
 #include <initializer_list>
 #include <vector>

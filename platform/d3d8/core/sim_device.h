@@ -209,8 +209,6 @@ private:
     HRESULT Create_Texture_Checks(const char* method, UINT width, UINT height, UINT* levels,
                                   DWORD usage, D3DFORMAT format, D3DPOOL pool,
                                   D3DRESOURCETYPE type);
-    HRESULT Check_Shader_Tokens(const DWORD* tokens, DWORD end_token, size_t limit,
-                                std::vector<DWORD>* copy, const char* what);
 
     std::atomic<ULONG> count_{1};
     ULONG internal_refs_ = 0;

@@ -5,6 +5,11 @@
 #include "d3d8/core/sim_formats.h"
 #include "d3d8/core/sim_globals.h"
 #include "d3d8/core/sim_matrix.h"
+#include "d3d8/d3d8_render_state_table.h"
+#include "d3d8/core/sim_device.h"
+#include "d3d8/core/sim_formats.h"
+#include "d3d8/core/sim_globals.h"
+#include "d3d8/core/sim_matrix.h"
 
 #include "bytes/byte_order.h"
 
@@ -13,86 +18,6 @@
 
 namespace d3d8sim {
 namespace {
-
-bool Valid_Render_State(DWORD state) {
-    static const DWORD valid[] = {D3DRS_ZENABLE,
-                                  D3DRS_FILLMODE,
-                                  D3DRS_SHADEMODE,
-                                  D3DRS_LINEPATTERN,
-                                  D3DRS_ZWRITEENABLE,
-                                  D3DRS_ALPHATESTENABLE,
-                                  D3DRS_LASTPIXEL,
-                                  D3DRS_SRCBLEND,
-                                  D3DRS_DESTBLEND,
-                                  D3DRS_CULLMODE,
-                                  D3DRS_ZFUNC,
-                                  D3DRS_ALPHAREF,
-                                  D3DRS_ALPHAFUNC,
-                                  D3DRS_DITHERENABLE,
-                                  D3DRS_ALPHABLENDENABLE,
-                                  D3DRS_FOGENABLE,
-                                  D3DRS_SPECULARENABLE,
-                                  D3DRS_ZVISIBLE,
-                                  D3DRS_FOGCOLOR,
-                                  D3DRS_FOGTABLEMODE,
-                                  D3DRS_FOGSTART,
-                                  D3DRS_FOGEND,
-                                  D3DRS_FOGDENSITY,
-                                  D3DRS_EDGEANTIALIAS,
-                                  D3DRS_ZBIAS,
-                                  D3DRS_RANGEFOGENABLE,
-                                  D3DRS_STENCILENABLE,
-                                  D3DRS_STENCILFAIL,
-                                  D3DRS_STENCILZFAIL,
-                                  D3DRS_STENCILPASS,
-                                  D3DRS_STENCILFUNC,
-                                  D3DRS_STENCILREF,
-                                  D3DRS_STENCILMASK,
-                                  D3DRS_STENCILWRITEMASK,
-                                  D3DRS_TEXTUREFACTOR,
-                                  D3DRS_WRAP0,
-                                  D3DRS_WRAP1,
-                                  D3DRS_WRAP2,
-                                  D3DRS_WRAP3,
-                                  D3DRS_WRAP4,
-                                  D3DRS_WRAP5,
-                                  D3DRS_WRAP6,
-                                  D3DRS_WRAP7,
-                                  D3DRS_CLIPPING,
-                                  D3DRS_LIGHTING,
-                                  D3DRS_AMBIENT,
-                                  D3DRS_FOGVERTEXMODE,
-                                  D3DRS_COLORVERTEX,
-                                  D3DRS_LOCALVIEWER,
-                                  D3DRS_NORMALIZENORMALS,
-                                  D3DRS_DIFFUSEMATERIALSOURCE,
-                                  D3DRS_SPECULARMATERIALSOURCE,
-                                  D3DRS_AMBIENTMATERIALSOURCE,
-                                  D3DRS_EMISSIVEMATERIALSOURCE,
-                                  D3DRS_VERTEXBLEND,
-                                  D3DRS_CLIPPLANEENABLE,
-                                  D3DRS_SOFTWAREVERTEXPROCESSING,
-                                  D3DRS_POINTSIZE,
-                                  D3DRS_POINTSIZE_MIN,
-                                  D3DRS_POINTSPRITEENABLE,
-                                  D3DRS_POINTSCALEENABLE,
-                                  D3DRS_POINTSCALE_A,
-                                  D3DRS_POINTSCALE_B,
-                                  D3DRS_POINTSCALE_C,
-                                  D3DRS_MULTISAMPLEANTIALIAS,
-                                  D3DRS_MULTISAMPLEMASK,
-                                  D3DRS_PATCHEDGESTYLE,
-                                  D3DRS_PATCHSEGMENTS,
-                                  D3DRS_DEBUGMONITORTOKEN,
-                                  D3DRS_POINTSIZE_MAX,
-                                  D3DRS_INDEXEDVERTEXBLENDENABLE,
-                                  D3DRS_COLORWRITEENABLE,
-                                  D3DRS_TWEENFACTOR,
-                                  D3DRS_BLENDOP,
-                                  D3DRS_POSITIONORDER,
-                                  D3DRS_NORMALORDER};
-    return std::find(std::begin(valid), std::end(valid), state) != std::end(valid);
-}
 
 bool Valid_Stage_State(DWORD type) {
     return type >= D3DTSS_COLOROP && type <= D3DTSS_RESULTARG && type != 12;
@@ -110,49 +35,15 @@ void Device::Set_Default_States() {
     state_hash_known_ = false;
     std::fill(std::begin(s.render_states), std::end(s.render_states), 0u);
     DWORD* rs = s.render_states;
-    rs[D3DRS_ZENABLE] = s.present_parameters.EnableAutoDepthStencil ? D3DZB_TRUE : D3DZB_FALSE;
-    rs[D3DRS_FILLMODE] = D3DFILL_SOLID;
-    rs[D3DRS_SHADEMODE] = D3DSHADE_GOURAUD;
-    rs[D3DRS_ZWRITEENABLE] = TRUE;
-    rs[D3DRS_LASTPIXEL] = TRUE;
-    rs[D3DRS_SRCBLEND] = D3DBLEND_ONE;
-    rs[D3DRS_DESTBLEND] = D3DBLEND_ZERO;
-    rs[D3DRS_CULLMODE] = D3DCULL_CCW;
-    rs[D3DRS_ZFUNC] = D3DCMP_LESSEQUAL;
-    rs[D3DRS_ALPHAFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_FOGSTART] = ByteOrder::Bits_From_Float(0.0f);
-    rs[D3DRS_FOGEND] = ByteOrder::Bits_From_Float(1.0f);
-    rs[D3DRS_FOGDENSITY] = ByteOrder::Bits_From_Float(1.0f);
-    rs[D3DRS_STENCILFAIL] = D3DSTENCILOP_KEEP;
-    rs[D3DRS_STENCILZFAIL] = D3DSTENCILOP_KEEP;
-    rs[D3DRS_STENCILPASS] = D3DSTENCILOP_KEEP;
-    rs[D3DRS_STENCILFUNC] = D3DCMP_ALWAYS;
-    rs[D3DRS_STENCILMASK] = 0xFFFFFFFFu;
-    rs[D3DRS_STENCILWRITEMASK] = 0xFFFFFFFFu;
-    rs[D3DRS_TEXTUREFACTOR] = 0xFFFFFFFFu;
-    rs[D3DRS_CLIPPING] = TRUE;
-    rs[D3DRS_LIGHTING] = TRUE;
-    rs[D3DRS_COLORVERTEX] = TRUE;
-    rs[D3DRS_LOCALVIEWER] = TRUE;
-    rs[D3DRS_DIFFUSEMATERIALSOURCE] = D3DMCS_COLOR1;
-    rs[D3DRS_SPECULARMATERIALSOURCE] = D3DMCS_COLOR2;
-    rs[D3DRS_AMBIENTMATERIALSOURCE] = D3DMCS_MATERIAL;
-    rs[D3DRS_EMISSIVEMATERIALSOURCE] = D3DMCS_MATERIAL;
-    rs[D3DRS_SOFTWAREVERTEXPROCESSING] =
-        (s.creation.BehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) ? TRUE : FALSE;
-    rs[D3DRS_POINTSIZE] = ByteOrder::Bits_From_Float(1.0f);
-    rs[D3DRS_POINTSIZE_MIN] = ByteOrder::Bits_From_Float(0.0f);
-    rs[D3DRS_POINTSCALE_A] = ByteOrder::Bits_From_Float(1.0f);
-    rs[D3DRS_POINTSIZE_MAX] = ByteOrder::Bits_From_Float(64.0f);
-    rs[D3DRS_MULTISAMPLEANTIALIAS] = TRUE;
-    rs[D3DRS_MULTISAMPLEMASK] = 0xFFFFFFFFu;
-    rs[D3DRS_PATCHSEGMENTS] = ByteOrder::Bits_From_Float(1.0f);
-    rs[D3DRS_DEBUGMONITORTOKEN] = D3DDMT_ENABLE;
-    rs[D3DRS_COLORWRITEENABLE] = 0x0000000Fu;
-    rs[D3DRS_TWEENFACTOR] = ByteOrder::Bits_From_Float(0.0f);
-    rs[D3DRS_BLENDOP] = D3DBLENDOP_ADD;
-    rs[D3DRS_POSITIONORDER] = 3; // cubic
-    rs[D3DRS_NORMALORDER] = 1;   // linear
+    for (const D3D8RenderStateRow& row : D3D8_RENDER_STATES) {
+        rs[row.state] = row.initial;
+    }
+    if (s.present_parameters.EnableAutoDepthStencil) {
+        rs[D3DRS_ZENABLE] = D3DZB_TRUE;
+    }
+    if (s.creation.BehaviorFlags & D3DCREATE_SOFTWARE_VERTEXPROCESSING) {
+        rs[D3DRS_SOFTWAREVERTEXPROCESSING] = TRUE;
+    }
 
     for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
         DWORD* ts = s.stage_states[stage];
@@ -475,7 +366,7 @@ HRESULT Device::GetClipPlane(DWORD index, float* plane) {
 
 HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
     Enter("SetRenderState", {state, value});
-    if (!Valid_Render_State(state)) {
+    if (D3D8_Render_State(state) == nullptr) {
         return Violation("SetRenderState of unknown state " + std::to_string(state));
     }
     if (state == D3DRS_SOFTWAREVERTEXPROCESSING) {
@@ -497,7 +388,7 @@ HRESULT Device::SetRenderState(D3DRENDERSTATETYPE state, DWORD value) {
 
 HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
     Enter("GetRenderState", {state});
-    if (!value || !Valid_Render_State(state)) {
+    if (!value || D3D8_Render_State(state) == nullptr) {
         return Violation("GetRenderState of unknown state " + std::to_string(state));
     }
     *value = state_.render_states[state];
@@ -593,10 +484,8 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) {
         return Violation("CreateStateBlock of unknown type");
     }
     StateBlock block;
-    for (DWORD state = 0; state < D3D8_RENDER_STATE_LIMIT; ++state) {
-        if (Valid_Render_State(state)) {
-            block.render.emplace_back(state, state_.render_states[state]);
-        }
+    for (const D3D8RenderStateRow& row : D3D8_RENDER_STATES) {
+        block.render.emplace_back(row.state, state_.render_states[row.state]);
     }
     for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
         for (DWORD t = D3DTSS_COLOROP; t <= D3DTSS_RESULTARG; ++t) {

@@ -3,9 +3,8 @@
 #include "d3d8/core/sim_formats.h"
 
 #include "d3d8/d3d8_format_facts.h"
+#include "d3d8/d3d8_pixel_layout.h"
 #include "d3d8/d3d8_vertex_size.h"
-
-#include "bytes/byte_order.h"
 
 namespace d3d8sim {
 
@@ -96,91 +95,66 @@ uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count) {
 namespace {
 
 uint32_t Expand(uint32_t value, int bits) {
-    if (bits == 0) {
-        return 0;
-    }
-    uint32_t max = (1u << bits) - 1;
+    const uint32_t max = (1u << bits) - 1;
     return (value * 255 + max / 2) / max;
 }
 
 uint32_t Compress(uint32_t channel, int bits) {
-    uint32_t max = (1u << bits) - 1;
+    const uint32_t max = (1u << bits) - 1;
     return (channel * max + 127) / 255;
+}
+
+// The layout of a format whose pixels convert to and from ARGB: unsigned bit fields only.
+const D3D8PixelLayout* Argb_Layout(D3DFORMAT format) {
+    const D3D8PixelLayout* layout = D3D8_Pixel_Layout(format);
+    return layout != nullptr && D3D8_Is_Unsigned_Packed(*layout) ? layout : nullptr;
+}
+
+// A channel of an element as 0..255; `missing` for a channel the format lacks.
+uint32_t Read_Channel(D3D8Channel channel, uint32_t element, uint32_t missing) {
+    if (channel.bits == 0) {
+        return missing;
+    }
+    return Expand((element & D3D8_Channel_Mask(channel)) >> channel.shift, channel.bits);
+}
+
+uint32_t Write_Channel(D3D8Channel channel, uint32_t value) {
+    return channel.bits == 0 ? 0 : Compress(value, channel.bits) << channel.shift;
 }
 
 } // namespace
 
 bool Read_Argb(D3DFORMAT format, const BYTE* pixel, uint32_t* argb) {
-    uint32_t v = 0;
-    switch (format) {
-    case D3DFMT_A8R8G8B8:
-        *argb = ByteOrder::Get_U32(pixel);
-        return true;
-    case D3DFMT_X8R8G8B8:
-        *argb = 0xFF000000u | ByteOrder::Get_U32(pixel);
-        return true;
-    case D3DFMT_R8G8B8:
-        *argb = 0xFF000000u | pixel[0] | (pixel[1] << 8) | (pixel[2] << 16);
-        return true;
-    case D3DFMT_R5G6B5:
-        v = ByteOrder::Get_U16(pixel);
-        *argb = 0xFF000000u | (Expand((v >> 11) & 31, 5) << 16) | (Expand((v >> 5) & 63, 6) << 8) |
-                Expand(v & 31, 5);
-        return true;
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5: {
-        v = ByteOrder::Get_U16(pixel);
-        uint32_t a = (format == D3DFMT_X1R5G5B5 || (v & 0x8000)) ? 0xFF : 0;
-        *argb = (a << 24) | (Expand((v >> 10) & 31, 5) << 16) | (Expand((v >> 5) & 31, 5) << 8) |
-                Expand(v & 31, 5);
-        return true;
-    }
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_X4R4G4B4: {
-        v = ByteOrder::Get_U16(pixel);
-        uint32_t a = format == D3DFMT_X4R4G4B4 ? 0xFF : Expand((v >> 12) & 15, 4);
-        *argb = (a << 24) | (Expand((v >> 8) & 15, 4) << 16) | (Expand((v >> 4) & 15, 4) << 8) |
-                Expand(v & 15, 4);
-        return true;
-    }
-    default:
+    const D3D8PixelLayout* layout = Argb_Layout(format);
+    if (layout == nullptr) {
         return false;
     }
+    uint32_t element = 0;
+    for (UINT i = 0; i < Format_Bytes(format); ++i) {
+        element |= uint32_t{pixel[i]} << (8 * i);
+    }
+    *argb = (Read_Channel(layout->a, element, 255) << 24) |
+            (Read_Channel(layout->r, element, 0) << 16) |
+            (Read_Channel(layout->g, element, 0) << 8) | Read_Channel(layout->b, element, 0);
+    return true;
 }
 
+// Bits that no channel uses (the X of X8R8G8B8) are written as ones.
 bool Write_Argb(D3DFORMAT format, uint32_t argb, BYTE* pixel) {
-    uint32_t a = argb >> 24, r = (argb >> 16) & 255, g = (argb >> 8) & 255, b = argb & 255;
-    uint32_t v = 0;
-    switch (format) {
-    case D3DFMT_A8R8G8B8:
-    case D3DFMT_X8R8G8B8:
-        pixel[0] = BYTE(b);
-        pixel[1] = BYTE(g);
-        pixel[2] = BYTE(r);
-        pixel[3] = BYTE(format == D3DFMT_X8R8G8B8 ? 0xFF : a);
-        return true;
-    case D3DFMT_R8G8B8:
-        pixel[0] = BYTE(b);
-        pixel[1] = BYTE(g);
-        pixel[2] = BYTE(r);
-        return true;
-    case D3DFMT_R5G6B5:
-        v = (Compress(r, 5) << 11) | (Compress(g, 6) << 5) | Compress(b, 5);
-        break;
-    case D3DFMT_X1R5G5B5:
-    case D3DFMT_A1R5G5B5:
-        v = ((format == D3DFMT_X1R5G5B5 || a >= 128) ? 0x8000u : 0u) | (Compress(r, 5) << 10) |
-            (Compress(g, 5) << 5) | Compress(b, 5);
-        break;
-    case D3DFMT_A4R4G4B4:
-    case D3DFMT_X4R4G4B4:
-        v = ((format == D3DFMT_X4R4G4B4 ? 15u : Compress(a, 4)) << 12) | (Compress(r, 4) << 8) |
-            (Compress(g, 4) << 4) | Compress(b, 4);
-        break;
-    default:
+    const D3D8PixelLayout* layout = Argb_Layout(format);
+    if (layout == nullptr) {
         return false;
     }
-    ByteOrder::Put_U16(pixel, static_cast<uint16_t>(v));
+    const UINT bytes = Format_Bytes(format);
+    const uint32_t channels = D3D8_Channel_Mask(layout->a) | D3D8_Channel_Mask(layout->r) |
+                              D3D8_Channel_Mask(layout->g) | D3D8_Channel_Mask(layout->b);
+    const uint32_t element = ~channels | Write_Channel(layout->a, argb >> 24) |
+                             Write_Channel(layout->r, (argb >> 16) & 255) |
+                             Write_Channel(layout->g, (argb >> 8) & 255) |
+                             Write_Channel(layout->b, argb & 255);
+    for (UINT i = 0; i < bytes; ++i) {
+        pixel[i] = static_cast<BYTE>(element >> (8 * i));
+    }
     return true;
 }
 

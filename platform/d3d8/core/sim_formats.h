@@ -31,9 +31,10 @@ UINT Fvf_Size(DWORD fvf);
 // Counted in 64 bits: three times a 32-bit count does not fit 32 bits.
 uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count);
 
-// A8R8G8B8 value of a pixel of a colour format (opaque for formats without alpha).
+// A8R8G8B8 value of a pixel of a format of unsigned bit fields (d3d8_pixel_layout.h): each channel
+// rounded to 8 bits, a missing colour black, a missing alpha opaque. False for other formats.
 bool Read_Argb(D3DFORMAT format, const BYTE* pixel, uint32_t* argb);
-// Stores an A8R8G8B8 colour in a colour format.
+// Stores an A8R8G8B8 colour in such a format, each channel rounded to its bits.
 bool Write_Argb(D3DFORMAT format, uint32_t argb, BYTE* pixel);
 
 } // namespace d3d8sim

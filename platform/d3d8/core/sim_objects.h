@@ -149,15 +149,8 @@ public:
     // Standalone surfaces carry a resource core (for the device's bookkeeping).
     void Set_Core(ResourceCore* core) { core_ = core; }
     ResourceCore* Core() const { return core_; }
-    void Set_Lockable(bool lockable) { lockable_ = lockable; }
-    // The texture or swap chain a level belongs to, and its place there.
+    // The texture or swap chain a level belongs to.
     IUnknown* Container() const { return container_; }
-    void Set_Place(UINT face, UINT level) {
-        face_ = face;
-        level_ = level;
-    }
-    UINT Face() const { return face_; }
-    UINT Level_Index() const { return level_; }
     Mirror* Pixel_Mirror() const { return mirror_.get(); }
     void Set_Pixel_Mirror(std::unique_ptr<Mirror> mirror) { mirror_ = std::move(mirror); }
 
@@ -180,8 +173,6 @@ private:
     DWORD lock_flags_ = 0;
     RECT lock_rect_{};
     uint64_t lock_checksum_ = 0;
-    UINT face_ = 0;
-    UINT level_ = 0;
     std::unique_ptr<Mirror> mirror_;
 };
 

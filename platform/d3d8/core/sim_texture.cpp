@@ -74,7 +74,6 @@ Texture::Texture(Device* device, UINT width, UINT height, UINT levels, DWORD usa
         levels_[0].push_back(std::make_unique<Surface>(device, Surface::Role::Level,
                                                        static_cast<IDirect3DTexture8*>(this), w, h,
                                                        format, pool, usage, lockable));
-        levels_[0].back()->Set_Place(0, level);
     }
 }
 
@@ -128,7 +127,6 @@ CubeTexture::CubeTexture(Device* device, UINT edge, UINT levels, DWORD usage, D3
             levels_[face].push_back(std::make_unique<Surface>(
                 device, Surface::Role::Level, static_cast<IDirect3DCubeTexture8*>(this), e, e,
                 format, pool, usage, lockable));
-            levels_[face].back()->Set_Place(face, level);
         }
     }
 }

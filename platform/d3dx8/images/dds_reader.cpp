@@ -50,14 +50,14 @@ D3DFORMAT Format_From_Masks(const BYTE* data) {
     }
     const bool luminance = (flags & PF_LUMINANCE) != 0;
     const bool bump = (flags & (PF_BUMPDUDV | PF_BUMPLUMINANCE)) != 0;
-    for (const PixelLayout& layout : Pixel_Layouts()) {
+    for (const PixelLayout& layout : D3D8_PIXEL_LAYOUTS) {
         if ((layout.kind != PixelKind::PACKED && layout.kind != PixelKind::LUMINANCE) ||
             Block_Bytes(layout) * 8 != bits || Is_Signed(layout) != bump ||
             (layout.kind == PixelKind::LUMINANCE) != luminance) {
             continue;
         }
-        const uint32_t own[4] = {Channel_Mask(layout.r), Channel_Mask(layout.g),
-                                 Channel_Mask(layout.b), Channel_Mask(layout.a)};
+        const uint32_t own[4] = {D3D8_Channel_Mask(layout.r), D3D8_Channel_Mask(layout.g),
+                                 D3D8_Channel_Mask(layout.b), D3D8_Channel_Mask(layout.a)};
         if (std::equal(own, own + 4, masks)) {
             return layout.format;
         }
@@ -69,7 +69,7 @@ D3DFORMAT File_Format(const BYTE* data) {
     const uint32_t flags = ByteOrder::Get_U32(data + FORMAT_FLAGS);
     if (flags & PF_FOURCC) {
         const auto code = static_cast<D3DFORMAT>(ByteOrder::Get_U32(data + FOUR_CC));
-        return Pixel_Layout(code) != nullptr ? code : D3DFMT_UNKNOWN;
+        return D3D8_Pixel_Layout(code) != nullptr ? code : D3DFMT_UNKNOWN;
     }
     if (flags & PF_PALETTEINDEXED8) {
         return ByteOrder::Get_U32(data + BIT_COUNT) == 8 ? D3DFMT_P8 : D3DFMT_UNKNOWN;

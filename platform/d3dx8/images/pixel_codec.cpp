@@ -45,7 +45,7 @@ float Read_Channel(Channel channel, uint32_t element, float missing) {
     if (channel.bits == 0) {
         return missing;
     }
-    const uint32_t raw = (Channel_Mask(channel) & element) >> channel.shift;
+    const uint32_t raw = (D3D8_Channel_Mask(channel) & element) >> channel.shift;
     if (!channel.is_signed) {
         return static_cast<float>(raw) / static_cast<float>((uint64_t{1} << channel.bits) - 1);
     }
@@ -65,14 +65,14 @@ uint32_t Write_Channel(Channel channel, float value) {
     }
     const double max = static_cast<double>((1u << (channel.bits - 1)) - 1);
     const auto raw = static_cast<int32_t>(std::lround(std::clamp<double>(value, -1, 1) * max));
-    return Channel_Mask(channel) & (static_cast<uint32_t>(raw) << channel.shift);
+    return D3D8_Channel_Mask(channel) & (static_cast<uint32_t>(raw) << channel.shift);
 }
 
 // The bits of an element that no channel uses (the X of X8R8G8B8); they are written as ones.
 uint32_t Unused_Bits(const PixelLayout& layout, UINT bytes) {
     const uint32_t element = bytes >= 4 ? 0xFFFFFFFFu : (1u << (8 * bytes)) - 1;
-    return element & ~(Channel_Mask(layout.r) | Channel_Mask(layout.g) | Channel_Mask(layout.b) |
-                       Channel_Mask(layout.a));
+    return element & ~(D3D8_Channel_Mask(layout.r) | D3D8_Channel_Mask(layout.g) |
+                       D3D8_Channel_Mask(layout.b) | D3D8_Channel_Mask(layout.a));
 }
 
 float Luminance_Of(const Rgba& pixel) {

@@ -38,7 +38,7 @@ bool Span_Copyable(LONG dest_start, LONG dest_end, UINT dest_side, LONG source_s
 } // namespace
 
 UINT Region_Pitch(D3DFORMAT format, UINT width) {
-    const PixelLayout* layout = Pixel_Layout(format);
+    const PixelLayout* layout = D3D8_Pixel_Layout(format);
     if (layout == nullptr) {
         return 0;
     }
@@ -47,7 +47,7 @@ UINT Region_Pitch(D3DFORMAT format, UINT width) {
 }
 
 UINT Region_Rows(D3DFORMAT format, UINT height) {
-    const PixelLayout* layout = Pixel_Layout(format);
+    const PixelLayout* layout = D3D8_Pixel_Layout(format);
     if (layout == nullptr) {
         return 0;
     }
@@ -56,7 +56,7 @@ UINT Region_Rows(D3DFORMAT format, UINT height) {
 }
 
 bool Convertible(D3DFORMAT format) {
-    return Pixel_Layout(format) != nullptr;
+    return D3D8_Pixel_Layout(format) != nullptr;
 }
 
 bool Rect_Inside(const PixelRegion& region, const RECT& rect) {
@@ -65,7 +65,7 @@ bool Rect_Inside(const PixelRegion& region, const RECT& rect) {
 }
 
 FloatImage Read_Region(const PixelRegion& region, const PALETTEENTRY* palette, const RECT& rect) {
-    const PixelLayout& layout = *Pixel_Layout(region.format);
+    const PixelLayout& layout = *D3D8_Pixel_Layout(region.format);
     const UINT bw = Block_Width(layout), bh = Block_Height(layout);
     FloatImage image(UINT(rect.right - rect.left), UINT(rect.bottom - rect.top));
     Rgba block[16];
@@ -84,7 +84,7 @@ FloatImage Read_Region(const PixelRegion& region, const PALETTEENTRY* palette, c
 
 void Write_Region(const PixelRegion& region, const PALETTEENTRY* palette, const RECT& rect,
                   const FloatImage& image) {
-    const PixelLayout& layout = *Pixel_Layout(region.format);
+    const PixelLayout& layout = *D3D8_Pixel_Layout(region.format);
     const UINT bw = Block_Width(layout), bh = Block_Height(layout);
     Rgba block[16];
     For_Each_Element(layout, region, rect, [&](BYTE* element, UINT x0, UINT y0) {
@@ -122,7 +122,7 @@ void Write_Region(const PixelRegion& region, const PALETTEENTRY* palette, const 
 
 bool Copy_Region_Bytes(const PixelRegion& dest, const RECT& dest_rect, const PixelRegion& source,
                        const RECT& source_rect) {
-    const PixelLayout* layout = Pixel_Layout(source.format);
+    const PixelLayout* layout = D3D8_Pixel_Layout(source.format);
     if (layout == nullptr || dest.format != source.format) {
         return false;
     }

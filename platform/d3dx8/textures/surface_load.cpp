@@ -13,7 +13,7 @@ namespace {
 
 // Whether two palettes give a palette format's indices one meaning (null is any palette).
 bool Same_Palettes(D3DFORMAT format, const PALETTEENTRY* a, const PALETTEENTRY* b) {
-    const d3dximg::PixelLayout* layout = d3dximg::Pixel_Layout(format);
+    const d3dximg::PixelLayout* layout = D3D8_Pixel_Layout(format);
     if (layout == nullptr || layout->kind != d3dximg::PixelKind::PALETTE || a == nullptr ||
         b == nullptr || a == b) {
         return true;

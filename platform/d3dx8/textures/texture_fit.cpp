@@ -82,7 +82,7 @@ void Fit_Sides(const D3DCAPS8& caps, bool cube, const TextureFit& asked, Texture
         w = Next_Power_Of_Two(w);
         h = Next_Power_Of_Two(h);
     }
-    const PixelLayout* layout = d3dximg::Pixel_Layout(fit->format);
+    const PixelLayout* layout = D3D8_Pixel_Layout(fit->format);
     if (layout != nullptr && layout->kind == PixelKind::DXT) {
         w = (w + 3) / 4 * 4;
         h = (h + 3) / 4 * 4;
@@ -117,13 +117,13 @@ UINT Fit_Levels(const D3DCAPS8& caps, bool cube, UINT asked, UINT width, UINT he
 } // namespace
 
 D3DFORMAT Closest_Format(D3DFORMAT wanted, const std::function<bool(D3DFORMAT)>& takes) {
-    const PixelLayout* want = d3dximg::Pixel_Layout(wanted);
+    const PixelLayout* want = D3D8_Pixel_Layout(wanted);
     if (want == nullptr) {
         return D3DFMT_UNKNOWN;
     }
     D3DFORMAT best = D3DFMT_UNKNOWN;
     int best_distance = 0;
-    for (const PixelLayout& offered : d3dximg::Pixel_Layouts()) {
+    for (const PixelLayout& offered : D3D8_PIXEL_LAYOUTS) {
         if (d3dximg::Is_Signed(offered) != d3dximg::Is_Signed(*want) || !takes(offered.format)) {
             continue;
         }

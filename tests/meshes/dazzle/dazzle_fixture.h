@@ -5,6 +5,7 @@
 #include "foundation/files/memory_file.h"
 #include "foundation/ini/ini.h"
 #include "meshes/dazzle/dazzle.h"
+#include "meshes/dazzle/dazzle_occlusion_handler.h"
 #include "meshes/dazzle/dazzle_visible_list.h"
 #include "tests/engine/scene_fixture.h"
 

@@ -1,4 +1,4 @@
-#include "meshes/point_group.h"
+#include "meshes/point_sprite_group.h"
 
 #include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
