@@ -1,7 +1,8 @@
 // Presents into an X11 window of the test Xvfb: the stand-in's Present of a frame of a given size
 // against the same blit and swap done with plain EGL and GL on the same display (a context and
 // window of its own, made current for its block of frames and the stand-in's put back after, so
-// that both sides pay one change of context per block).
+// that both sides pay one change of context per block). The two windows lie on one another; the
+// side that presents raises its own first, so that the server draws all of every frame.
 // BM_Present_Versus_Plain runs blocks of both alternately and reports time_ratio, the stand-in's
 // time over plain GL's (goal: at most 1.2), and the milliseconds of one frame of each.
 #include <benchmark/benchmark.h>
@@ -31,7 +32,9 @@ public:
     bool Open(vn::test::XWindows& windows, int width, int height) {
         D3D8_Set_Adapters({D3D8_Builtin_Adapter()});
         d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
-        HWND window = windows.Create(0, 0, width, height);
+        windows_ = &windows;
+        window_ = windows.Create(0, 0, width, height);
+        HWND window = window_;
         D3DPRESENT_PARAMETERS p{};
         p.BackBufferWidth = UINT(width);
         p.BackBufferHeight = UINT(height);
@@ -58,6 +61,7 @@ public:
     }
 
     Clock::duration Present(int frames) {
+        windows_->Raise(window_);
         Clock::time_point start = Clock::now();
         for (int i = 0; i < frames; ++i) {
             device_->Present(nullptr, nullptr, nullptr, nullptr);
@@ -66,6 +70,8 @@ public:
     }
 
 private:
+    vn::test::XWindows* windows_ = nullptr;
+    HWND window_ = nullptr;
     IDirect3D8* d3d_ = nullptr;
     IDirect3DDevice8* device_ = nullptr;
 };
@@ -76,7 +82,9 @@ public:
     bool Open(Display* x11, vn::test::XWindows& windows, int width, int height) {
         width_ = width;
         height_ = height;
-        HWND handle = windows.Create(0, 0, width, height);
+        windows_ = &windows;
+        handle_ = windows.Create(0, 0, width, height);
+        HWND handle = handle_;
         Window window = windows.Id(handle);
         win32::NativeWindow native;
         windows.Describe(handle, &native);
@@ -121,7 +129,7 @@ public:
         While_Current([&] {
             glGenTextures(1, &texture_);
             glBindTexture(GL_TEXTURE_2D, texture_);
-            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB8, width, height, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                          nullptr);
             glGenFramebuffers(1, &framebuffer_);
             glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
@@ -137,6 +145,7 @@ public:
 
     Clock::duration Present(int frames) {
         Clock::duration spent{};
+        windows_->Raise(handle_);
         While_Current([&] {
             Clock::time_point start = Clock::now();
             for (int i = 0; i < frames; ++i) {
@@ -167,6 +176,8 @@ private:
         }
     }
 
+    vn::test::XWindows* windows_ = nullptr;
+    HWND handle_ = nullptr;
     EGLDisplay display_ = EGL_NO_DISPLAY;
     EGLContext context_ = EGL_NO_CONTEXT;
     EGLSurface surface_ = EGL_NO_SURFACE;

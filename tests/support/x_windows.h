@@ -82,6 +82,11 @@ public:
         windows_.erase(handle);
     }
 
+    void Raise(HWND handle) {
+        XRaiseWindow(display_, Id(handle));
+        XSync(display_, False);
+    }
+
     void Resize(HWND handle, int width, int height) {
         Entry& e = windows_.at(handle);
         Place(e, Box{e.now.x, e.now.y, width, height});
