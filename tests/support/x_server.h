@@ -2,6 +2,7 @@
 // A virtual X server (Xvfb) of the test process, on a free display number, for tests that need
 // real windows. It is started on first use and ends with the process.
 
+#include <cstdlib>
 #include <string>
 
 namespace vn::test {
