@@ -2,6 +2,7 @@
 
 #include "mfc/afx_app.h"
 #include "mfc/dialog_widgets.h"
+#include "mfc/native_windows.h"
 #include "mfc/program_resources.h"
 
 #include <QApplication>
@@ -9,6 +10,7 @@
 #include <QStyleFactory>
 
 #include <clocale>
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -107,8 +109,15 @@ void Start_Qt(int argc, char** argv) {
     if (argc > 0 && argv && argv[0]) {
         qt_argv[0] = argv[0];
     }
+    // Frames drawn through the Direct3D stand-in reach X11 windows: on a Wayland session with
+    // an X11 server beside it, Qt runs through that server unless the user chose a platform.
+    if (!std::getenv("QT_QPA_PLATFORM") && std::getenv("WAYLAND_DISPLAY") &&
+        std::getenv("DISPLAY")) {
+        setenv("QT_QPA_PLATFORM", "xcb", 0);
+    }
     static QApplication* application = new QApplication(qt_argc, qt_argv);
     (void)application;
+    Register_Native_Windows();
     if (QStyle* fusion = QStyleFactory::create(QStringLiteral("Fusion"))) {
         QApplication::setStyle(fusion);
     }

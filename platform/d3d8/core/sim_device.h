@@ -185,8 +185,12 @@ public:
     void Lose_At(unsigned present) { lose_at_present_ = present; }
     void Permit_Reset_At(unsigned present) { allow_reset_at_present_ = present; }
     bool Is_Lost() const { return state_.loss != LossState::Operational; }
-    // Copies a surface into the screen at the window's origin.
-    void Present_Surface(Surface* surface, HWND window, bool full_screen);
+    // Shows a surface in the window: through the pixel path where the window is a real window,
+    // otherwise copied into the screen at the window's origin.
+    void Present_Surface(Surface* surface, HWND window, const RECT* source_rect,
+                         const RECT* dest_rect, const D3DPRESENT_PARAMETERS& parameters);
+    // The window presents go to unless Present names another.
+    HWND Presentation_Window() const;
     // Default viewport of a surface.
     static D3DVIEWPORT8 Full_Viewport(const Surface* surface);
     // The pixel path if one was made (null otherwise); Pixels_For_Drawing makes it on first use.
@@ -200,6 +204,12 @@ private:
     void Unbind_All();
     void Report_Leaks();
     void Update_Screen_Size();
+    // Presentation into real windows (sim_device_present.cpp).
+    void Take_Window();
+    void Give_Window_Back();
+    bool Present_To_Window(Surface* surface, HWND window, const RECT* source_rect,
+                           const RECT* dest_rect, const D3DPRESENT_PARAMETERS& parameters);
+    bool Front_From_Window(Surface* destination);
     bool Implicit_Surfaces_Referenced() const;
     HRESULT Check_Draw(const char* method, D3DPRIMITIVETYPE type, UINT primitive_count);
     HRESULT Check_Bound_Resources(const char* method);
@@ -229,6 +239,7 @@ private:
     std::vector<std::unique_ptr<Surface>> back_buffers_;
     std::unique_ptr<Surface> auto_depth_;
     ScreenImage screen_;
+    HWND covered_window_ = nullptr; // made to cover the screen for full screen
     // The last DRAW_RECORDS_KEPT draws as a ring: once full, draws_[next_draw_] is the oldest.
     std::vector<DrawRecord> draws_;
     size_t next_draw_ = 0;

@@ -27,9 +27,11 @@ Device::Device(Direct3D* direct3d, UINT adapter, HWND focus_window, DWORD behavi
     Create_Implicit_Surfaces();
     Set_Default_States();
     Update_Screen_Size();
+    Take_Window();
 }
 
 Device::~Device() {
+    Give_Window_Back();
     Destroy_Implicit_Surfaces();
     pixels_.reset();
     direct3d_->Release();
@@ -297,6 +299,7 @@ HRESULT Device::Reset(D3DPRESENT_PARAMETERS* parameters) {
     Create_Implicit_Surfaces();
     Set_Default_States();
     Update_Screen_Size();
+    Take_Window();
     state_.loss = LossState::Operational;
     ++state_.resets;
     return D3D_OK;
@@ -337,7 +340,7 @@ HRESULT Device::Present(const RECT* source_rect, const RECT* dest_rect, HWND des
     HWND window = dest_window_override ? dest_window_override
                   : p.hDeviceWindow    ? p.hDeviceWindow
                                        : state_.creation.hFocusWindow;
-    Present_Surface(back, window, !p.Windowed);
+    Present_Surface(back, window, source_rect, dest_rect, p);
     ++state_.successful_presents;
     return D3D_OK;
 }
@@ -354,8 +357,13 @@ void Device::Update_Screen_Size() {
     screen_.pixels.assign(size_t(width) * height, 0xFF000000u);
 }
 
-void Device::Present_Surface(Surface* surface, HWND window, bool full_screen) {
-    POINT origin = full_screen ? POINT{0, 0} : Window_Origin(window);
+void Device::Present_Surface(Surface* surface, HWND window, const RECT* source_rect,
+                             const RECT* dest_rect, const D3DPRESENT_PARAMETERS& parameters) {
+    if (Present_To_Window(surface, window, source_rect, dest_rect, parameters)) {
+        Call_Present_Sink(window, screen_);
+        return;
+    }
+    POINT origin = parameters.Windowed ? Window_Origin(window) : POINT{0, 0};
     if (pixels_) {
         pixels_->Before_Cpu_Access(*surface);
     }
@@ -397,6 +405,9 @@ HRESULT Device::GetFrontBuffer(IDirect3DSurface8* dest_surface) {
     }
     if (surface->Locked()) {
         return Violation("GetFrontBuffer into a locked surface");
+    }
+    if (Front_From_Window(surface)) {
+        return D3D_OK;
     }
     for (UINT y = 0; y < screen_.height; ++y) {
         std::memcpy(surface->Bits() + size_t(y) * surface->Pitch(),

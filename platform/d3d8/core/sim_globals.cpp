@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 #include <mutex>
+#include <utility>
 
 namespace d3d8sim {
 namespace {
@@ -35,6 +36,7 @@ struct Globals {
     PresentSink present_sink;
     bool pixels_off = false;
     bool no_pixels_noticed = false;
+    bool screen_noticed = false;
 };
 
 Globals& G() {
@@ -167,6 +169,11 @@ bool Take_No_Pixels_Notice() {
     return due;
 }
 
+bool Take_Screen_Notice() {
+    std::lock_guard lock(G().mutex);
+    return !std::exchange(G().screen_noticed, true);
+}
+
 // ---- Test control -------------------------------------------------------------------------------
 
 void Reset_Stand_In() {
@@ -187,6 +194,7 @@ void Reset_Stand_In() {
     G().present_sink = nullptr;
     G().pixels_off = false;
     G().no_pixels_noticed = false;
+    G().screen_noticed = false;
 }
 
 void Set_Strict(bool strict) {

@@ -41,5 +41,7 @@ void Call_Present_Sink(HWND window, const ScreenImage& screen);
 bool Pixels_Off();
 // True once until the next Reset_Stand_In: the notice that nothing is drawn is due.
 bool Take_No_Pixels_Notice();
+// The same for the notice that a device window is no real window.
+bool Take_Screen_Notice();
 
 } // namespace d3d8sim

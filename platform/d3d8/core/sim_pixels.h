@@ -5,6 +5,7 @@
 
 #include "d3d8/d3d8.h"
 #include "d3d8/d3d8_test_control.h"
+#include "win32/native_window.h"
 
 #include <memory>
 #include <vector>
@@ -53,6 +54,18 @@ public:
     virtual bool Clear(const std::vector<D3DRECT>& areas, DWORD flags, D3DCOLOR color, float z,
                        DWORD stencil) = 0;
     virtual void Draw(const PixelDraw& draw) = 0;
+
+    // Shows `source` of the surface over `dest` of the window's client area (stretched when the
+    // sizes differ) and swaps, waiting for `interval` vertical blanks. False when this path
+    // cannot draw into the window (the device then keeps its in-memory screen).
+    virtual bool Present(Surface& surface, const RECT& source, HWND window,
+                         const win32::NativeWindow& native, const RECT& dest, int interval) = 0;
+    // What the window showed after its last present, scaled to width x height, as A8R8G8B8 rows
+    // `pitch` bytes apart. False when nothing was presented there.
+    virtual bool Read_Window(HWND window, const win32::NativeWindow& native, UINT width,
+                             UINT height, BYTE* rows, UINT pitch) = 0;
+    // The window is gone or no longer drawn into: its surface goes.
+    virtual void Forget_Window(HWND window) = 0;
 
     // Test control (d3d8_test_control.h).
     virtual PixelStats Stats() const = 0;

@@ -48,7 +48,8 @@ ULONG SwapChain::Release() {
     return count;
 }
 
-HRESULT SwapChain::Present(const RECT*, const RECT*, HWND dest_window_override, const RGNDATA*) {
+HRESULT SwapChain::Present(const RECT* source_rect, const RECT* dest_rect,
+                           HWND dest_window_override, const RGNDATA*) {
     Note_Call("SwapChain::Present", {Arg(this)});
     if (device_->Is_Lost()) {
         return D3DERR_DEVICELOST;
@@ -57,7 +58,8 @@ HRESULT SwapChain::Present(const RECT*, const RECT*, HWND dest_window_override, 
         return Violation("Present of a swap chain whose back buffer is locked");
     }
     HWND window = dest_window_override ? dest_window_override : parameters_.hDeviceWindow;
-    device_->Present_Surface(back_buffers_.front().get(), window, false);
+    device_->Present_Surface(back_buffers_.front().get(), window, source_rect, dest_rect,
+                             parameters_);
     return D3D_OK;
 }
 

@@ -4,6 +4,7 @@
 #include <epoxy/gl.h>
 
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <vector>
 
@@ -14,11 +15,13 @@ namespace {
 // some loaders, and the pixel path asks before every draw; whoever else makes contexts current
 // on a device's thread must do it through Make_Pixel_Context_Current.
 thread_local EGLContext current_here = EGL_NO_CONTEXT;
+thread_local EGLSurface surface_here = EGL_NO_SURFACE;
 
 struct Display {
     EGLDisplay display = EGL_NO_DISPLAY;
     bool no_config = false;
-    std::string failure; // empty when contexts can be made
+    bool windows = false; // contexts also draw into window surfaces
+    std::string failure;  // empty when contexts can be made
     std::string renderer;
     std::mutex mutex;
     std::vector<EGLContext> pool; // contexts of released devices
@@ -44,7 +47,7 @@ bool Initialize(EGLDisplay display) {
 }
 
 // Surfaceless Mesa, then the first EGL device, then the default display.
-EGLDisplay Open_Display() {
+EGLDisplay Open_Headless_Display() {
     const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
     if (Has_Word(client, "EGL_MESA_platform_surfaceless")) {
         EGLDisplay display =
@@ -68,10 +71,20 @@ EGLDisplay Open_Display() {
     return Initialize(display) ? display : EGL_NO_DISPLAY;
 }
 
+EGLDisplay Open_X11_Display(void* x11_display) {
+    const char* client = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
+    if (!Has_Word(client, "EGL_EXT_platform_x11") && !Has_Word(client, "EGL_KHR_platform_x11")) {
+        return EGL_NO_DISPLAY;
+    }
+    EGLDisplay display = eglGetPlatformDisplayEXT(EGL_PLATFORM_X11_KHR, x11_display, nullptr);
+    return Initialize(display) ? display : EGL_NO_DISPLAY;
+}
+
 EGLContext New_Context(const Display& d) {
     EGLConfig config = EGL_NO_CONFIG_KHR;
     if (!d.no_config) {
-        const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_NONE};
+        const EGLint wanted[] = {EGL_RENDERABLE_TYPE, EGL_OPENGL_BIT, EGL_SURFACE_TYPE,
+                                 d.windows ? EGL_WINDOW_BIT : 0, EGL_NONE};
         EGLint found = 0;
         if (!eglChooseConfig(d.display, wanted, &config, 1, &found) || found == 0) {
             return EGL_NO_CONTEXT;
@@ -87,10 +100,20 @@ EGLContext New_Context(const Display& d) {
     return eglCreateContext(d.display, config, EGL_NO_CONTEXT, attributes);
 }
 
-void Open(Display& d) {
-    d.display = Open_Display();
+bool Make_Current_Here(EGLDisplay display, EGLSurface surface, EGLContext context) {
+    if (eglMakeCurrent(display, surface, surface, context) != EGL_TRUE) {
+        return false;
+    }
+    current_here = context;
+    surface_here = surface;
+    return true;
+}
+
+void Open(Display& d, void* x11_display) {
+    d.windows = x11_display != nullptr;
+    d.display = d.windows ? Open_X11_Display(x11_display) : Open_Headless_Display();
     if (d.display == EGL_NO_DISPLAY) {
-        d.failure = "no EGL display";
+        d.failure = d.windows ? "no EGL display for the X11 display" : "no EGL display";
         return;
     }
     if (!Has_Word(eglQueryString(d.display, EGL_EXTENSIONS), "EGL_KHR_surfaceless_context")) {
@@ -107,37 +130,83 @@ void Open(Display& d) {
         d.failure = "no OpenGL 3.3 core context";
         return;
     }
+    EGLDisplay previous_display = eglGetCurrentDisplay();
     EGLContext previous = eglGetCurrentContext();
-    current_here = EGL_NO_CONTEXT;
-    if (!eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, context)) {
+    EGLSurface previous_surface = eglGetCurrentSurface(EGL_DRAW);
+    if (!Make_Current_Here(d.display, EGL_NO_SURFACE, context)) {
         eglDestroyContext(d.display, context);
         d.failure = "the OpenGL context cannot be made current";
         return;
     }
     const GLubyte* renderer = glGetString(GL_RENDERER);
     d.renderer = renderer ? reinterpret_cast<const char*>(renderer) : "";
-    if (eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, previous)) {
-        current_here = previous;
+    if (previous == EGL_NO_CONTEXT) {
+        Make_Current_Here(d.display, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+    } else {
+        Make_Current_Here(previous_display, previous_surface, previous);
     }
     d.pool.push_back(context);
 }
 
-// Opened once and kept to the end of the process.
-Display& The_Display() {
-    static Display* display = [] {
-        auto* opened = new Display;
-        Open(*opened);
-        return opened;
-    }();
-    return *display;
+// Opened once per X11 display (null: the headless one) and kept to the end of the process.
+Display& The_Display(void* x11_display) {
+    static std::mutex mutex;
+    static auto* displays = new std::map<void*, Display>;
+    std::lock_guard lock(mutex);
+    auto [found, made] = displays->try_emplace(x11_display);
+    if (made) {
+        Open(found->second, x11_display);
+    }
+    return found->second;
+}
+
+// A window config for the window's visual, or the first of 8-bit red, green and blue when the
+// visual is unknown; kept pixels after a swap where the display offers it.
+EGLConfig Window_Config(EGLDisplay display, uint64_t visual, bool* preserved) {
+    const EGLint wanted[] = {EGL_SURFACE_TYPE,
+                             EGL_WINDOW_BIT,
+                             EGL_RENDERABLE_TYPE,
+                             EGL_OPENGL_BIT,
+                             EGL_RED_SIZE,
+                             8,
+                             EGL_GREEN_SIZE,
+                             8,
+                             EGL_BLUE_SIZE,
+                             8,
+                             EGL_NONE};
+    EGLint count = 0;
+    if (!eglChooseConfig(display, wanted, nullptr, 0, &count) || count <= 0) {
+        return nullptr;
+    }
+    std::vector<EGLConfig> configs(static_cast<size_t>(count));
+    eglChooseConfig(display, wanted, configs.data(), count, &count);
+    EGLConfig best = nullptr;
+    int best_score = -1;
+    for (EGLConfig config : configs) {
+        EGLint id = 0;
+        EGLint surface_type = 0;
+        eglGetConfigAttrib(display, config, EGL_NATIVE_VISUAL_ID, &id);
+        eglGetConfigAttrib(display, config, EGL_SURFACE_TYPE, &surface_type);
+        if (visual != 0 && uint64_t(id) != visual) {
+            continue;
+        }
+        int score = (surface_type & EGL_SWAP_BEHAVIOR_PRESERVED_BIT) ? 1 : 0;
+        if (score > best_score) {
+            best = config;
+            best_score = score;
+            *preserved = score == 1;
+        }
+    }
+    return best;
 }
 
 } // namespace
 
-GlContext::GlContext(void* context) : context_(context) {}
+GlContext::GlContext(void* display, void* x11_display, void* context)
+    : display_(display), x11_display_(x11_display), context_(context) {}
 
-std::unique_ptr<GlContext> GlContext::Create(std::string* reason) {
-    Display& d = The_Display();
+std::unique_ptr<GlContext> GlContext::Create(void* x11_display, std::string* reason) {
+    Display& d = The_Display(x11_display);
     if (!d.failure.empty()) {
         *reason = d.failure;
         return nullptr;
@@ -157,7 +226,7 @@ std::unique_ptr<GlContext> GlContext::Create(std::string* reason) {
         *reason = "no OpenGL 3.3 core context";
         return nullptr;
     }
-    std::unique_ptr<GlContext> made(new GlContext(context));
+    std::unique_ptr<GlContext> made(new GlContext(d.display, x11_display, context));
     if (!made->Make_Current()) {
         *reason = "the OpenGL context cannot be made current";
         return nullptr;
@@ -174,36 +243,86 @@ std::unique_ptr<GlContext> GlContext::Create(std::string* reason) {
 }
 
 GlContext::~GlContext() {
-    Display& d = The_Display();
-    if (eglGetCurrentContext() == context_ &&
-        eglMakeCurrent(d.display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT)) {
-        current_here = EGL_NO_CONTEXT;
+    Display& d = The_Display(x11_display_);
+    if (eglGetCurrentContext() == context_) {
+        Make_Current_Here(display_, EGL_NO_SURFACE, EGL_NO_CONTEXT);
     }
     std::lock_guard lock(d.mutex);
     d.pool.push_back(context_);
 }
 
 bool GlContext::Make_Current() {
-    if (current_here == context_) {
+    if (current_here == context_ && surface_here == surface_) {
         return true;
     }
     if (std::this_thread::get_id() != owner_) {
         return false;
     }
-    if (eglMakeCurrent(The_Display().display, EGL_NO_SURFACE, EGL_NO_SURFACE, context_) !=
-        EGL_TRUE) {
+    return Make_Current_Here(display_, surface_, context_);
+}
+
+bool GlContext::Draw_Into(void* surface) {
+    if (std::this_thread::get_id() != owner_) {
         return false;
     }
-    current_here = context_;
-    return true;
+    void* previous = surface_;
+    surface_ = surface;
+    if (Make_Current()) {
+        return true;
+    }
+    surface_ = previous;
+    return false;
+}
+
+void* GlContext::Create_Window_Surface(const win32::NativeWindow& window, bool* preserved) {
+    if (window.system != win32::WindowSystem::X11 || window.display != x11_display_) {
+        return nullptr;
+    }
+    *preserved = false;
+    EGLConfig config = Window_Config(display_, window.visual, preserved);
+    if (!config) {
+        return nullptr;
+    }
+    auto handle = static_cast<unsigned long>(window.handle); // the X11 Window
+    EGLSurface surface = eglCreatePlatformWindowSurfaceEXT(display_, config, &handle, nullptr);
+    if (surface == EGL_NO_SURFACE) {
+        return nullptr;
+    }
+    if (*preserved) {
+        *preserved = eglSurfaceAttrib(display_, surface, EGL_SWAP_BEHAVIOR, EGL_BUFFER_PRESERVED) ==
+                     EGL_TRUE;
+    }
+    return surface;
+}
+
+void GlContext::Destroy_Window_Surface(void* surface) {
+    if (surface_ == surface) {
+        Draw_Into(nullptr);
+    }
+    if (interval_surface_ == surface) {
+        interval_surface_ = nullptr;
+    }
+    eglDestroySurface(display_, surface);
+}
+
+bool GlContext::Swap(void* surface, int interval) {
+    if (!Draw_Into(surface)) {
+        return false;
+    }
+    if (interval_surface_ != surface || interval_ != interval) {
+        eglSwapInterval(display_, interval);
+        interval_surface_ = surface;
+        interval_ = interval;
+    }
+    return eglSwapBuffers(display_, surface) == EGL_TRUE;
 }
 
 bool Gl_Available() {
-    return The_Display().failure.empty();
+    return The_Display(nullptr).failure.empty();
 }
 
 std::string Gl_Renderer() {
-    return The_Display().renderer;
+    return The_Display(nullptr).renderer;
 }
 
 } // namespace d3d8gl

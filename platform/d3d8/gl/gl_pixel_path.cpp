@@ -40,7 +40,8 @@ bool Covers(const D3DRECT& area, const Surface& surface) {
 
 GlPixelPath::GlPixelPath(d3d8sim::Device& device, std::unique_ptr<GlContext> context)
     : device_(device), context_(std::move(context)), resources_(*context_, state_, stats_),
-      programs_(state_, stats_), samplers_(*context_), shaders_(Make_Shader_Program_Source()) {
+      programs_(state_, stats_), samplers_(*context_), shaders_(Make_Shader_Program_Source()),
+      windows_(*context_) {
     stats_.drawing = true;
     Begin();
 }
@@ -336,7 +337,16 @@ std::unique_ptr<PixelPath> Make_Gl_Pixel_Path(Device& device) {
     std::string reason = "turned off by the test control";
     std::unique_ptr<d3d8gl::GlContext> context;
     if (!Pixels_Off()) {
-        context = d3d8gl::GlContext::Create(&reason);
+        // On the display of the device window when it is a real one, so that presents can draw
+        // into it; otherwise (or when that display makes no context) without a window system.
+        win32::NativeWindow native;
+        if (win32::Describe_Native_Window(device.Presentation_Window(), &native) &&
+            native.system == win32::WindowSystem::X11) {
+            context = d3d8gl::GlContext::Create(native.display, &reason);
+        }
+        if (!context) {
+            context = d3d8gl::GlContext::Create(nullptr, &reason);
+        }
     }
     if (!context) {
         if (Take_No_Pixels_Notice()) {

@@ -4,6 +4,7 @@
 
 #include "d3d8/gl/ff_key.h"
 #include "d3d8/gl/gl_raster_state.h"
+#include "d3d8/gl/gl_window_surfaces.h"
 #include "d3d8/core/sim_device.h"
 
 #include <memory>
@@ -25,6 +26,11 @@ public:
     bool Clear(const std::vector<D3DRECT>& areas, DWORD flags, D3DCOLOR color, float z,
                DWORD stencil) override;
     void Draw(const d3d8sim::PixelDraw& draw) override;
+    bool Present(d3d8sim::Surface& surface, const RECT& source, HWND window,
+                 const win32::NativeWindow& native, const RECT& dest, int interval) override;
+    bool Read_Window(HWND window, const win32::NativeWindow& native, UINT width, UINT height,
+                     BYTE* rows, UINT pitch) override;
+    void Forget_Window(HWND window) override;
     d3d8sim::PixelStats Stats() const override { return stats_; }
     bool Make_Current_For_Caller() override;
 
@@ -45,6 +51,7 @@ private:
     GlSamplers samplers_;
     FixedFunctionSource fixed_;
     std::unique_ptr<GlProgramSource> shaders_;
+    GlWindowSurfaces windows_;
     GLuint vertex_array_ = 0;
     bool state_unknown_ = true;
 };
