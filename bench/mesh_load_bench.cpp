@@ -185,8 +185,9 @@ void BM_Load_Model_File(benchmark::State& state, const ModelFile& model) {
 BENCHMARK_CAPTURE(BM_Load_Model_File, many_small, MANY_SMALL)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load_Model_File, few_large, FEW_LARGE)->Unit(benchmark::kMillisecond);
 
-// Copies the payload of every chunk without sub-chunks into payload; false on a bad length.
-bool Walk_Chunks(const uint8_t* data, size_t size, std::vector<uint8_t>& payload) {
+// Copies the payload of every chunk without sub-chunks into storage of its own, kept as a loader
+// keeps what it loads; false on a bad length.
+bool Walk_Chunks(const uint8_t* data, size_t size, std::vector<std::vector<uint8_t>>& payloads) {
     size_t at = 0;
     while (at + 8 <= size) {
         const uint32_t word = ByteOrder::Get_U32(data + at + 4);
@@ -196,13 +197,11 @@ bool Walk_Chunks(const uint8_t* data, size_t size, std::vector<uint8_t>& payload
             return false;
         }
         if ((word & ChunkReaderClass::SUB_CHUNK_FLAG) != 0) {
-            if (!Walk_Chunks(data + at, length, payload)) {
+            if (!Walk_Chunks(data + at, length, payloads)) {
                 return false;
             }
         } else {
-            payload.resize(length);
-            std::memcpy(payload.data(), data + at, length);
-            benchmark::ClobberMemory();
+            payloads.emplace_back(data + at, data + at + length);
         }
         at += length;
     }
@@ -213,7 +212,7 @@ bool Walk_Chunks(const uint8_t* data, size_t size, std::vector<uint8_t>& payload
 void BM_Read_And_Walk_Chunks(benchmark::State& state, const ModelFile& model) {
     const std::string path = Model_Path(model);
     std::vector<uint8_t> bytes;
-    std::vector<uint8_t> payload;
+    std::vector<std::vector<uint8_t>> payloads;
     for (auto _ : state) {
         const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         struct stat info = {};
@@ -221,9 +220,14 @@ void BM_Read_And_Walk_Chunks(benchmark::State& state, const ModelFile& model) {
         bytes.resize(size_t(info.st_size));
         const ssize_t got = read(fd, bytes.data(), bytes.size());
         close(fd);
-        if (got != info.st_size || !Walk_Chunks(bytes.data(), bytes.size(), payload)) {
+        if (got != info.st_size || !Walk_Chunks(bytes.data(), bytes.size(), payloads)) {
             state.SkipWithError("the model file did not read whole");
         }
+        benchmark::DoNotOptimize(payloads.data());
+        // As the load's assets are freed untimed, so are these.
+        state.PauseTiming();
+        payloads.clear();
+        state.ResumeTiming();
     }
     state.SetBytesProcessed(int64_t(state.iterations()) *
                             int64_t(std::filesystem::file_size(path)));

@@ -49,6 +49,13 @@ int32_t ReadAheadFileClass::Read(void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
+    if (count <= BytesLeft) {
+        // The common case: all of it in the block (which only an open file has).
+        memcpy(buffer, Buffer + ReadPosition, static_cast<size_t>(count));
+        ReadPosition += count;
+        BytesLeft -= count;
+        return count;
+    }
     if (!Is_Open()) {
         // Opened and closed again for this read alone (and the open drops the buffer): no
         // block to keep, so read straight into the caller's buffer.
