@@ -104,32 +104,16 @@ BENCHMARK(BM_Copy_Mesh_Bytes)->Unit(benchmark::kMillisecond);
 constexpr int SMALL_MESHES = 5000;
 constexpr int LARGE_MESHES = 4;
 
-// A textured quad: one pass, one material, one texture, one coordinate array.
-Bytes Small_Mesh(const std::string& name) {
-    return Mesh_File([&](ModelWriter& w) {
-        w.Geometry(Quad(name));
-        w.Material_Info(1, 1, 1, 1);
-        ShaderDesc textured;
-        textured.Texturing = 1;
-        w.Shaders({textured});
-        w.Materials({MaterialDesc{}});
-        w.Textures({"stone.tga"});
-        w.Pass([&] {
-            w.Data(0x39, U32s({0}));
-            w.Data(0x3A, U32s({0}));
-            w.Stage([&] {
-                w.Data(0x49, U32s({0}));
-                w.Data(0x4A, Pairs({{0, 0}, {1, 0}, {1, 1}, {0, 1}}));
-            });
-        });
-    });
-}
-
 struct ModelFile {
     const char* Name;
     int Meshes;
     Bytes (*Mesh)(const std::string& name);
 };
+
+// The loader tests' textured quad under the given name.
+Bytes Small_Mesh(const std::string& name) {
+    return Textured_Quad(name);
+}
 
 const ModelFile MANY_SMALL = {"small.ovm", SMALL_MESHES, Small_Mesh};
 const ModelFile FEW_LARGE = {"large.ovm", LARGE_MESHES, Grid_Mesh};
