@@ -1,13 +1,26 @@
 // Loading a mesh model of about 50k triangles from memory (one pass with per-vertex materials,
 // per-polygon words and textures, coordinates, colours and normals) against a plain copy of the
-// same bytes: the loader's cost per megabyte over the cost of touching the data at all.
+// same bytes: the loader's cost per megabyte over the cost of touching the data at all. And
+// loading model files by name through the asset manager (many small meshes, few large ones)
+// against reading the file plainly and walking its chunks with a copy of every payload.
 
+#include "bytes/byte_order.h"
+#include "engine/asset_manager.h"
+#include "engine/engine_texture_hooks.h"
+#include "meshes/mesh_hooks.h"
 #include "tests/meshes/mesh_model_writer.h"
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -15,44 +28,47 @@ namespace {
 using namespace meshmodel;
 
 // side x side vertices, 2 (side - 1)^2 triangles: 159 -> 49928.
-const Bytes& Grid_File() {
-    static const Bytes bytes = [] {
-        constexpr int SIDE = 159;
-        const MeshDesc desc = Grid(SIDE);
-        std::mt19937 rng(3);
-        std::vector<uint32_t> materials, words, textures, colors;
-        std::vector<Float2Class> uv;
-        std::vector<Float3Class> normals(desc.Vertices.size(), Float3Class(0, 0, 1));
-        for (size_t v = 0; v < desc.Vertices.size(); ++v) {
-            materials.push_back(rng() % 2);
-            colors.push_back(rng());
-            uv.emplace_back(desc.Vertices[v].x / SIDE, desc.Vertices[v].y / SIDE);
-        }
-        for (size_t p = 0; p < desc.Triangles.size(); ++p) {
-            words.push_back(rng() % 2);
-            textures.push_back(rng() % 3);
-        }
-        return Mesh_File([&](ModelWriter& w) {
-            w.Geometry(desc);
-            const Bytes normal_chunk = meshtest::Vertices_Chunk(normals, 0x03);
-            w.Raw(normal_chunk);
-            w.Material_Info(1, 2, 2, 3);
-            ShaderDesc additive;
-            additive.Dst_Blend = 1;
-            w.Shaders({ShaderDesc{}, additive});
-            w.Materials({MaterialDesc{}, MaterialDesc{}});
-            w.Textures({"a.tga", "b.tga", "c.tga"});
-            w.Pass([&] {
-                w.Data(0x39, U32s(materials));
-                w.Data(0x3A, U32s(words));
-                w.Data(0x3B, Colors(colors));
-                w.Stage([&] {
-                    w.Data(0x49, U32s(textures));
-                    w.Data(0x4A, Pairs(uv));
-                });
+constexpr int SIDE = 159;
+
+Bytes Grid_Mesh(const std::string& name) {
+    const MeshDesc desc = Grid(SIDE, name);
+    std::mt19937 rng(3);
+    std::vector<uint32_t> materials, words, textures, colors;
+    std::vector<Float2Class> uv;
+    std::vector<Float3Class> normals(desc.Vertices.size(), Float3Class(0, 0, 1));
+    for (size_t v = 0; v < desc.Vertices.size(); ++v) {
+        materials.push_back(rng() % 2);
+        colors.push_back(rng());
+        uv.emplace_back(desc.Vertices[v].x / SIDE, desc.Vertices[v].y / SIDE);
+    }
+    for (size_t p = 0; p < desc.Triangles.size(); ++p) {
+        words.push_back(rng() % 2);
+        textures.push_back(rng() % 3);
+    }
+    return Mesh_File([&](ModelWriter& w) {
+        w.Geometry(desc);
+        const Bytes normal_chunk = meshtest::Vertices_Chunk(normals, 0x03);
+        w.Raw(normal_chunk);
+        w.Material_Info(1, 2, 2, 3);
+        ShaderDesc additive;
+        additive.Dst_Blend = 1;
+        w.Shaders({ShaderDesc{}, additive});
+        w.Materials({MaterialDesc{}, MaterialDesc{}});
+        w.Textures({"a.tga", "b.tga", "c.tga"});
+        w.Pass([&] {
+            w.Data(0x39, U32s(materials));
+            w.Data(0x3A, U32s(words));
+            w.Data(0x3B, Colors(colors));
+            w.Stage([&] {
+                w.Data(0x49, U32s(textures));
+                w.Data(0x4A, Pairs(uv));
             });
         });
-    }();
+    });
+}
+
+const Bytes& Grid_File() {
+    static const Bytes bytes = Grid_Mesh("grid");
     return bytes;
 }
 
@@ -82,5 +98,125 @@ void BM_Copy_Mesh_Bytes(benchmark::State& state) {
                             static_cast<int64_t>(bytes.size()));
 }
 BENCHMARK(BM_Copy_Mesh_Bytes)->Unit(benchmark::kMillisecond);
+
+// ---- Model files by name ----
+
+constexpr int SMALL_MESHES = 5000;
+constexpr int LARGE_MESHES = 4;
+
+struct ModelFile {
+    const char* Name;
+    int Meshes;
+    Bytes (*Mesh)(const std::string& name);
+};
+
+// The loader tests' textured quad under the given name.
+Bytes Small_Mesh(const std::string& name) {
+    return Textured_Quad(name);
+}
+
+const ModelFile MANY_SMALL = {"small.ovm", SMALL_MESHES, Small_Mesh};
+const ModelFile FEW_LARGE = {"large.ovm", LARGE_MESHES, Grid_Mesh};
+
+// The benchmark's own folder below the temporary folder, removed at exit.
+class BenchFolder {
+public:
+    BenchFolder()
+        : Path(std::filesystem::temp_directory_path() /
+               ("vn_mesh_load_bench_" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(Path);
+    }
+    ~BenchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(Path, ignored);
+    }
+    const std::filesystem::path Path;
+};
+
+// Writes the file once; its path.
+std::string Model_Path(const ModelFile& model) {
+    static BenchFolder folder;
+    const std::filesystem::path path = folder.Path / model.Name;
+    if (!std::filesystem::exists(path)) {
+        Bytes bytes;
+        for (int i = 0; i < model.Meshes; ++i) {
+            const Bytes mesh = model.Mesh("mesh" + std::to_string(i));
+            bytes.insert(bytes.end(), mesh.begin(), mesh.end());
+        }
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    return path;
+}
+
+void BM_Load_Model_File(benchmark::State& state, const ModelFile& model) {
+    const std::string path = Model_Path(model);
+    Install_Engine_Texture_Hooks();
+    Install_Mesh_Hooks();
+    OV3DAssetManager manager;
+    for (auto _ : state) {
+        const bool loaded = manager.Load_3D_Assets(path.c_str());
+        state.PauseTiming();
+        if (!loaded || manager.Get_Prototype_Count() != model.Meshes) {
+            state.SkipWithError("the model file did not load whole");
+        }
+        manager.Free_Assets();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) *
+                            int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK_CAPTURE(BM_Load_Model_File, many_small, MANY_SMALL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load_Model_File, few_large, FEW_LARGE)->Unit(benchmark::kMillisecond);
+
+// Copies the payload of every chunk without sub-chunks into storage of its own, kept as a loader
+// keeps what it loads; false on a bad length.
+bool Walk_Chunks(const uint8_t* data, size_t size, std::vector<std::vector<uint8_t>>& payloads) {
+    size_t at = 0;
+    while (at + 8 <= size) {
+        const uint32_t word = ByteOrder::Get_U32(data + at + 4);
+        const size_t length = word & ChunkReaderClass::LENGTH_MASK;
+        at += 8;
+        if (length > size - at) {
+            return false;
+        }
+        if ((word & ChunkReaderClass::SUB_CHUNK_FLAG) != 0) {
+            if (!Walk_Chunks(data + at, length, payloads)) {
+                return false;
+            }
+        } else {
+            payloads.emplace_back(data + at, data + at + length);
+        }
+        at += length;
+    }
+    return at == size;
+}
+
+// The baseline: the whole file in one read, then the walk.
+void BM_Read_And_Walk_Chunks(benchmark::State& state, const ModelFile& model) {
+    const std::string path = Model_Path(model);
+    std::vector<uint8_t> bytes;
+    std::vector<std::vector<uint8_t>> payloads;
+    for (auto _ : state) {
+        const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        struct stat info = {};
+        fstat(fd, &info);
+        bytes.resize(size_t(info.st_size));
+        const ssize_t got = read(fd, bytes.data(), bytes.size());
+        close(fd);
+        if (got != info.st_size || !Walk_Chunks(bytes.data(), bytes.size(), payloads)) {
+            state.SkipWithError("the model file did not read whole");
+        }
+        benchmark::DoNotOptimize(payloads.data());
+        // As the load's assets are freed untimed, so are these.
+        state.PauseTiming();
+        payloads.clear();
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(int64_t(state.iterations()) *
+                            int64_t(std::filesystem::file_size(path)));
+}
+BENCHMARK_CAPTURE(BM_Read_And_Walk_Chunks, many_small, MANY_SMALL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read_And_Walk_Chunks, few_large, FEW_LARGE)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -8,17 +8,53 @@ ReadAheadFileClass::~ReadAheadFileClass() {
     ReadAheadFileClass::Close();
 }
 
+void ReadAheadFileClass::Forget_Position() {
+    BytesLeft = 0;
+    ReadPosition = 0;
+    PositionKnown = false;
+}
+
 void ReadAheadFileClass::Drop_Buffer() {
     delete[] Buffer;
     Buffer = nullptr;
     BufferSize = 0;
-    BytesLeft = 0;
-    ReadPosition = 0;
+    Forget_Position();
+}
+
+void ReadAheadFileClass::Advance_Handle(int32_t count) {
+    if (PositionKnown && count > 0) {
+        HandlePosition += count;
+    }
+}
+
+int32_t ReadAheadFileClass::Seek_Handle(int32_t offset, int32_t origin) {
+    Forget_Position();
+    const int32_t position = Win32FileClass::Seek(offset, origin);
+    HandlePosition = position;
+    PositionKnown = position >= 0 && Is_Open();
+    return position;
+}
+
+int32_t ReadAheadFileClass::Open(int32_t rights) {
+    const int32_t opened = Win32FileClass::Open(rights);
+    if (Is_Open() && !PositionKnown) {
+        // A new handle starts at the file's start (a window's open seeks, and that is known).
+        HandlePosition = 0;
+        PositionKnown = true;
+    }
+    return opened;
 }
 
 int32_t ReadAheadFileClass::Read(void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
+    }
+    if (count <= BytesLeft) {
+        // The common case: all of it in the block (which only an open file has).
+        memcpy(buffer, Buffer + ReadPosition, static_cast<size_t>(count));
+        ReadPosition += count;
+        BytesLeft -= count;
+        return count;
     }
     if (!Is_Open()) {
         // Opened and closed again for this read alone (and the open drops the buffer): no
@@ -37,23 +73,25 @@ int32_t ReadAheadFileClass::Read(void* buffer, int32_t count) {
     if (total == count) {
         return total;
     }
-    int32_t rest = count - total;
-    int32_t block = (Buffer != nullptr) ? BufferSize : READ_AHEAD_DEFAULT_SIZE;
-    if (rest > block) {
-        return total + Win32FileClass::Read(out + total, rest);
-    }
-    if (Buffer == nullptr) {
+    const int32_t rest = count - total;
+    const int32_t block = (Buffer != nullptr) ? BufferSize : READ_AHEAD_DEFAULT_SIZE;
+    if (Buffer == nullptr && rest <= block) {
         Buffer = new (std::nothrow) char[READ_AHEAD_DEFAULT_SIZE];
-        if (Buffer == nullptr) {
-            // No memory for the block: read unbuffered.
-            return total + Win32FileClass::Read(out + total, rest);
-        }
-        BufferSize = READ_AHEAD_DEFAULT_SIZE;
+        BufferSize = Buffer != nullptr ? READ_AHEAD_DEFAULT_SIZE : 0;
     }
-    int32_t got = Win32FileClass::Read(Buffer, BufferSize);
+    if (rest > block || Buffer == nullptr) {
+        // Too large for the block (or no memory for one): straight into the caller's buffer,
+        // and the block no longer ends where the handle is.
+        const int32_t got = Win32FileClass::Read(out + total, rest);
+        ReadPosition = 0;
+        Advance_Handle(got);
+        return total + got;
+    }
+    const int32_t got = Win32FileClass::Read(Buffer, BufferSize);
     ReadPosition = 0;
     BytesLeft = got > 0 ? got : 0;
-    int32_t now = rest < BytesLeft ? rest : BytesLeft;
+    Advance_Handle(BytesLeft);
+    const int32_t now = rest < BytesLeft ? rest : BytesLeft;
     memcpy(out + total, Buffer, static_cast<size_t>(now));
     ReadPosition = now;
     BytesLeft -= now;
@@ -61,25 +99,31 @@ int32_t ReadAheadFileClass::Read(void* buffer, int32_t count) {
 }
 
 int32_t ReadAheadFileClass::Seek(int32_t offset, int32_t origin) {
-    if (origin == SEEK_FROM_CURRENT && offset >= 0) {
-        int32_t consumed = offset < BytesLeft ? offset : BytesLeft;
-        ReadPosition += consumed;
-        BytesLeft -= consumed;
-        return Win32FileClass::Seek(offset - consumed, SEEK_FROM_CURRENT) - BytesLeft;
+    if (origin == SEEK_FROM_CURRENT && !PositionKnown && Is_Open()) {
+        // Learn where the handle is once; the block ends there.
+        const int32_t handle = Win32FileClass::Seek(0, SEEK_FROM_CURRENT);
+        HandlePosition = handle;
+        PositionKnown = handle >= 0;
     }
-    if (origin == SEEK_FROM_CURRENT && Buffer != nullptr && -int64_t(offset) <= ReadPosition) {
-        // A short step back inside the buffer: the same position, without reading again.
-        ReadPosition += offset;
-        BytesLeft -= offset;
-        return Win32FileClass::Seek(0, SEEK_FROM_CURRENT) - BytesLeft;
+    if (!PositionKnown || origin == SEEK_FROM_END) {
+        return Seek_Handle(offset, origin);
+    }
+    const int64_t reader = int64_t(HandlePosition) - BytesLeft;
+    const int64_t target = origin == SEEK_FROM_START ? int64_t(offset) : reader + offset;
+    const int64_t block_start = reader - ReadPosition;
+    if (target >= block_start && target <= HandlePosition) {
+        ReadPosition = static_cast<int32_t>(target - block_start);
+        BytesLeft = static_cast<int32_t>(HandlePosition - target);
+        return static_cast<int32_t>(target);
     }
     if (origin == SEEK_FROM_CURRENT) {
         // Count from where the reader is, not from the end of the buffered block.
-        int64_t from_reader = int64_t(offset) - BytesLeft;
-        offset = from_reader < INT32_MIN ? INT32_MIN : static_cast<int32_t>(from_reader);
+        const int64_t from_handle = target - HandlePosition;
+        offset = from_handle < INT32_MIN   ? INT32_MIN
+                 : from_handle > INT32_MAX ? INT32_MAX
+                                           : static_cast<int32_t>(from_handle);
     }
-    Drop_Buffer();
-    return Win32FileClass::Seek(offset, origin);
+    return Seek_Handle(offset, origin);
 }
 
 int32_t ReadAheadFileClass::Write(const void* buffer, int32_t count) {
@@ -94,4 +138,19 @@ int32_t ReadAheadFileClass::Write(const void* buffer, int32_t count) {
 void ReadAheadFileClass::Close() {
     Win32FileClass::Close();
     Drop_Buffer();
+}
+
+void ReadAheadFileClass::Set_Sub_Range(int32_t start, int32_t length) {
+    Forget_Position(); // positions count from the window's start
+    Win32FileClass::Set_Sub_Range(start, length);
+}
+
+void ReadAheadFileClass::Attach(HANDLE handle, int32_t rights) {
+    Forget_Position();
+    Win32FileClass::Attach(handle, rights);
+}
+
+void ReadAheadFileClass::Detach() {
+    Forget_Position();
+    Win32FileClass::Detach();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// A file that reads ahead in blocks, so that many small reads cost one system call. Forward
-// relative seeks keep the buffer; Tell is the position the reader has reached.
+// A file that reads ahead in blocks, so that many small reads cost one system call. It keeps the
+// handle's position once known, so Tell and any seek that lands inside the buffered block cost
+// no system call; Tell is the position the reader has reached.
 
 #include "foundation/files/win32_file.h"
 
@@ -13,18 +14,33 @@ public:
     explicit ReadAheadFileClass(const char* name) : Win32FileClass(name) {}
     ~ReadAheadFileClass() override;
 
+    using Win32FileClass::Open;
+    int32_t Open(int32_t rights = READ) override;
     int32_t Read(void* buffer, int32_t count) override;
     int32_t Seek(int32_t offset, int32_t origin) override;
     int32_t Write(const void* buffer, int32_t count) override;
     void Close() override;
+    void Set_Sub_Range(int32_t start, int32_t length) override;
+    void Attach(HANDLE handle, int32_t rights) override;
+    void Detach() override;
 
     int32_t Get_Buffered_Bytes() const { return BytesLeft; }
 
 private:
+    // Empties the block (keeping its memory) and forgets the handle's position.
+    void Forget_Position();
     void Drop_Buffer();
+    // The handle moved on by `count` bytes read.
+    void Advance_Handle(int32_t count);
+    // Seeks the handle and remembers where it landed.
+    int32_t Seek_Handle(int32_t offset, int32_t origin);
 
     char* Buffer = nullptr;
     int32_t BufferSize = 0;
+    // The block holds the ReadPosition + BytesLeft bytes just before HandlePosition (in the
+    // window's terms) when PositionKnown; the reader is BytesLeft bytes before the handle.
     int32_t BytesLeft = 0;
     int32_t ReadPosition = 0;
+    int32_t HandlePosition = 0;
+    bool PositionKnown = false;
 };

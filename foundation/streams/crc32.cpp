@@ -1,5 +1,7 @@
 #include "foundation/streams/crc32.h"
 
+#include "foundation/streams/crc32_fold.h"
+
 #include "bytes/byte_order.h"
 
 #include <array>
@@ -31,6 +33,20 @@ constexpr CrcTables Make_Tables() {
 constexpr CrcTables TABLES = Make_Tables();
 static_assert(TABLES[0][1] == 0x77073096u && TABLES[0][255] == 0x2D02EF8Du);
 
+// Sixteen bytes in one step; gives the same register as sixteen steps of the byte loop.
+uint32_t Step_16(const unsigned char* p, uint32_t crc) {
+    const uint32_t w0 = ByteOrder::Get_U32(p) ^ crc;
+    const uint32_t w1 = ByteOrder::Get_U32(p + 4);
+    const uint32_t w2 = ByteOrder::Get_U32(p + 8);
+    const uint32_t w3 = ByteOrder::Get_U32(p + 12);
+    return TABLES[15][w0 & 0xFF] ^ TABLES[14][(w0 >> 8) & 0xFF] ^ TABLES[13][(w0 >> 16) & 0xFF] ^
+           TABLES[12][w0 >> 24] ^ TABLES[11][w1 & 0xFF] ^ TABLES[10][(w1 >> 8) & 0xFF] ^
+           TABLES[9][(w1 >> 16) & 0xFF] ^ TABLES[8][w1 >> 24] ^ TABLES[7][w2 & 0xFF] ^
+           TABLES[6][(w2 >> 8) & 0xFF] ^ TABLES[5][(w2 >> 16) & 0xFF] ^ TABLES[4][w2 >> 24] ^
+           TABLES[3][w3 & 0xFF] ^ TABLES[2][(w3 >> 8) & 0xFF] ^ TABLES[1][(w3 >> 16) & 0xFF] ^
+           TABLES[0][w3 >> 24];
+}
+
 } // namespace
 
 uint32_t Compute_CRC32(const void* data, int32_t size, uint32_t start) {
@@ -40,20 +56,14 @@ uint32_t Compute_CRC32(const void* data, int32_t size, uint32_t start) {
     }
     const auto* p = static_cast<const unsigned char*>(data);
     size_t left = static_cast<size_t>(size);
-    // Sixteen bytes per step; gives the same result as the byte loop below.
-    while (left >= 16) {
-        const uint32_t w0 = ByteOrder::Get_U32(p) ^ crc;
-        const uint32_t w1 = ByteOrder::Get_U32(p + 4);
-        const uint32_t w2 = ByteOrder::Get_U32(p + 8);
-        const uint32_t w3 = ByteOrder::Get_U32(p + 12);
-        crc = TABLES[15][w0 & 0xFF] ^ TABLES[14][(w0 >> 8) & 0xFF] ^ TABLES[13][(w0 >> 16) & 0xFF] ^
-              TABLES[12][w0 >> 24] ^ TABLES[11][w1 & 0xFF] ^ TABLES[10][(w1 >> 8) & 0xFF] ^
-              TABLES[9][(w1 >> 16) & 0xFF] ^ TABLES[8][w1 >> 24] ^ TABLES[7][w2 & 0xFF] ^
-              TABLES[6][(w2 >> 8) & 0xFF] ^ TABLES[5][(w2 >> 16) & 0xFF] ^ TABLES[4][w2 >> 24] ^
-              TABLES[3][w3 & 0xFF] ^ TABLES[2][(w3 >> 8) & 0xFF] ^ TABLES[1][(w3 >> 16) & 0xFF] ^
-              TABLES[0][w3 >> 24];
-        p += 16;
-        left -= 16;
+    unsigned char folded[16];
+    if (Fold_CRC32_Blocks(p, left / 16, crc, folded)) {
+        crc = Step_16(folded, 0);
+        p += left & ~size_t(15);
+        left &= 15;
+    }
+    for (; left >= 16; left -= 16, p += 16) {
+        crc = Step_16(p, crc);
     }
     while (left-- > 0) {
         crc = (crc >> 8) ^ TABLES[0][(crc ^ *p++) & 0xFF];

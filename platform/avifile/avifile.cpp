@@ -1,17 +1,16 @@
 #include "avifile/avifile.h"
 
+#include "avifile/av_library.h"
 #include "win32/path.h"
 
 #include <atomic>
 #include <cstring>
 #include <string>
 
-extern "C" {
-#include <libavformat/avformat.h>
-#include <libavutil/mathematics.h>
-}
+using avifile::AvFunctions;
 
 struct IAVIFile {
+    const AvFunctions* Av = nullptr;
     AVFormatContext* Context = nullptr;
     ULONG References = 1;
     bool Started = false;
@@ -49,9 +48,9 @@ bool Start(IAVIFile* file) {
     }
     // Frames are DIBs, rows bottom first; the header says so with a positive height.
     AVDictionary* options = nullptr;
-    av_dict_set(&options, "flipped_raw_rgb", "1", 0);
-    const int result = avformat_write_header(context, &options);
-    av_dict_free(&options);
+    file->Av->av_dict_set(&options, "flipped_raw_rgb", "1", 0);
+    const int result = file->Av->avformat_write_header(context, &options);
+    file->Av->av_dict_free(&options);
     file->Started = result >= 0;
     return file->Started;
 }
@@ -59,10 +58,10 @@ bool Start(IAVIFile* file) {
 // Writes the index and the final sizes, closes and frees the file.
 void Finish(IAVIFile* file) {
     if (Start(file)) {
-        av_write_trailer(file->Context);
+        file->Av->av_write_trailer(file->Context);
     }
-    avio_closep(&file->Context->pb);
-    avformat_free_context(file->Context);
+    file->Av->avio_closep(&file->Context->pb);
+    file->Av->avformat_free_context(file->Context);
     delete file;
 }
 
@@ -93,17 +92,22 @@ HRESULT AVIFileOpen(PAVIFILE* file, LPCSTR name, UINT mode, const GUID*) {
     if (name == nullptr || (mode & (OF_WRITE | OF_CREATE)) != (OF_WRITE | OF_CREATE)) {
         return AVIERR_UNSUPPORTED;
     }
+    // A machine without the library cannot capture; Av() has said why.
+    const AvFunctions* av = avifile::Av();
+    if (av == nullptr) {
+        return REGDB_E_CLASSNOTREG;
+    }
     AVFormatContext* context = nullptr;
-    if (avformat_alloc_output_context2(&context, nullptr, "avi", nullptr) < 0) {
+    if (av->avformat_alloc_output_context2(&context, nullptr, "avi", nullptr) < 0) {
         return AVIERR_MEMORY;
     }
     // "file:" keeps a colon in the name from choosing another protocol.
     const std::string path = "file:" + win32::Native_Path(name);
-    if (avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
-        avformat_free_context(context);
+    if (av->avio_open(&context->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) {
+        av->avformat_free_context(context);
         return AVIERR_FILEOPEN;
     }
-    *file = new IAVIFile{context};
+    *file = new IAVIFile{av, context};
     return AVIERR_OK;
 }
 
@@ -123,7 +127,7 @@ HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* i
         info->dwScale > INT32_MAX) {
         return AVIERR_BADPARAM;
     }
-    AVStream* av_stream = avformat_new_stream(file->Context, nullptr);
+    AVStream* av_stream = file->Av->avformat_new_stream(file->Context, nullptr);
     if (av_stream == nullptr) {
         return AVIERR_MEMORY;
     }
@@ -134,7 +138,7 @@ HRESULT AVIFileCreateStream(PAVIFILE file, PAVISTREAM* stream, AVISTREAMINFOA* i
     char title[sizeof(info->szName) + 1] = {};
     std::memcpy(title, info->szName, sizeof(info->szName));
     if (title[0] != 0) {
-        av_dict_set(&av_stream->metadata, "title", title, 0);
+        file->Av->av_dict_set(&av_stream->metadata, "title", title, 0);
     }
     ++file->References;
     *stream = new IAVIStream{file, av_stream, frame_time};
@@ -187,22 +191,23 @@ HRESULT AVIStreamWrite(PAVISTREAM stream, LONG start, LONG samples, void* buffer
     if (!Start(file)) {
         return AVIERR_BADFORMAT;
     }
-    AVPacket* packet = av_packet_alloc();
-    if (packet == nullptr || av_new_packet(packet, buffer_size) < 0) {
-        av_packet_free(&packet);
+    const AvFunctions* av = file->Av;
+    AVPacket* packet = av->av_packet_alloc();
+    if (packet == nullptr || av->av_new_packet(packet, buffer_size) < 0) {
+        av->av_packet_free(&packet);
         return AVIERR_MEMORY;
     }
     std::memcpy(packet->data, buffer, size_t(buffer_size));
     const AVRational time_base = stream->Stream->time_base;
-    packet->pts = av_rescale_q(start, stream->FrameTime, time_base);
+    packet->pts = av->av_rescale_q(start, stream->FrameTime, time_base);
     packet->dts = packet->pts;
-    packet->duration = av_rescale_q(1, stream->FrameTime, time_base);
+    packet->duration = av->av_rescale_q(1, stream->FrameTime, time_base);
     packet->stream_index = stream->Stream->index;
     if ((flags & AVIIF_KEYFRAME) != 0) {
         packet->flags |= AV_PKT_FLAG_KEY;
     }
-    const int result = av_write_frame(file->Context, packet);
-    av_packet_free(&packet);
+    const int result = av->av_write_frame(file->Context, packet);
+    av->av_packet_free(&packet);
     if (result < 0 || file->Context->pb->error < 0) {
         return AVIERR_FILEWRITE;
     }

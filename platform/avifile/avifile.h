@@ -66,7 +66,8 @@ void AVIFileInit();
 void AVIFileExit();
 
 // Creates (or empties) the named file for writing; mode must hold OF_WRITE | OF_CREATE. The
-// handler is ignored. AVIERR_FILEOPEN when the file cannot be made.
+// handler is ignored. AVIERR_FILEOPEN when the file cannot be made; REGDB_E_CLASSNOTREG, with the
+// reason in the debugger output, when libavformat cannot be loaded.
 HRESULT AVIFileOpen(PAVIFILE* file, LPCSTR name, UINT mode, const GUID* handler);
 // A video stream ("vids") with dwRate / dwScale frames per second, both above 0. The stream holds
 // a reference to the file. Streams are added before the first frame is written.

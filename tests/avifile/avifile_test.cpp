@@ -1,12 +1,15 @@
 // The AVIFile stand-in: movies of uncompressed DIB frames that libavformat reads back, and the
 // calls it refuses.
+#include "avifile/av_library.h"
 #include "avifile/avifile.h"
 #include "support/temp_dir.h"
 #include "tests/avifile/avi_read_back.h"
+#include "win32/debug.h"
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -197,6 +200,25 @@ TEST(AviFileInitTest, FilesOpenOnlyBetweenInitAndExit) {
     AVIFileExit();
     AVIFileExit();
     EXPECT_EQ(avifile::Get_Init_Count(), 0);
+}
+
+TEST_F(AviFileTest, WithoutTheLibraryMoviesAreRefusedWithTheReasonSaidOnce) {
+    std::string said;
+    win32::Set_Debug_Output_Sink([&](const std::string& text) { said += text; });
+    avifile::Set_Av_Library_Name("libvn-missing-avformat.so.0");
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_EQ(AVIFileOpen(&File, Path.c_str(), OF_WRITE | OF_CREATE, nullptr),
+                  REGDB_E_CLASSNOTREG);
+        EXPECT_EQ(File, nullptr);
+    }
+    EXPECT_FALSE(std::filesystem::exists(Path));
+    EXPECT_EQ(said.find("Movie capture needs FFmpeg's libvn-missing-avformat.so.0"), 0u) << said;
+    EXPECT_EQ(said.find('\n'), said.size() - 1) << said; // once
+    avifile::Set_Av_Library_Name(nullptr);
+    win32::Set_Debug_Output_Sink({});
+    Open(Dib(1, 1, 24));
+    Release();
+    EXPECT_TRUE(avitest::Read_Movie(Path).Opened);
 }
 
 } // namespace

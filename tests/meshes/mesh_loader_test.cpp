@@ -15,12 +15,6 @@ namespace {
 
 constexpr uint32_t OPAQUE_TEXTURED_WORD = 0x9441B;
 
-ShaderDesc Textured() {
-    ShaderDesc s;
-    s.Texturing = 1;
-    return s;
-}
-
 ShaderDesc Additive() {
     ShaderDesc s;
     s.Src_Blend = 1;
@@ -29,29 +23,7 @@ ShaderDesc Additive() {
     return s;
 }
 
-const std::vector<Float2Class> UV_A = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 const std::vector<Float2Class> UV_B = {{0.5f, 0}, {1, 0.25f}, {1, 1}, {0, 0.75f}};
-
-// The textured quad: one pass, one material, one word, one texture, one coordinate array.
-Bytes Textured_Quad(const std::string& name = "quad", const std::string& container = "") {
-    MeshDesc desc = Quad(name);
-    desc.Container = container;
-    return Mesh_File([&](ModelWriter& w) {
-        w.Geometry(desc);
-        w.Material_Info(1, 1, 1, 1);
-        w.Shaders({Textured()});
-        w.Materials({MaterialDesc{}});
-        w.Textures({"stone.tga"});
-        w.Pass([&] {
-            w.Data(0x39, U32s({0}));
-            w.Data(0x3A, U32s({0}));
-            w.Stage([&] {
-                w.Data(0x49, U32s({0}));
-                w.Data(0x4A, Pairs(UV_A));
-            });
-        });
-    });
-}
 
 class MeshLoaderTest : public MeshModelTest {};
 

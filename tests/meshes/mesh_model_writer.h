@@ -194,6 +194,35 @@ inline MeshDesc Quad(const std::string& name = "quad") {
     return desc;
 }
 
+inline ShaderDesc Textured() {
+    ShaderDesc s;
+    s.Texturing = 1;
+    return s;
+}
+
+inline const std::vector<Float2Class> UV_A = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+
+// The textured quad: one pass, one material, one word, one texture, one coordinate array.
+inline Bytes Textured_Quad(const std::string& name = "quad", const std::string& container = "") {
+    MeshDesc desc = Quad(name);
+    desc.Container = container;
+    return Mesh_File([&](ModelWriter& w) {
+        w.Geometry(desc);
+        w.Material_Info(1, 1, 1, 1);
+        w.Shaders({Textured()});
+        w.Materials({MaterialDesc{}});
+        w.Textures({"stone.tga"});
+        w.Pass([&] {
+            w.Data(0x39, U32s({0}));
+            w.Data(0x3A, U32s({0}));
+            w.Stage([&] {
+                w.Data(0x49, U32s({0}));
+                w.Data(0x4A, Pairs(UV_A));
+            });
+        });
+    });
+}
+
 // side x side vertices one unit apart in the plane z = 0 and 2 (side - 1)^2 triangles facing +Z.
 inline MeshDesc Grid(int side, const std::string& name = "grid") {
     MeshDesc desc;

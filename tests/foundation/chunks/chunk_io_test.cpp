@@ -3,6 +3,7 @@
 #include "foundation/files/read_ahead_file.h"
 #include "support/temp_dir.h"
 #include "support/test_bytes.h"
+#include "win32/files.h"
 
 #include <gtest/gtest.h>
 
@@ -186,6 +187,31 @@ TEST_F(ChunkTest, RoundTripNestedAndMicroChunks) {
     EXPECT_TRUE(reader.Leave_Chunk());
     EXPECT_FALSE(reader.Enter_Chunk()); // end of the file
     EXPECT_EQ(0u, reader.Get_Depth());
+}
+
+TEST_F(ChunkTest, WalkInsideTheReadAheadBlockMakesNoSeek) {
+    // Chunks 1 (three bytes, skipped), 2 (a micro chunk skipped, then "yz" read), 3 (left unread).
+    const Bytes bytes = {1, 0, 0, 0, 3,   0,   0,   0,   'a', 'b', 'c', 2, 0, 0, 0, 6, 0,
+                         0, 0, 9, 2, 'w', 'x', 'y', 'z', 3,   0,   0,   0, 1, 0, 0, 0, 'q'};
+    ReadAheadFileClass file(Write_File(bytes).c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Enter_Chunk()); // the whole file is in the block now
+    ASSERT_EQ(0u, SetFilePointer(file.Get_Win32_Handle(), 0, nullptr, FILE_BEGIN));
+    EXPECT_EQ(2u, reader.Skip(2));
+    EXPECT_TRUE(reader.Leave_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    ASSERT_TRUE(reader.Enter_Micro_Chunk());
+    EXPECT_TRUE(reader.Leave_Micro_Chunk());
+    char pair[2] = {};
+    EXPECT_EQ(2u, reader.Read(pair, 2));
+    EXPECT_EQ("yz", std::string(pair, 2));
+    EXPECT_TRUE(reader.Leave_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(3u, reader.Get_Chunk_Id());
+    EXPECT_TRUE(reader.Leave_Chunk());
+    EXPECT_EQ(int32_t(bytes.size()), file.Tell());
+    EXPECT_EQ(0u, SetFilePointer(file.Get_Win32_Handle(), 0, nullptr, FILE_CURRENT));
 }
 
 TEST_F(ChunkTest, ReadsAndSkipsAreBoundedByTheChunkAndTheMicroChunk) {

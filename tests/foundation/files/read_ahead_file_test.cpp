@@ -1,5 +1,6 @@
 #include "foundation/files/read_ahead_file.h"
 #include "support/temp_dir.h"
+#include "win32/files.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +42,60 @@ TEST(ReadAheadFile, TellIsTheReadersPosition) {
     EXPECT_EQ(20000, file.Seek(-10003, 1)); // back past the buffer's start
     EXPECT_EQ(3, file.Read(buffer, 3));
     EXPECT_EQ(bytes.substr(20000, 3), std::string(buffer, 3));
+}
+
+DWORD Handle_Position(const ReadAheadFileClass& file) {
+    return SetFilePointer(file.Get_Win32_Handle(), 0, nullptr, FILE_CURRENT);
+}
+
+TEST(ReadAheadFile, TellAndSeeksInsideTheBlockLeaveTheHandleAlone) {
+    TempDir dir;
+    const std::string bytes = Pattern(40000);
+    std::string name = dir.Write("big.bin", bytes);
+    ReadAheadFileClass file(name.c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    char buffer[4];
+    ASSERT_EQ(4, file.Read(buffer, 4));
+    ASSERT_EQ(0u, SetFilePointer(file.Get_Win32_Handle(), 0, nullptr, FILE_BEGIN));
+    // From here on the block serves everything; a seek of the handle would show.
+    struct Step {
+        int32_t offset;
+        int32_t origin;
+        int32_t expected;
+    };
+    const Step steps[] = {
+        {0, 1, 4}, {1000, 1, 1004}, {-1000, 1, 4}, {9000, 0, 9000}, {0, 0, 0}, {16384, 0, 16384},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.expected);
+        EXPECT_EQ(step.expected, file.Seek(step.offset, step.origin));
+        EXPECT_EQ(step.expected, file.Tell());
+        if (step.expected < READ_AHEAD_DEFAULT_SIZE) {
+            ASSERT_EQ(1, file.Read(buffer, 1));
+            EXPECT_EQ(bytes[size_t(step.expected)], buffer[0]);
+            file.Seek(-1, 1);
+        }
+    }
+    EXPECT_EQ(0u, Handle_Position(file));
+}
+
+TEST(ReadAheadFile, StepBackAfterMovingPastTheBlockReadsTheFile) {
+    TempDir dir;
+    const std::string bytes = Pattern(60000);
+    std::string name = dir.Write("big.bin", bytes);
+    ReadAheadFileClass file(name.c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    char buffer[20000];
+    ASSERT_EQ(8, file.Read(buffer, 8));
+    EXPECT_EQ(30008, file.Seek(30000, 1)); // past the block
+    EXPECT_EQ(30004, file.Seek(-4, 1));
+    ASSERT_EQ(4, file.Read(buffer, 4));
+    EXPECT_EQ(bytes.substr(30004, 4), std::string(buffer, 4));
+    ASSERT_EQ(20000, file.Read(buffer, 20000)); // larger than a block: read straight
+    EXPECT_EQ(50004, file.Seek(-4, 1));
+    ASSERT_EQ(4, file.Read(buffer, 4));
+    EXPECT_EQ(bytes.substr(50004, 4), std::string(buffer, 4));
+    EXPECT_EQ(50008, file.Tell());
 }
 
 TEST(ReadAheadFile, ReadsAcrossBlocksAndBypassesForLargeRequests) {

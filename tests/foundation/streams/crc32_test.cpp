@@ -61,6 +61,26 @@ TEST(Crc32Test, WideLoopMatchesByteLoopAtEveryLengthAndOffset) {
     EXPECT_EQ(Compute_CRC32(data.data(), 300, 0), Bitwise_Crc(data.data(), 300, 0));
 }
 
+TEST(Crc32Test, FoldedBlocksMatchByteLoop) {
+    // Around the four-block minimum, the four-block stride and the 16-byte tail.
+    const size_t sizes[] = {63, 64, 65, 79, 80, 127, 128, 129, 143, 191, 1000, 4097};
+    std::vector<unsigned char> data(4097 + 16);
+    uint32_t state = 99;
+    for (auto& byte : data) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<unsigned char>(state >> 16);
+    }
+    for (size_t offset = 0; offset < 16; ++offset) {
+        for (size_t n : sizes) {
+            for (uint32_t start : {0u, 0xFFFFFFFFu, 0x1234u}) {
+                ASSERT_EQ(Compute_CRC32(data.data() + offset, static_cast<int32_t>(n), start),
+                          Bitwise_Crc(data.data() + offset, n, start))
+                    << "offset " << offset << " size " << n << " start " << start;
+            }
+        }
+    }
+}
+
 TEST(Crc32Test, UpperCaseFormMapsOnlyAsciiLetters) {
     EXPECT_EQ(Compute_Upper_String_CRC32("abc", 0), Compute_String_CRC32("ABC", 0));
     EXPECT_EQ(Compute_Upper_String_CRC32("Recharge_01.WAV", 0),
