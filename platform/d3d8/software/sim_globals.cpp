@@ -2,6 +2,7 @@
 
 #include "d3d8/software/sim_globals.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -18,6 +19,7 @@ struct FailScript {
 
 struct Globals {
     std::mutex mutex;
+    std::atomic<bool> instrumented = false; // read without the mutex
     bool strict = false;
     ViolationHandler handler;
     std::vector<std::string> violations;
@@ -68,7 +70,14 @@ HRESULT Violation(const std::string& message) {
     return D3DERR_INVALIDCALL;
 }
 
+bool Instrumented() {
+    return G().instrumented.load(std::memory_order_relaxed);
+}
+
 void Note_Call(const char* method, std::initializer_list<uint64_t> args) {
+    if (!Instrumented()) {
+        return;
+    }
     std::lock_guard lock(G().mutex);
     auto found = G().counts.find(std::string_view(method));
     if (found == G().counts.end()) {
@@ -171,6 +180,7 @@ bool Take_No_Pixels_Notice() {
 
 void Reset_Stand_In() {
     std::lock_guard lock(G().mutex);
+    G().instrumented = true;
     G().strict = false;
     G().handler = nullptr;
     G().violations.clear();
@@ -187,6 +197,10 @@ void Reset_Stand_In() {
     G().present_sink = nullptr;
     G().pixels_off = false;
     G().no_pixels_noticed = false;
+}
+
+void Set_Instrumented(bool on) {
+    G().instrumented = on;
 }
 
 void Set_Strict(bool strict) {
