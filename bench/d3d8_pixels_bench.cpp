@@ -1,9 +1,10 @@
 // A frame of textured, lit cubes drawn through the Direct3D stand-in and straight to OpenGL on
 // the device's own context: the same cube mesh, two textures, one directional light, a world
-// matrix per draw, 256 x 256 target with depth, finished with glFinish. BM_Stand_In reports the
-// program-cache hit rate and the programs built after the first frame (goal: none);
-// BM_Stand_In_Versus_Plain_Gl runs both frames alternately and reports how fast the stand-in
-// is relative to plain GL (goal: at least 0.5).
+// matrix and a texture change per draw, a target with depth, finished with glFinish. Two loads:
+// draw-bound (4000 small cubes on 256 x 256) and fill-bound (16 flat cubes covering 1024 x 1024).
+// BM_Stand_In reports the program-cache hit rate and the programs built after the first frame
+// (goal: none); BM_Stand_In_Versus_Plain_Gl runs both frames alternately and reports how fast
+// the stand-in is relative to plain GL (goal: at least 0.85 draw-bound, 1 fill-bound).
 #include <benchmark/benchmark.h>
 
 #include "d3d8/adapters/adapter_list.h"
@@ -20,8 +21,19 @@
 
 namespace {
 
-constexpr UINT TARGET = 256;
-constexpr int DRAWS = 2000;
+struct Load {
+    int draws;
+    UINT target; // width and height
+    float size;  // of a cube across the view
+    float depth; // of a cube along the view
+    float spin;  // radians per draw
+    bool grid;   // small cubes spread across the view, or all in the middle
+};
+constexpr Load DRAW_BOUND{4000, 256, 0.08f, 0.08f, 0.01f, true};
+constexpr Load FILL_BOUND{16, 1024, 2.2f, 0.4f, 0.0f, false};
+const Load& Load_Of(const benchmark::State& state) {
+    return state.range(0) == 0 ? DRAW_BOUND : FILL_BOUND;
+}
 
 struct Vertex {
     float x, y, z;
@@ -58,24 +70,28 @@ D3DMATRIX Identity() {
     return m;
 }
 
-// The world matrix of draw i: a small cube turned by i, on a grid across the view.
-D3DMATRIX World(int i) {
-    float angle = 0.01f * float(i);
-    float c = std::cos(angle) * 0.08f, s = std::sin(angle) * 0.08f;
+// The world matrix of draw i: the cube turned by i, on a grid across the view or in the middle.
+D3DMATRIX World(int i, const Load& load) {
+    float angle = load.spin * float(i);
+    float c = std::cos(angle), s = std::sin(angle);
     D3DMATRIX m = Identity();
-    m._11 = c;
-    m._13 = -s;
-    m._22 = 0.08f;
-    m._31 = s;
-    m._33 = c;
-    m._41 = -0.9f + 0.2f * float(i % 10);
-    m._42 = -0.9f + 0.2f * float((i / 10) % 10);
+    m._11 = c * load.size;
+    m._13 = -s * load.size;
+    m._22 = load.size;
+    m._31 = s * load.depth;
+    m._33 = c * load.depth;
+    if (load.grid) {
+        m._41 = -0.9f + 0.2f * float(i % 10);
+        m._42 = -0.9f + 0.2f * float((i / 10) % 10);
+    }
     m._43 = 0.5f;
     return m;
 }
 
 class Scene {
 public:
+    explicit Scene(const Load& load) : load_(load) {}
+
     bool Open() {
         D3D8_Set_Adapters({D3D8_Builtin_Adapter()});
         if (!d3d8sim::Pixels_Available()) {
@@ -83,8 +99,8 @@ public:
         }
         d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
         D3DPRESENT_PARAMETERS p{};
-        p.BackBufferWidth = TARGET;
-        p.BackBufferHeight = TARGET;
+        p.BackBufferWidth = load_.target;
+        p.BackBufferHeight = load_.target;
         p.BackBufferFormat = D3DFMT_A8R8G8B8;
         p.BackBufferCount = 1;
         p.SwapEffect = D3DSWAPEFFECT_DISCARD;
@@ -181,8 +197,8 @@ public:
         d->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
         d->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
         d->SetTextureStageState(0, D3DTSS_COLORARG2, D3DTA_DIFFUSE);
-        for (int i = 0; i < DRAWS; ++i) {
-            D3DMATRIX world = World(i);
+        for (int i = 0; i < load_.draws; ++i) {
+            D3DMATRIX world = World(i, load_);
             d->SetTransform(D3DTS_WORLD, &world);
             d->SetTexture(0, textures_[i & 1]);
             d->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, UINT(vertices_.size()), 0,
@@ -197,7 +213,7 @@ public:
     void Plain_Gl_Frame() {
         d3d8sim::Make_Pixel_Context_Current(device_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
-        glViewport(0, 0, TARGET, TARGET);
+        glViewport(0, 0, GLsizei(load_.target), GLsizei(load_.target));
         glDisable(GL_BLEND);
         glDisable(GL_CULL_FACE);
         glDisable(GL_STENCIL_TEST);
@@ -214,8 +230,8 @@ public:
         glActiveTexture(GL_TEXTURE0);
         glBindSampler(0, 0);
         glUniform3f(light_location_, -0.3f, 0.5f, -0.8f);
-        for (int i = 0; i < DRAWS; ++i) {
-            D3DMATRIX world = World(i);
+        for (int i = 0; i < load_.draws; ++i) {
+            D3DMATRIX world = World(i, load_);
             glUniformMatrix4fv(world_location_, 1, GL_FALSE, &world.m[0][0]);
             glBindTexture(GL_TEXTURE_2D, gl_textures_[i & 1]);
             glDrawElements(GL_TRIANGLES, GLsizei(indices_.size()), GL_UNSIGNED_SHORT, nullptr);
@@ -234,11 +250,12 @@ private:
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glGenTextures(2, targets_);
         glBindTexture(GL_TEXTURE_2D, targets_[0]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, TARGET, TARGET, 0, GL_BGRA, GL_UNSIGNED_BYTE,
+        const GLsizei target = GLsizei(load_.target);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, target, target, 0, GL_BGRA, GL_UNSIGNED_BYTE,
                      nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, targets_[0], 0);
         glBindTexture(GL_TEXTURE_2D, targets_[1]);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, TARGET, TARGET, 0, GL_DEPTH_STENCIL,
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH24_STENCIL8, target, target, 0, GL_DEPTH_STENCIL,
                      GL_UNSIGNED_INT_24_8, nullptr);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_TEXTURE_2D,
                                targets_[1], 0);
@@ -317,6 +334,7 @@ void main() { o_colour = texture(u_texture, v_uv) * v_colour; })";
                glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     }
 
+    Load load_;
     IDirect3D8* d3d_ = nullptr;
     IDirect3DDevice8* device_ = nullptr;
     IDirect3DVertexBuffer8* vertex_buffer_ = nullptr;
@@ -330,7 +348,7 @@ void main() { o_colour = texture(u_texture, v_uv) * v_colour; })";
 };
 
 void BM_Stand_In(benchmark::State& state) {
-    Scene scene;
+    Scene scene(Load_Of(state));
     if (!scene.Open()) {
         state.SkipWithError("no OpenGL context");
         return;
@@ -346,13 +364,13 @@ void BM_Stand_In(benchmark::State& state) {
         lookups > 0 ? double(last.program_hits - first.program_hits) / lookups : 0.0;
     state.counters["programs_built_after_first_frame"] =
         double(last.programs_built - first.programs_built);
-    state.counters["draws_per_second"] =
-        benchmark::Counter(double(DRAWS) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws_per_second"] = benchmark::Counter(
+        double(Load_Of(state).draws) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Stand_In)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stand_In)->ArgName("fill_bound")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 void BM_Plain_Gl(benchmark::State& state) {
-    Scene scene;
+    Scene scene(Load_Of(state));
     if (!scene.Open()) {
         state.SkipWithError("no OpenGL context");
         return;
@@ -361,14 +379,14 @@ void BM_Plain_Gl(benchmark::State& state) {
     for (auto _ : state) {
         scene.Plain_Gl_Frame();
     }
-    state.counters["draws_per_second"] =
-        benchmark::Counter(double(DRAWS) * double(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["draws_per_second"] = benchmark::Counter(
+        double(Load_Of(state).draws) * double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Plain_Gl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Plain_Gl)->ArgName("fill_bound")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // Both frames alternately; speed_ratio is plain GL time over stand-in time.
 void BM_Stand_In_Versus_Plain_Gl(benchmark::State& state) {
-    Scene scene;
+    Scene scene(Load_Of(state));
     if (!scene.Open()) {
         state.SkipWithError("no OpenGL context");
         return;
@@ -388,6 +406,10 @@ void BM_Stand_In_Versus_Plain_Gl(benchmark::State& state) {
     state.counters["speed_ratio"] = std::chrono::duration<double>(plain).count() /
                                     std::max(1e-9, std::chrono::duration<double>(stand_in).count());
 }
-BENCHMARK(BM_Stand_In_Versus_Plain_Gl)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Stand_In_Versus_Plain_Gl)
+    ->ArgName("fill_bound")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -1,12 +1,14 @@
 // The device layer against the Direct3D stand-in it drives: state changes and draws per second
 // through DX8Wrapper's caches and pending state, and the same device calls made straight to the
-// stand-in. Pixels are off, so both sides measure the call path, not the rasteriser.
+// stand-in. Pixels and the stand-in's test instrumentation are off, so both sides measure the
+// call path a program has, not the rasteriser.
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/index_buffers.h"
 #include "device/state/shader_bits.h"
+#include "device/textures/image_surface.h"
 #include "device/buffers/vertex_buffers.h"
 #include "math/matrix/mat44.h"
 
@@ -21,6 +23,7 @@ class DeviceSession {
 public:
     DeviceSession() {
         d3d8sim::Reset_Stand_In();
+        d3d8sim::Set_Instrumented(false);
         d3d8sim::Set_Pixels_Off(true);
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
         adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
@@ -156,5 +159,21 @@ void BM_Draws_Direct(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_Draws_Direct);
+
+// Every column of a wide strip (a strip font's width) asked whether it is transparent: a small
+// read-only lock per column.
+void BM_Column_Scan_3000x300(benchmark::State& state) {
+    DeviceSession session;
+    ImageSurfaceClass strip(3000, 300, TF_A8R8G8B8);
+    int transparent = 0;
+    for (auto _ : state) {
+        for (int x = 0; x < 3000; ++x) {
+            transparent += strip.Is_Column_Transparent(x) ? 1 : 0;
+        }
+    }
+    benchmark::DoNotOptimize(transparent);
+    state.SetItemsProcessed(state.iterations() * 3000);
+}
+BENCHMARK(BM_Column_Scan_3000x300)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -5,7 +5,7 @@
 // against reading the file plainly and walking its chunks with a copy of every payload.
 
 #include "bytes/byte_order.h"
-#include "engine/asset_manager.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/engine_texture_hooks.h"
 #include "meshes/mesh_hooks.h"
 #include "tests/meshes/mesh_model_writer.h"

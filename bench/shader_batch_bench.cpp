@@ -1,8 +1,10 @@
 // A frame of 500 shader mesh parts of the five kinds (one part per mesh, the kinds in turn)
 // through the batch renderer: CPU time per frame of queueing every mesh and flushing once, with
 // device calls and draws per frame; against drawing the same parts one by one (a flush after
-// each mesh, so every part applies its pass state and resets the device states itself). The
-// stand-in's pixels are off, so both measure the library's work and the calls it makes.
+// each mesh, so every part applies its pass state and resets the device states itself), and
+// against the same draws written plainly against the device: each kind's states once, then per
+// part a constant, its buffers and its draw. The stand-in's pixels are off, so all three
+// measure the work on the CPU and the calls made, not the rasteriser.
 #include "bench/support/software_card_ov3d.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
@@ -14,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -132,5 +135,66 @@ void BM_Shader_Parts_One_By_One(benchmark::State& state) {
 
 BENCHMARK(BM_Shader_Parts_Batched)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Shader_Parts_One_By_One)->Unit(benchmark::kMicrosecond);
+
+// PARTS quads in buffers of their own, drawn straight through the device kind by kind: a kind's
+// states once, then per part the constant, the buffers and the draw.
+void BM_Shader_Parts_Plain_Device(benchmark::State& state) {
+    SoftwareCardOV3D card;
+    IDirect3DDevice8* device = DX8Wrapper::Peek_D3D_Device();
+    if (!card.Ready || device == nullptr) {
+        state.SkipWithError("no device");
+        return;
+    }
+    struct Vertex {
+        float x, y, z, nx, ny, nz, u, v;
+    };
+    constexpr DWORD FVF = D3DFVF_XYZ | D3DFVF_NORMAL | D3DFVF_TEX1;
+    const Vertex quad[4] = {{-1, -1, 0, 0, 0, 1, 0, 1},
+                            {1, -1, 0, 0, 0, 1, 1, 1},
+                            {-1, 1, 0, 0, 0, 1, 0, 0},
+                            {1, 1, 0, 0, 0, 1, 1, 0}};
+    const WORD triangles[6] = {0, 1, 2, 2, 1, 3};
+    std::vector<IDirect3DVertexBuffer8*> vertices(PARTS, nullptr);
+    std::vector<IDirect3DIndexBuffer8*> indices(PARTS, nullptr);
+    for (int i = 0; i < PARTS; ++i) {
+        BYTE* data = nullptr;
+        device->CreateVertexBuffer(sizeof quad, D3DUSAGE_WRITEONLY, FVF, D3DPOOL_MANAGED,
+                                   &vertices[size_t(i)]);
+        vertices[size_t(i)]->Lock(0, 0, &data, 0);
+        std::memcpy(data, quad, sizeof quad);
+        vertices[size_t(i)]->Unlock();
+        device->CreateIndexBuffer(sizeof triangles, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16,
+                                  D3DPOOL_MANAGED, &indices[size_t(i)]);
+        indices[size_t(i)]->Lock(0, 0, &data, 0);
+        std::memcpy(data, triangles, sizeof triangles);
+        indices[size_t(i)]->Unlock();
+    }
+    device->BeginScene();
+    device->SetVertexShader(FVF);
+    const float constant[4] = {1.0f, 0.5f, 0.25f, 1.0f};
+    for (auto _ : state) {
+        for (int kind = 1; kind <= SHD_CLASS_COUNT; ++kind) {
+            device->SetRenderState(D3DRS_LIGHTING, TRUE);
+            device->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_MODULATE);
+            device->SetTextureStageState(1, D3DTSS_COLOROP,
+                                         kind % 2 == 0 ? D3DTOP_DISABLE : D3DTOP_ADD);
+            for (int i = kind - 1; i < PARTS; i += SHD_CLASS_COUNT) {
+                device->SetVertexShaderConstant(24, constant, 1);
+                device->SetStreamSource(0, vertices[size_t(i)], sizeof(Vertex));
+                device->SetIndices(indices[size_t(i)], 0);
+                device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 0, 4, 0, 2);
+            }
+        }
+    }
+    state.counters["draws"] = double(PARTS);
+    device->EndScene();
+    device->SetStreamSource(0, nullptr, 0);
+    device->SetIndices(nullptr, 0);
+    for (int i = 0; i < PARTS; ++i) {
+        vertices[size_t(i)]->Release();
+        indices[size_t(i)]->Release();
+    }
+}
+BENCHMARK(BM_Shader_Parts_Plain_Device)->Unit(benchmark::kMicrosecond);
 
 } // namespace

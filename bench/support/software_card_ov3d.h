@@ -1,6 +1,7 @@
 #pragma once
 // OV3D started on the stand-in's software card at 640 x 480 with the program's hooks and the
-// stand-in's pixels off, so that a benchmark measures the engine's work and the calls it makes.
+// stand-in's pixels and test instrumentation off, so that a benchmark measures the engine's work
+// and the calls it makes.
 // Shut down and the stand-in reset when it goes.
 
 #include "d3d8/adapters/adapter_list.h"
@@ -13,6 +14,7 @@ class SoftwareCardOV3D {
 public:
     SoftwareCardOV3D() {
         d3d8sim::Reset_Stand_In();
+        d3d8sim::Set_Instrumented(false);
         d3d8sim::Set_Pixels_Off(true);
         test_support::Install_Render_Hooks();
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();

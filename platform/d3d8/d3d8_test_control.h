@@ -22,14 +22,20 @@ namespace d3d8sim {
 
 // Back to defaults: lenient mode, no handler, no violations, counters and recorder empty,
 // recording off, no failure scripts, no budget override, no row padding, no hooks, pixels on
-// (and the missing-OpenGL notice due again).
+// (and the missing-OpenGL notice due again), and the instrumentation on.
 // Objects still alive are left alone.
 void Reset_Stand_In();
 
+// The test instrumentation: call counts, the recorder, the check of the calling thread and each
+// device's draw history. A process starts without it, so a program pays for none of it;
+// Reset_Stand_In, which every test begins with, turns it on. A benchmark turns it off to measure
+// the call path alone. Validation does not depend on it.
+void Set_Instrumented(bool on);
+
 // A violation (a call the debug runtime refuses: lock of a locked resource, draw outside a
 // scene, bad arguments, ...) always makes the call fail with D3DERR_INVALIDCALL (a few, such as
-// a call from another thread, only report) and is kept in Violations(). In strict mode the
-// handler is also called, so a test can turn it into a failure.
+// a call from another thread, which the instrumentation checks, only report) and is kept in
+// Violations(). In strict mode the handler is also called, so a test can turn it into a failure.
 void Set_Strict(bool strict);
 bool Is_Strict();
 using ViolationHandler = std::function<void(const std::string& message)>;
@@ -69,7 +75,8 @@ void Set_Poison_New_Resources(bool poison);
 
 // ---- Counters and recorder ----------------------------------------------------------------------
 
-// Every interface call is counted by method name ("SetRenderState", "LockRect", ...).
+// With the instrumentation on, every interface call is counted by method name
+// ("SetRenderState", "LockRect", ...).
 unsigned Call_Count(std::string_view method);
 void Clear_Call_Counts();
 
@@ -208,7 +215,8 @@ struct DrawRecord {
     uint64_t state_hash = 0; // of render and stage states
     bool lost = false;       // drawn while the device was lost (not validated)
 };
-// The device's draws, oldest first: all of them, or the last DRAW_RECORDS_KEPT.
+// The device's draws made with the instrumentation on, oldest first: all of them, or the last
+// DRAW_RECORDS_KEPT.
 constexpr size_t DRAW_RECORDS_KEPT = 65536;
 std::vector<DrawRecord> Draws(IDirect3DDevice8* device);
 void Clear_Draws(IDirect3DDevice8* device);

@@ -114,6 +114,34 @@ TEST_F(D3D8Draw, InvalidDrawsAreRefused) {
     EXPECT_TRUE(d3d8sim::Draws(device).empty());
 }
 
+// A range of indices drawn before is checked against each draw's vertex range, and a lock of
+// the buffer has every range checked again.
+TEST_F(D3D8Draw, IndicesAreCheckedAgainstEachDrawAndAfterEachLock) {
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 4, 0, 2), D3D_OK);
+    EXPECT_EQ(Violations_During([&] {
+                  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 3, 0, 2),
+                            D3DERR_INVALIDCALL);
+              }),
+              1u)
+        << "the same indices, fewer vertices";
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+    BYTE* data = nullptr;
+    ASSERT_EQ(indices->Lock(2, 2, &data, 0), D3D_OK);
+    const WORD nine = 9;
+    std::memcpy(data, &nine, sizeof nine);
+    ASSERT_EQ(indices->Unlock(), D3D_OK);
+    ASSERT_EQ(device->BeginScene(), D3D_OK);
+    EXPECT_EQ(Violations_During([&] {
+                  EXPECT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 4, 0, 2),
+                            D3DERR_INVALIDCALL);
+              }),
+              1u);
+    EXPECT_NE(d3d8sim::Violations().back().find("index 9 at 1 outside 4..7"), std::string::npos)
+        << d3d8sim::Violations().back();
+    ASSERT_EQ(device->EndScene(), D3D_OK);
+}
+
 TEST_F(D3D8Draw, DrawWithALockedResourceIsRefused) {
     IDirect3DTexture8* texture = nullptr;
     ASSERT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),

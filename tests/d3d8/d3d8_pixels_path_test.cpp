@@ -134,6 +134,28 @@ TEST_F(PixelPathTest, DirectSurfaceMemoryStaysInStep) {
     back->Release();
 }
 
+// A lock reads GL's copy back only when GL drew into the surface since the CPU copy was current.
+TEST_F(PixelPathTest, LocksReadBackOnlyAfterGlDrew) {
+    Clear(GREEN);
+    IDirect3DSurface8* back = nullptr;
+    ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
+    auto readbacks_of_lock = [&](DWORD flags) {
+        unsigned long long before = d3d8sim::Pixel_Stats(device).readbacks;
+        D3DLOCKED_RECT locked{};
+        EXPECT_EQ(back->LockRect(&locked, nullptr, flags), D3D_OK);
+        EXPECT_EQ(back->UnlockRect(), D3D_OK);
+        return d3d8sim::Pixel_Stats(device).readbacks - before;
+    };
+    EXPECT_EQ(readbacks_of_lock(D3DLOCK_READONLY), 1u) << "after the clear";
+    EXPECT_EQ(readbacks_of_lock(D3DLOCK_READONLY), 0u);
+    EXPECT_EQ(readbacks_of_lock(0), 0u);
+    EXPECT_EQ(readbacks_of_lock(0), 0u) << "after the CPU's own write";
+    Screen_States();
+    Screen_Quad(0, 0, 1, 1, RED);
+    EXPECT_EQ(readbacks_of_lock(D3DLOCK_READONLY), 1u) << "after a draw";
+    back->Release();
+}
+
 TEST_F(PixelPathTest, LostDeviceDrawsNothingAndResetStartsAfresh) {
     Clear(GREEN);
     d3d8sim::PixelStats before = d3d8sim::Pixel_Stats(device);

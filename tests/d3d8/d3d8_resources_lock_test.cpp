@@ -184,6 +184,31 @@ TEST_F(D3D8Resources, UnlockWithoutLockAndReadOnlyWritesAreCaught) {
     EXPECT_EQ(Violations_During([&] { texture->Release(); }), 1u) << "released while locked";
 }
 
+// A read-only lock of part of a surface notices a write anywhere in that part, last row and
+// last byte of a row included.
+TEST_F(D3D8Resources, ReadOnlyLockOfARectangleCatchesWritesInAllOfIt) {
+    struct Case {
+        D3DFORMAT format;
+        RECT rect;
+        UINT row;  // of pixels, or of blocks for DXT
+        UINT byte; // in that row of the rectangle
+    };
+    const Case cases[] = {
+        {D3DFMT_A8R8G8B8, {5, 0, 6, 8}, 7, 3},
+        {D3DFMT_R5G6B5, {0, 7, 8, 8}, 0, 15},
+        {D3DFMT_DXT1, {4, 0, 8, 8}, 1, 7},
+    };
+    for (const Case& c : cases) {
+        IDirect3DTexture8* texture = Texture(8, 8, 1, c.format);
+        ASSERT_NE(texture, nullptr);
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(0, &locked, &c.rect, D3DLOCK_READONLY), D3D_OK);
+        static_cast<BYTE*>(locked.pBits)[c.row * UINT(locked.Pitch) + c.byte] ^= 0xFF;
+        EXPECT_EQ(Violations_During([&] { texture->UnlockRect(0); }), 1u) << c.format;
+        texture->Release();
+    }
+}
+
 TEST_F(D3D8Resources, BufferLockRules) {
     IDirect3DVertexBuffer8* dynamic = nullptr;
     IDirect3DVertexBuffer8* fixed = nullptr;

@@ -55,11 +55,12 @@ HRESULT Buffer<Interface, Desc>::Lock(UINT offset, UINT size, BYTE** data, DWORD
         memory_.swap(fresh);
     }
     locked_ = true;
+    extents_.Clear();
     lock_flags_ = flags;
     lock_offset_ = offset;
     lock_size_ = size;
     if (flags & D3DLOCK_READONLY) {
-        lock_checksum_ = Checksum(memory_.data(), memory_.size());
+        lock_checksum_ = Checksum(memory_.data() + offset, size);
     }
     *data = memory_.data() + offset;
     return D3D_OK;
@@ -72,7 +73,7 @@ template <class Interface, class Desc> HRESULT Buffer<Interface, Desc>::Unlock()
     }
     locked_ = false;
     if ((lock_flags_ & D3DLOCK_READONLY) &&
-        Checksum(memory_.data(), memory_.size()) != lock_checksum_) {
+        Checksum(memory_.data() + lock_offset_, lock_size_) != lock_checksum_) {
         return Violation(Describe() + " written through a read-only lock");
     }
     if (!(lock_flags_ & D3DLOCK_READONLY)) {

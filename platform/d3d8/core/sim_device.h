@@ -159,7 +159,8 @@ public:
     HRESULT GetPixelShaderFunction(DWORD handle, void* data, DWORD* size_of_data) override;
 
     // ---- Internal ----
-    // Counts and records a device call and checks the calling thread.
+    // Counts and records a device call and checks the calling thread (with the instrumentation
+    // on).
     void Enter(const char* method, std::initializer_list<uint64_t> args = {});
     // A resource was created (takes a device reference) or destroyed (drops it).
     void Resource_Created(ResourceCore* resource);
@@ -213,7 +214,8 @@ private:
     bool Implicit_Surfaces_Referenced() const;
     HRESULT Check_Draw(const char* method, D3DPRIMITIVETYPE type, UINT primitive_count);
     HRESULT Check_Bound_Resources(const char* method);
-    void Record_Draw(DrawRecord record);
+    // Keeps the draw in the history (with the instrumentation on).
+    void Record_Draw(const char* method, DrawRecord record);
     void Draw_Pixels(const PixelDraw& draw);
     uint64_t State_Hash() const;
     HRESULT Create_Texture_Checks(const char* method, UINT width, UINT height, UINT* levels,

@@ -4,8 +4,6 @@
 #include "d3d8/core/sim_formats.h"
 #include "d3d8/core/sim_globals.h"
 
-#include <cstring>
-
 namespace d3d8sim {
 namespace {
 
@@ -113,52 +111,51 @@ uint64_t Device::State_Hash() const {
 }
 
 HRESULT Device::Check_Draw(const char* method, D3DPRIMITIVETYPE type, UINT primitive_count) {
-    std::string what = method;
     if (!state_.in_scene) {
-        return Violation(what + " outside BeginScene/EndScene");
+        return Violation(std::string(method) + " outside BeginScene/EndScene");
     }
     if (type < D3DPT_POINTLIST || type > D3DPT_TRIANGLEFAN) {
-        return Violation(what + " with an unknown primitive type");
+        return Violation(std::string(method) + " with an unknown primitive type");
     }
     if (caps_.MaxPrimitiveCount != 0 && primitive_count > caps_.MaxPrimitiveCount) {
-        return Violation(what + " with more primitives than the device draws at once");
+        return Violation(std::string(method) +
+                         " with more primitives than the device draws at once");
     }
     DWORD shader = state_.vertex_shader;
     if (shader == 0) {
-        return Violation(what + " without a vertex shader or vertex format");
+        return Violation(std::string(method) + " without a vertex shader or vertex format");
     }
     if ((shader & 1) && state_.vertex_shaders.find(shader) == state_.vertex_shaders.end()) {
-        return Violation(what + " with a deleted vertex shader");
+        return Violation(std::string(method) + " with a deleted vertex shader");
     }
     if (state_.pixel_shader != 0 &&
         state_.pixel_shaders.find(state_.pixel_shader) == state_.pixel_shaders.end()) {
-        return Violation(what + " with a deleted pixel shader");
+        return Violation(std::string(method) + " with a deleted pixel shader");
     }
     return Check_Bound_Resources(method);
 }
 
 HRESULT Device::Check_Bound_Resources(const char* method) {
-    std::string what = method;
     for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
-        ResourceCore* core = As_Texture_Core(state_.textures[stage]);
+        ResourceCore* core = Bound_Texture(state_.textures[stage]);
         if (core && core->Any_Locked()) {
-            return Violation(what + " with " + core->Describe() + " locked on stage " +
-                             std::to_string(stage));
+            return Violation(std::string(method) + " with " + core->Describe() +
+                             " locked on stage " + std::to_string(stage));
         }
     }
     for (const StreamBinding& stream : state_.streams) {
-        ResourceCore* core = As_Core(stream.buffer);
-        if (core && core->Any_Locked()) {
-            return Violation(what + " with " + core->Describe() + " locked");
+        VertexBuffer* vertices = Bound_Vertices(stream.buffer);
+        if (vertices && vertices->Any_Locked()) {
+            return Violation(std::string(method) + " with " + vertices->Describe() + " locked");
         }
     }
-    ResourceCore* indices = As_Core(state_.indices);
+    IndexBuffer* indices = Bound_Indices(state_.indices);
     if (indices && indices->Any_Locked()) {
-        return Violation(what + " with " + indices->Describe() + " locked");
+        return Violation(std::string(method) + " with " + indices->Describe() + " locked");
     }
-    Surface* target = As_Surface(state_.render_target);
+    Surface* target = Bound_Surface(state_.render_target);
     if (target && target->Locked()) {
-        return Violation(what + " with the render target locked");
+        return Violation(std::string(method) + " with the render target locked");
     }
     return D3D_OK;
 }
@@ -172,13 +169,16 @@ void Device::Draw_Pixels(const PixelDraw& draw) {
     }
 }
 
-void Device::Record_Draw(DrawRecord record) {
+void Device::Record_Draw(const char* method, DrawRecord record) {
+    if (!Instrumented()) {
+        return;
+    }
+    record.method = method;
     record.base_vertex_index = state_.base_vertex_index;
     record.stream0 = state_.streams[0].buffer;
     if (record.stride == 0) {
         record.stride = state_.streams[0].stride;
     }
-    record.indices = record.indices ? record.indices : nullptr;
     record.vertex_shader = state_.vertex_shader;
     record.pixel_shader = state_.pixel_shader;
     for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
@@ -209,7 +209,7 @@ namespace {
 
 // The vertices a stream holds at the given stride.
 UINT Stream_Vertices(IDirect3DVertexBuffer8* buffer, UINT stride) {
-    auto* vertices = dynamic_cast<VertexBuffer*>(buffer);
+    VertexBuffer* vertices = Bound_Vertices(buffer);
     return vertices && stride ? vertices->Length() / stride : 0;
 }
 
@@ -219,12 +219,11 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitive_type, UINT start_vertex
                               UINT primitive_count) {
     Enter("DrawPrimitive", {primitive_type, start_vertex, primitive_count});
     DrawRecord record;
-    record.method = "DrawPrimitive";
     record.type = primitive_type;
     record.start_vertex = start_vertex;
     record.primitive_count = primitive_count;
     if (Is_Lost()) {
-        Record_Draw(record);
+        Record_Draw("DrawPrimitive", record);
         return D3D_OK;
     }
     HRESULT result = Check_Draw("DrawPrimitive", primitive_type, primitive_count);
@@ -244,7 +243,7 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitive_type, UINT start_vertex
     if (end > Stream_Vertices(stream.buffer, stream.stride)) {
         return Violation("DrawPrimitive reads vertices beyond the vertex buffer");
     }
-    Record_Draw(record);
+    Record_Draw("DrawPrimitive", record);
     Draw_Pixels(
         {.type = primitive_type, .primitive_count = primitive_count, .start_vertex = start_vertex});
     return D3D_OK;
@@ -255,7 +254,6 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitive_type, UINT min_i
     Enter("DrawIndexedPrimitive",
           {primitive_type, min_index, num_vertices, start_index, primitive_count});
     DrawRecord record;
-    record.method = "DrawIndexedPrimitive";
     record.type = primitive_type;
     record.min_index = min_index;
     record.num_vertices = num_vertices;
@@ -263,7 +261,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitive_type, UINT min_i
     record.primitive_count = primitive_count;
     record.indices = state_.indices;
     if (Is_Lost()) {
-        Record_Draw(record);
+        Record_Draw("DrawIndexedPrimitive", record);
         return D3D_OK;
     }
     HRESULT result = Check_Draw("DrawIndexedPrimitive", primitive_type, primitive_count);
@@ -274,7 +272,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitive_type, UINT min_i
     if (!stream.buffer) {
         return Violation("DrawIndexedPrimitive without a vertex buffer on stream 0");
     }
-    auto* indices = dynamic_cast<IndexBuffer*>(state_.indices);
+    IndexBuffer* indices = Bound_Indices(state_.indices);
     if (!indices) {
         return Violation("DrawIndexedPrimitive without an index buffer");
     }
@@ -300,18 +298,18 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitive_type, UINT min_i
         return Violation("DrawIndexedPrimitive reads indices " + std::to_string(start_index) +
                          ".." + std::to_string(index_end - 1) + " beyond the index buffer");
     }
-    const BYTE* data = indices->Data() + size_t(start_index) * index_size;
-    for (uint64_t i = 0; i < count; ++i) {
-        DWORD index = 0;
-        std::memcpy(&index, data + size_t(i) * index_size, index_size);
-        if (index < min_index || index >= uint64_t(min_index) + num_vertices) {
-            return Violation("DrawIndexedPrimitive index " + std::to_string(index) + " at " +
-                             std::to_string(start_index + i) + " outside " +
-                             std::to_string(min_index) + ".." +
-                             std::to_string(min_index + num_vertices - 1));
-        }
+    IndexExtent extent = indices->Index_Extent(index_size, start_index, count);
+    uint64_t at = 0;
+    DWORD index = 0;
+    if ((extent.low < min_index || extent.high >= uint64_t(min_index) + num_vertices) &&
+        Find_Index_Outside(indices->Data() + size_t(start_index) * index_size, index_size, count,
+                           min_index, num_vertices, &at, &index)) {
+        return Violation("DrawIndexedPrimitive index " + std::to_string(index) + " at " +
+                         std::to_string(start_index + at) + " outside " +
+                         std::to_string(min_index) + ".." +
+                         std::to_string(min_index + num_vertices - 1));
     }
-    Record_Draw(record);
+    Record_Draw("DrawIndexedPrimitive", record);
     Draw_Pixels({.type = primitive_type,
                  .primitive_count = primitive_count,
                  .indexed = true,
@@ -327,7 +325,6 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitive_type, UINT primitive_
     Enter("DrawPrimitiveUP", {primitive_type, primitive_count, Arg(vertex_stream_zero_data),
                               vertex_stream_zero_stride});
     DrawRecord record;
-    record.method = "DrawPrimitiveUP";
     record.type = primitive_type;
     record.primitive_count = primitive_count;
     record.stride = vertex_stream_zero_stride;
@@ -352,7 +349,7 @@ HRESULT Device::DrawPrimitiveUP(D3DPRIMITIVETYPE primitive_type, UINT primitive_
     Rebind(state_.streams[0].buffer, static_cast<IDirect3DVertexBuffer8*>(nullptr));
     state_.streams[0].stride = 0;
     Rebind(state_.indices, static_cast<IDirect3DIndexBuffer8*>(nullptr));
-    Record_Draw(record);
+    Record_Draw("DrawPrimitiveUP", record);
     return D3D_OK;
 }
 
@@ -365,7 +362,6 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitive_type, UINT min
           {primitive_type, min_vertex_index, num_vertex_indices, primitive_count, Arg(index_data),
            index_data_format, Arg(vertex_stream_zero_data), vertex_stream_zero_stride});
     DrawRecord record;
-    record.method = "DrawIndexedPrimitiveUP";
     record.type = primitive_type;
     record.min_index = min_vertex_index;
     record.num_vertices = num_vertex_indices;
@@ -388,16 +384,13 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitive_type, UINT min
                              "format");
         }
         UINT index_size = index_data_format == D3DFMT_INDEX32 ? 4 : 2;
-        uint64_t count = Vertex_Count(primitive_type, primitive_count);
-        for (uint64_t i = 0; i < count; ++i) {
-            DWORD index = 0;
-            std::memcpy(&index, static_cast<const BYTE*>(index_data) + size_t(i) * index_size,
-                        index_size);
-            if (index < min_vertex_index ||
-                index >= uint64_t(min_vertex_index) + num_vertex_indices) {
-                return Violation("DrawIndexedPrimitiveUP index " + std::to_string(index) +
-                                 " outside the vertex range");
-            }
+        uint64_t at = 0;
+        DWORD index = 0;
+        if (Find_Index_Outside(static_cast<const BYTE*>(index_data), index_size,
+                               Vertex_Count(primitive_type, primitive_count), min_vertex_index,
+                               num_vertex_indices, &at, &index)) {
+            return Violation("DrawIndexedPrimitiveUP index " + std::to_string(index) +
+                             " outside the vertex range");
         }
         Draw_Pixels({.type = primitive_type,
                      .primitive_count = primitive_count,
@@ -412,7 +405,7 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitive_type, UINT min
     Rebind(state_.streams[0].buffer, static_cast<IDirect3DVertexBuffer8*>(nullptr));
     state_.streams[0].stride = 0;
     Rebind(state_.indices, static_cast<IDirect3DIndexBuffer8*>(nullptr));
-    Record_Draw(record);
+    Record_Draw("DrawIndexedPrimitiveUP", record);
     return D3D_OK;
 }
 

@@ -121,6 +121,9 @@ PixelPath* Device::Pixels_For_Drawing() {
 }
 
 void Device::Enter(const char* method, std::initializer_list<uint64_t> args) {
+    if (!Instrumented()) {
+        return;
+    }
     Note_Call(method, args);
     if (std::this_thread::get_id() != thread_) {
         Violation(std::string(method) + " called from a thread other than the device's");

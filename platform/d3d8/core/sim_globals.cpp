@@ -2,6 +2,7 @@
 
 #include "d3d8/core/sim_globals.h"
 
+#include <atomic>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -19,6 +20,7 @@ struct FailScript {
 
 struct Globals {
     std::mutex mutex;
+    std::atomic<bool> instrumented = false; // read without the mutex
     bool strict = false;
     ViolationHandler handler;
     std::vector<std::string> violations;
@@ -70,7 +72,14 @@ HRESULT Violation(const std::string& message) {
     return D3DERR_INVALIDCALL;
 }
 
+bool Instrumented() {
+    return G().instrumented.load(std::memory_order_relaxed);
+}
+
 void Note_Call(const char* method, std::initializer_list<uint64_t> args) {
+    if (!Instrumented()) {
+        return;
+    }
     std::lock_guard lock(G().mutex);
     auto found = G().counts.find(std::string_view(method));
     if (found == G().counts.end()) {
@@ -178,6 +187,7 @@ bool Take_Screen_Notice() {
 
 void Reset_Stand_In() {
     std::lock_guard lock(G().mutex);
+    G().instrumented = true;
     G().strict = false;
     G().handler = nullptr;
     G().violations.clear();
@@ -195,6 +205,10 @@ void Reset_Stand_In() {
     G().pixels_off = false;
     G().no_pixels_noticed = false;
     G().screen_noticed = false;
+}
+
+void Set_Instrumented(bool on) {
+    G().instrumented = on;
 }
 
 void Set_Strict(bool strict) {

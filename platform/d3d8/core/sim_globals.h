@@ -12,7 +12,10 @@ namespace d3d8sim {
 // Reports a violation and answers D3DERR_INVALIDCALL for the caller to return.
 HRESULT Violation(const std::string& message);
 
-// Counts a call (always) and records it (when recording is on).
+// Whether the test instrumentation is on (call counts, recorder, thread check, draw history).
+bool Instrumented();
+
+// Counts a call and records it (when recording is on); nothing without instrumentation.
 void Note_Call(const char* method, std::initializer_list<uint64_t> args = {});
 
 template <class T> uint64_t Arg(T* pointer) {

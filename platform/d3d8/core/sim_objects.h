@@ -5,6 +5,7 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/d3d8.h"
 #include "d3d8/d3d8_test_control.h"
+#include "d3d8/core/sim_index_range.h"
 #include "d3d8/core/sim_pixels.h"
 
 #include <atomic>
@@ -174,6 +175,11 @@ private:
     RECT lock_rect_{};
     uint64_t lock_checksum_ = 0;
     std::unique_ptr<Mirror> mirror_;
+
+    // Where a rectangle's first pixel (or block) sits in the memory.
+    size_t Offset_Of(const RECT& r) const;
+    // Of the locked rectangle's bytes.
+    uint64_t Locked_Checksum() const;
 };
 
 // A standalone surface as a device resource (image surface, render target, depth surface).
@@ -280,6 +286,10 @@ public:
     UINT Length() const { return length_; }
     DWORD Fvf() const { return fvf_; }
     const BYTE* Data() const { return memory_.data(); }
+    // Smallest and largest of `count` indices from `start` (index buffers; checked in range).
+    IndexExtent Index_Extent(UINT index_size, UINT start, uint64_t count) {
+        return extents_.Of(memory_.data(), index_size, start, count);
+    }
 
 private:
     using Base = ResourceObject<Interface>;
@@ -297,6 +307,7 @@ private:
     UINT lock_offset_ = 0;
     UINT lock_size_ = 0;
     uint64_t lock_checksum_ = 0;
+    IndexExtentCache extents_; // forgotten on every lock
 };
 
 using VertexBuffer = Buffer<IDirect3DVertexBuffer8, D3DVERTEXBUFFER_DESC>;
@@ -334,6 +345,20 @@ Device* As_Device(IDirect3DDevice8* device);
 // The level surfaces of a base texture (2D or cube) of this stand-in.
 ResourceCore* As_Texture_Core(IDirect3DBaseTexture8* texture);
 
-uint64_t Checksum(const BYTE* data, size_t size);
+// What the device has bound was checked to be this stand-in's when it was bound, so the draw
+// path finds our objects without a run-time type check.
+inline VertexBuffer* Bound_Vertices(IDirect3DVertexBuffer8* buffer) {
+    return static_cast<VertexBuffer*>(buffer);
+}
+inline IndexBuffer* Bound_Indices(IDirect3DIndexBuffer8* buffer) {
+    return static_cast<IndexBuffer*>(buffer);
+}
+inline Surface* Bound_Surface(IDirect3DSurface8* surface) {
+    return static_cast<Surface*>(surface);
+}
+ResourceCore* Bound_Texture(IDirect3DBaseTexture8* texture);
+
+// Of `rows` rows of `row_bytes` bytes, `pitch` apart: a read-only lock compares two.
+uint64_t Checksum(const BYTE* first, size_t row_bytes, size_t rows = 1, size_t pitch = 0);
 
 } // namespace d3d8sim

@@ -85,10 +85,19 @@ DWORD ResourceCore::Set_Priority(DWORD priority) {
     return old;
 }
 
-uint64_t Checksum(const BYTE* data, size_t size) {
+uint64_t Checksum(const BYTE* first, size_t row_bytes, size_t rows, size_t pitch) {
     uint64_t hash = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) {
-        hash = (hash ^ data[i]) * 1099511628211ull;
+    for (size_t y = 0; y < rows; ++y) {
+        const BYTE* row = first + y * pitch;
+        size_t i = 0;
+        for (; i + 8 <= row_bytes; i += 8) {
+            uint64_t word = 0;
+            std::memcpy(&word, row + i, 8);
+            hash = (hash ^ word) * 1099511628211ull;
+        }
+        for (; i < row_bytes; ++i) {
+            hash = (hash ^ row[i]) * 1099511628211ull;
+        }
     }
     return hash;
 }
@@ -163,6 +172,20 @@ ResourceCore* As_Core(IUnknown* object) {
 
 ResourceCore* As_Texture_Core(IDirect3DBaseTexture8* texture) {
     return dynamic_cast<ResourceCore*>(texture);
+}
+
+ResourceCore* Bound_Texture(IDirect3DBaseTexture8* texture) {
+    if (!texture) {
+        return nullptr;
+    }
+    switch (texture->GetType()) {
+    case D3DRTYPE_TEXTURE:
+        return static_cast<Texture*>(static_cast<IDirect3DTexture8*>(texture));
+    case D3DRTYPE_CUBETEXTURE:
+        return static_cast<CubeTexture*>(static_cast<IDirect3DCubeTexture8*>(texture));
+    default:
+        return As_Texture_Core(texture);
+    }
 }
 
 Surface* As_Surface(IDirect3DSurface8* surface) {

@@ -172,21 +172,29 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked_rect, const RECT* rect, DWORD f
          (r.bottom % 4 != 0 && r.bottom != LONG(height_)))) {
         return Violation("LockRect of a compressed surface with a rectangle off the 4x4 blocks");
     }
-    size_t row = Is_Block_Format(format_) ? size_t(r.top) / 4 : size_t(r.top);
-    size_t column = Is_Block_Format(format_) ? size_t(r.left) / 4 * Format_Bytes(format_)
-                                             : size_t(r.left) * Format_Bytes(format_);
     if (PixelPath* pixels = device_->Pixels()) {
         pixels->Before_Cpu_Access(*this);
     }
     locked_rect->Pitch = INT(pitch_);
-    locked_rect->pBits = memory_.data() + row * pitch_ + column;
+    locked_rect->pBits = memory_.data() + Offset_Of(r);
     locked_ = true;
     lock_flags_ = flags;
     lock_rect_ = r;
     if (flags & D3DLOCK_READONLY) {
-        lock_checksum_ = Checksum(memory_.data(), memory_.size());
+        lock_checksum_ = Locked_Checksum();
     }
     return D3D_OK;
+}
+
+size_t Surface::Offset_Of(const RECT& r) const {
+    // Rows and columns of blocks for compressed formats (the corner is on a block).
+    return size_t(Format_Rows(format_, UINT(r.top))) * pitch_ + Format_Pitch(format_, UINT(r.left));
+}
+
+uint64_t Surface::Locked_Checksum() const {
+    const RECT& r = lock_rect_;
+    return Checksum(memory_.data() + Offset_Of(r), Format_Pitch(format_, UINT(r.right - r.left)),
+                    Format_Rows(format_, UINT(r.bottom - r.top)), pitch_);
 }
 
 HRESULT Surface::UnlockRect() {
@@ -195,8 +203,7 @@ HRESULT Surface::UnlockRect() {
         return Violation("UnlockRect of a surface that is not locked");
     }
     locked_ = false;
-    if ((lock_flags_ & D3DLOCK_READONLY) &&
-        Checksum(memory_.data(), memory_.size()) != lock_checksum_) {
+    if ((lock_flags_ & D3DLOCK_READONLY) && Locked_Checksum() != lock_checksum_) {
         return Violation("surface written through a read-only lock");
     }
     if (!(lock_flags_ & D3DLOCK_READONLY)) {

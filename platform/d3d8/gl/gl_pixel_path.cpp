@@ -125,8 +125,8 @@ void GlPixelPath::After_Buffer_Write(d3d8sim::ResourceCore& buffer, UINT offset,
 bool GlPixelPath::Clear(const std::vector<D3DRECT>& areas, DWORD flags, D3DCOLOR color, float z,
                         DWORD stencil) {
     const d3d8sim::DeviceState& s = device_.State();
-    Surface* target = d3d8sim::As_Surface(s.render_target);
-    Surface* depth = d3d8sim::As_Surface(s.depth_stencil);
+    Surface* target = d3d8sim::Bound_Surface(s.render_target);
+    Surface* depth = d3d8sim::Bound_Surface(s.depth_stencil);
     if (!target || !Begin()) {
         return false;
     }
@@ -189,7 +189,7 @@ bool GlPixelPath::Bind_Vertices(const d3d8sim::PixelDraw& draw, const VertexLayo
         if (draw.user_vertices && e.stream == 0) {
             stride = GLsizei(draw.user_stride);
         } else if (!buffers[e.stream]) {
-            auto* vertices = dynamic_cast<d3d8sim::VertexBuffer*>(s.streams[e.stream].buffer);
+            d3d8sim::VertexBuffer* vertices = d3d8sim::Bound_Vertices(s.streams[e.stream].buffer);
             if (!vertices) {
                 return false;
             }
@@ -219,7 +219,7 @@ GLuint GlPixelPath::Bind_Indices(const d3d8sim::PixelDraw& draw, GLenum* type, u
         buffer = resources_.Stream(
             draw.user_indices, d3d8sim::Vertex_Count(draw.type, draw.primitive_count) * size, true);
     } else {
-        auto* indices = dynamic_cast<d3d8sim::IndexBuffer*>(s.indices);
+        d3d8sim::IndexBuffer* indices = d3d8sim::Bound_Indices(s.indices);
         if (!indices) {
             return 0;
         }
@@ -243,8 +243,8 @@ void GlPixelPath::Draw(const d3d8sim::PixelDraw& draw) {
         described = shader != s.vertex_shaders.end() &&
                     Layout_From_Declaration(shader->second.declaration, &layout);
     }
-    Surface* target = d3d8sim::As_Surface(s.render_target);
-    Surface* depth = d3d8sim::As_Surface(s.depth_stencil);
+    Surface* target = d3d8sim::Bound_Surface(s.render_target);
+    Surface* depth = d3d8sim::Bound_Surface(s.depth_stencil);
     if (!described || !target || !Begin()) {
         ++stats_.draws_skipped;
         return;

@@ -308,7 +308,7 @@ void GlResources::Gpu_Will_Write(Surface& surface, bool whole) {
 }
 
 SampledTexture GlResources::For_Sampling(IDirect3DBaseTexture8* texture) {
-    ResourceCore* core = d3d8sim::As_Texture_Core(texture);
+    ResourceCore* core = d3d8sim::Bound_Texture(texture);
     if (!core) {
         return {};
     }
