@@ -1,8 +1,8 @@
 // Posing a 60-pivot tree with each animation kind, at sequential (30 fps playback) and random
 // frames; the ns_per_pivot counter is the cost of one pivot of one update.
 #include "engine/animation/anim_blend_set.h"
-#include "engine/assets/asset_manager.h"
 #include "engine/animation/hanim.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/hierarchy/htree.h"
 #include "foundation/files/memory_file.h"
 #include "math/mathlib/math_lib.h"

@@ -1,9 +1,9 @@
 // The engine's DDS reader and image conversion against plain copies of the same bytes: loading a
 // 1024x1024 DXT1 chain from a file and copying every level into texture memory, against fopen,
 // fread and memcpy of the same bytes; converting a 512x512 image, against memcpy of its bytes.
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/convert_image.h"
 #include "device/images/dds_image_file.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "tests/device/dds_file_fixture.h"
 
 #include <benchmark/benchmark.h>

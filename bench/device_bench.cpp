@@ -5,11 +5,11 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/index_buffers.h"
+#include "device/buffers/vertex_buffers.h"
 #include "device/state/shader_bits.h"
 #include "device/textures/image_surface.h"
-#include "device/buffers/vertex_buffers.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "math/matrix/mat44.h"
 
 #include <benchmark/benchmark.h>

@@ -4,8 +4,8 @@
 // The stand-in's pixels are off, so both measure the engine's work and the calls it makes.
 #include "bench/support/software_card_ov3d.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/render_context.h"

@@ -1,9 +1,9 @@
 // The list scene's walk (visibility, level-of-detail preparation and drawing) over 1k and 10k
 // objects, half of them in view, against a flat vector making the same calls; and the sorting
 // renderer's batch sort of 10k triangle keys against std::sort of the same pairs.
+#include "engine/lod/lod_optimizer.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/list_scene.h"
-#include "engine/lod/lod_optimizer.h"
 #include "engine/scene/render_context.h"
 #include "engine/scene/sorting_renderer.h"
 #include "math/classify/shape_classify.h"

@@ -7,9 +7,9 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_loader.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "tests/device/dds_file_fixture.h"
 
 #include <benchmark/benchmark.h>

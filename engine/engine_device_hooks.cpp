@@ -1,8 +1,8 @@
 #include "engine/engine_device_hooks.h"
 
 #include "device/wrapper/dx8_wrapper.h"
-#include "engine/objects/box_render_obj.h"
 #include "engine/engine_texture_hooks.h"
+#include "engine/objects/box_render_obj.h"
 #include "engine/ov3d.h"
 #include "engine/scene/sorting_renderer.h"
 

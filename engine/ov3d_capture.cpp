@@ -3,9 +3,9 @@
 // lie outside the front buffer come out black; nothing is read or written outside either buffer.
 #include "bytes/byte_order.h"
 #include "device/capture/avi_capture.h"
+#include "device/targa/targa_file.h"
 #include "device/wrapper/dx8_window.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "device/targa/targa_file.h"
 #include "engine/ov3d.h"
 #include "engine/screenshot_gamma.h"
 #include "foundation/files/file.h"

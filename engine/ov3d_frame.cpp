@@ -1,10 +1,10 @@
 // The frame calls of the engine's top level: begin, render scenes or single objects through a
 // camera, the closing flushes with the static sort list, and end.
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/stats/counted_allocation.h"
 #include "device/stats/frame_statistics.h"
 #include "device/textures/texture_loader.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
 #include "engine/ov3d.h"
 #include "engine/scene/render_context.h"

@@ -2,8 +2,8 @@
 // copies every level it offers into every kind of destination. Nothing may be read outside the
 // file's bytes or written outside a destination of the level's size, and nothing is held that
 // the file does not bring.
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/files/memory_file.h"
 

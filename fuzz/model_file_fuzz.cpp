@@ -3,14 +3,14 @@
 // builds, copies, poses, bounds, levels and draws an object of every prototype. Every read must
 // stay inside the data.
 #include "engine/animation/anim_blend_set.h"
-#include "engine/assets/asset_manager.h"
-#include "engine/objects/camera.h"
-#include "engine/engine_texture_hooks.h"
 #include "engine/animation/hanim.h"
+#include "engine/assets/asset_manager.h"
+#include "engine/engine_texture_hooks.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/lod/lod_optimizer.h"
-#include "engine/scene/render_context.h"
+#include "engine/objects/camera.h"
 #include "engine/objects/render_object_base.h"
+#include "engine/scene/render_context.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"
 #include "math/mathlib/math_lib.h"

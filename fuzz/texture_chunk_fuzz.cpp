@@ -1,8 +1,8 @@
 // Reads arbitrary bytes as model-file texture chunks: a texture comes back only with a name that
 // fits, and its name is what the chunk held.
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_chunks.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"

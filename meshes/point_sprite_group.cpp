@@ -1,10 +1,10 @@
 #include "meshes/point_sprite_group.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/buffers/index_buffers.h"
 #include "device/resource_hook_log.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "engine/scene/sorting_renderer.h"
 #include "math/mathlib/math_lib.h"

@@ -1,9 +1,9 @@
 #include "device/browser/page_host_client.h"
 
 #include "com/modules.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/browser/page_host_interface.h"
 #include "device/resource_hook_log.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "win32/crt.h"
 #include "win32/debug.h"
 

@@ -1,8 +1,8 @@
 #include "device/buffers/dynamic_buffers.h"
 
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/resource_hook_log.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <algorithm>
 

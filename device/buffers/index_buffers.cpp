@@ -1,8 +1,8 @@
 #include "device/buffers/index_buffers.h"
 
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/idle_release_retry.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <cstring>
 

@@ -1,7 +1,7 @@
 #include "device/buffers/vertex_buffers.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/idle_release_retry.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <cstring>
 

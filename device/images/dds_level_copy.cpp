@@ -1,9 +1,9 @@
 // Copying and decoding the levels of a loaded DDS file.
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
 #include "device/images/dxt_blocks.h"
 #include "device/images/hsv_shift.h"
 #include "device/images/pixel_codecs.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <algorithm>
 #include <cstring>

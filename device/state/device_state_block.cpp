@@ -2,8 +2,8 @@
 
 #include "device/bound_references.h"
 #include "device/buffers/index_buffers.h"
-#include "device/textures/texture.h"
 #include "device/buffers/vertex_buffers.h"
+#include "device/textures/texture.h"
 #include "foundation/refcount/ref_counted.h"
 
 void DeviceStateBlock::Clear() {

@@ -1,6 +1,5 @@
 #include "device/state/dx8_state_names.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "d3d8/d3d8_render_state_table.h"
 #include "device/wrapper/dx8_wrapper.h"
 

@@ -1,8 +1,8 @@
 #include "device/stats/frame_statistics.h"
 
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/state/shader_bits.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 FrameStatistics::CounterSet FrameStatistics::Current;
 FrameStatistics::CounterSet FrameStatistics::Last;

@@ -1,8 +1,8 @@
 #include "device/textures/image_surface.h"
 
 #include "d3dx8/d3dx8.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture_formats.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <algorithm>
 #include <cstring>

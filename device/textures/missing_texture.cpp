@@ -1,8 +1,8 @@
 #include "device/textures/missing_texture.h"
 
 #include "d3dx8/d3dx8.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/resource_hook_log.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,7 +1,6 @@
 #include "device/textures/texture.h"
 
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/stats/frame_statistics.h"
 #include "device/textures/image_surface.h"
 #include "device/textures/missing_texture.h"
@@ -11,6 +10,7 @@
 #include "device/textures/texture_settings.h"
 #include "device/thumbnails/thumbnail.h"
 #include "device/thumbnails/thumbnail_manager.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/profiler/profiler.h"
 
 #include <algorithm>

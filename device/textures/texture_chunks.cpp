@@ -2,9 +2,9 @@
 
 #include "bytes/byte_order.h"
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_settings.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 

@@ -1,8 +1,8 @@
 #include "device/textures/texture_filter.h"
 
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/resource_hook_log.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 namespace {
 

@@ -2,12 +2,10 @@
 
 #include "bytes/byte_order.h"
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
-#include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/pixel_codecs.h"
 #include "device/targa/targa_file.h"
 #include "device/textures/texture_settings.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,7 +1,6 @@
 // What the loader knows of an image before it loads it, the sizes it loads at, and the loads
 // that happen at once on the device thread.
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/convert_image.h"
 #include "device/images/dds_image_file.h"
 #include "device/targa/targa_file.h"
@@ -11,6 +10,7 @@
 #include "device/textures/texture_loader.h"
 #include "device/thumbnails/thumbnail.h"
 #include "device/thumbnails/thumbnail_manager.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <algorithm>
 

@@ -1,12 +1,12 @@
 #include "device/textures/texture_load_job.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
 #include "device/textures/missing_texture.h"
 #include "device/textures/targa_texture_source.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_formats.h"
 #include "device/textures/texture_loader.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <algorithm>
 

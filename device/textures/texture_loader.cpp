@@ -2,10 +2,10 @@
 #include "device/textures/texture_loader.h"
 
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/missing_texture.h"
 #include "device/textures/targa_texture_source.h"
 #include "device/textures/texture_formats.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "win32/threads.h"
 
 namespace {

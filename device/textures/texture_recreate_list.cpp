@@ -1,8 +1,8 @@
 #include "device/textures/texture_recreate_list.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/resource_hook_log.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "bytes/byte_order.h"
-#include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
+#include "device/caps/device_caps.h"
 #include "device/textures/missing_texture.h"
 #include "device/textures/texture_filter.h"
 #include "device/textures/texture_loader.h"
 #include "device/textures/texture_recreate_list.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 namespace {
 

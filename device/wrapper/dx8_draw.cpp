@@ -1,7 +1,7 @@
-#include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
+#include "device/caps/device_caps.h"
 #include "device/stats/frame_statistics.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 #include <cstring>
 

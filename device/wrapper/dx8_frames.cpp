@@ -1,5 +1,5 @@
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/browser/page_host_client.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/profiler/profiler.h"
 #include "win32/time.h"
 

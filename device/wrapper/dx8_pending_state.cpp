@@ -1,8 +1,8 @@
 #include "device/bound_references.h"
-#include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
+#include "device/caps/device_caps.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/refcount/ref_counted.h"
 #include "math/matrix/mat44.h"
 

@@ -2,11 +2,11 @@
 // surfaces from files, render targets, the back buffer and render-to-texture.
 #include "d3dx8/d3dx8.h"
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/image_surface.h"
 #include "device/textures/missing_texture.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_loader.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/files/file_provider.h"
 
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "device/wrapper/dx8_wrapper.h"
 
 #include "d3dx8/d3dx8.h"
-#include "device/wrapper/d3d8_library.h"
 #include "device/caps/device_caps.h"
+#include "device/wrapper/d3d8_library.h"
 #include "win32/threads.h"
 
 #include <cstring>

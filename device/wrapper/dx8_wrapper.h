@@ -5,10 +5,10 @@
 // conversions, and the cached device states.
 
 #include "d3d8/d3d8.h"
-#include "device/device_resource_hooks.h"
-#include "device/state/device_state_block.h"
 #include "device/caps/display_device_info.h"
+#include "device/device_resource_hooks.h"
 #include "device/format_codes.h"
+#include "device/state/device_state_block.h"
 #include "device/state/light_values.h"
 #include "foundation/containers/array.h"
 #include "foundation/strings/pooled_string.h"

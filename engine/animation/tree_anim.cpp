@@ -2,8 +2,8 @@
 
 #include "bytes/byte_order.h"
 #include "engine/animation/anim_loading.h"
-#include "engine/hierarchy/htree.h"
 #include "engine/assets/model_records.h"
+#include "engine/hierarchy/htree.h"
 
 int TreeAnimClass::Load(ChunkReaderClass& reader) {
     return Load(reader, nullptr, true);

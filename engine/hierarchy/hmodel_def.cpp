@@ -1,8 +1,8 @@
 #include "engine/hierarchy/hmodel_def.h"
 
 #include "bytes/byte_order.h"
-#include "engine/lod/lod_hierarchy_obj.h"
 #include "engine/assets/model_records.h"
+#include "engine/lod/lod_hierarchy_obj.h"
 #include "engine/objects/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"

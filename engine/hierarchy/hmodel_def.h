@@ -3,7 +3,6 @@
 // its pivots, with optional snap points.
 
 #include "engine/assets/asset_loader.h"
-#include "engine/assets/asset_loader.h"
 #include "engine/hierarchy/snap_points.h"
 #include "foundation/containers/array.h"
 #include "math/vector/float3.h"

@@ -3,8 +3,8 @@
 #include "engine/animation/anim_blend_set.h"
 #include "engine/animation/anim_math.h"
 #include "engine/animation/hanim.h"
-#include "engine/hierarchy/htree.h"
 #include "engine/animation/pivot_weights.h"
+#include "engine/hierarchy/htree.h"
 #include "math/quaternion/quat.h"
 
 #include <algorithm>

@@ -1,10 +1,10 @@
 #include "engine/lod/lod_hierarchy_obj.h"
 
-#include "engine/objects/bounds_merge.h"
 #include "engine/hierarchy/hmodel_def.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/lod/lod_hierarchy_def.h"
 #include "engine/lod/lod_optimizer.h"
+#include "engine/objects/bounds_merge.h"
 #include "engine/objects/nested_create.h"
 #include "engine/scene/render_context.h"
 #include "win32/crt.h"

@@ -2,8 +2,8 @@
 
 #include "engine/animation/anim_blend_set.h"
 #include "engine/animation/anim_sound_table.h"
-#include "engine/assets/asset_manager.h"
 #include "engine/animation/hanim.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/ov3d.h"
 

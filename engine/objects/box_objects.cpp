@@ -1,11 +1,11 @@
 #include "engine/objects/box_objects.h"
 
 #include "bytes/byte_order.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/state/shader_bits.h"
-#include "engine/objects/box_render_obj.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/engine_hooks.h"
+#include "engine/objects/box_render_obj.h"
 #include "engine/ov3d.h"
 #include "engine/scene/render_context.h"
 #include "math/collision/aabox_tests.h"

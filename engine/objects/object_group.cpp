@@ -1,13 +1,13 @@
 #include "engine/objects/object_group.h"
 
 #include "bytes/byte_order.h"
-#include "engine/objects/bounds_merge.h"
 #include "engine/assets/definition_loader.h"
-#include "engine/hierarchy/hmodel_def.h"
 #include "engine/assets/model_chunk_io.h"
 #include "engine/assets/model_records.h"
-#include "engine/objects/nested_create.h"
 #include "engine/assets/prototype_loaders.h"
+#include "engine/hierarchy/hmodel_def.h"
+#include "engine/objects/bounds_merge.h"
+#include "engine/objects/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
 

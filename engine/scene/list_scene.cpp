@@ -3,9 +3,9 @@
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
 #include "engine/objects/light_object.h"
+#include "engine/objects/render_object_base.h"
 #include "engine/scene/render_context.h"
 #include "engine/scene/render_hook.h"
-#include "engine/objects/render_object_base.h"
 #include "math/classify/shape_classify.h"
 #include "math/queries/query_records.h"
 

@@ -2,8 +2,8 @@
 
 #include "bytes/byte_order.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "engine/ov3d.h"
 #include "engine/objects/render_object_base.h"
+#include "engine/ov3d.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 

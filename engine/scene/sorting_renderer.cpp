@@ -1,10 +1,10 @@
 #include "engine/scene/sorting_renderer.h"
 
-#include "device/state/device_state_block.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/resource_hook_log.h"
+#include "device/state/device_state_block.h"
 #include "device/stats/frame_statistics.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "foundation/profiler/profiler.h"
 #include "math/matrix/mat44.h"

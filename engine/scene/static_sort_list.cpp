@@ -1,8 +1,8 @@
 #include "engine/scene/static_sort_list.h"
 
+#include "engine/objects/render_object_base.h"
 #include "engine/ov3d.h"
 #include "engine/scene/render_hook.h"
-#include "engine/objects/render_object_base.h"
 
 SortLevelListClass::SortLevelListClass() = default;
 

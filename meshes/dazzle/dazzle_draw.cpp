@@ -2,10 +2,10 @@
 // coordinates through one reservation of the shared dynamic buffers and at most three draws.
 #include "meshes/dazzle/dazzle.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/state/shader_bits.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/objects/camera.h"
 #include "foundation/profiler/profiler.h"

@@ -4,8 +4,6 @@
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/scene.h"
-#include "device/wrapper/dx8_wrapper.h"
-#include "engine/objects/camera.h"
 #include "meshes/dazzle/dazzle.h"
 
 #include <new>

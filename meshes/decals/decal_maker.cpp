@@ -1,8 +1,8 @@
 #include "meshes/decals/decal_maker.h"
 
 #include "device/textures/texture.h"
-#include "engine/ov3d.h"
 #include "engine/objects/render_object_base.h"
+#include "engine/ov3d.h"
 #include "meshes/mappers/projection_mapper.h"
 #include "meshes/model/material_pass.h"
 

@@ -1,9 +1,9 @@
 #include "meshes/decals/mesh_decal_set.h"
 
-#include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
+#include "device/caps/device_caps.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/render_object_base.h"
 #include "meshes/decals/decal_clipper.h"
 #include "meshes/decals/decal_factory.h"

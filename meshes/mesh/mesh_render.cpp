@@ -1,9 +1,9 @@
 // Per-frame drawing of a mesh: culling, the static sort list, queueing with the mesh renderer and
 // the material passes the renderer calls back for.
 
+#include "device/buffers/dynamic_buffers.h"
 #include "device/state/device_state_block.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "device/buffers/dynamic_buffers.h"
 #include "engine/objects/camera.h"
 #include "engine/ov3d.h"
 #include "engine/scene/render_context.h"

@@ -1,8 +1,8 @@
 #include "meshes/renderer/mesh_batch.h"
 
 #include "device/state/device_state_block.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
 #include "engine/ov3d.h"
 #include "engine/scene/sorting_renderer.h"

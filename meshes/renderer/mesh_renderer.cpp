@@ -1,8 +1,8 @@
 #include "meshes/renderer/mesh_renderer.h"
 
-#include "device/wrapper/dx8_wrapper.h"
-#include "device/resource_hook_log.h"
 #include "device/buffers/vertex_buffers.h"
+#include "device/resource_hook_log.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "foundation/containers/node_pool.h"
 #include "foundation/containers/pod_array.h"

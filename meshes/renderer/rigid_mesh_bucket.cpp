@@ -1,6 +1,6 @@
+#include "device/buffers/vertex_buffers.h"
 #include "device/caps/device_caps.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "device/buffers/vertex_buffers.h"
 #include "engine/ov3d.h"
 #include "meshes/model/mesh_data.h"
 #include "meshes/renderer/vertex_format_bucket.h"

@@ -1,6 +1,6 @@
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/stats/frame_statistics.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/containers/pod_array.h"
 #include "meshes/mesh/mesh.h"
 #include "meshes/model/dynamic_vertices.h"

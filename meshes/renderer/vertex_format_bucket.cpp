@@ -1,8 +1,8 @@
 #include "meshes/renderer/vertex_format_bucket.h"
 
+#include "device/buffers/index_buffers.h"
 #include "device/caps/device_caps.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "device/buffers/index_buffers.h"
 #include "engine/ov3d.h"
 #include "meshes/mesh/mesh.h"
 #include "meshes/model/material_pass.h"

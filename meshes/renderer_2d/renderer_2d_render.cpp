@@ -1,8 +1,8 @@
 #include "meshes/renderer_2d/renderer_2d.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "math/matrix/mat44.h"
 #include "meshes/lighting_material.h"
 #include "meshes/screen_size.h"

@@ -1,5 +1,5 @@
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/dynamic_buffers.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "engine/scene/sorting_renderer.h"
 #include "meshes/model/dynamic_vertices.h"

@@ -1,8 +1,8 @@
 #include "shaderlib/kinds/shd_bump_shader.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/format_codes.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/render_context.h"
 #include "shaderlib/kinds/shd_bump_definition.h"

@@ -1,7 +1,7 @@
 #include "shaderlib/kinds/shd_bump_specular.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_kind_states.h"
 #include "shaderlib/programs/bump_shader_texts.h"

@@ -1,8 +1,8 @@
 #include "shaderlib/kinds/shd_gloss_mask.h"
 
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_kind_states.h"
 #include "shaderlib/kinds/shd_vertex_writers.h"

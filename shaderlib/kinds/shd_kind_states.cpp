@@ -2,8 +2,8 @@
 
 #include "bytes/byte_order.h"
 #include "device/caps/device_caps.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/assets/asset_manager.h"
 
 void ShdKindStates::Begin_Pass() {

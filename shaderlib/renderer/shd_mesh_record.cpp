@@ -1,9 +1,9 @@
 #include "shaderlib/renderer/shd_mesh_record.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/buffers/index_buffers.h"
-#include "device/state/light_values.h"
 #include "device/buffers/vertex_buffers.h"
+#include "device/state/light_values.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/scene/render_context.h"
 #include "math/matrix/mat44.h"
 #include "shaderlib/mesh/shd_mesh.h"

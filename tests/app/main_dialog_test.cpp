@@ -222,8 +222,9 @@ TEST_P(RefusedSave, OkSaysWhyKeepsTheDialogOpenAndCancelKeepsWhatWasStored) {
     EXPECT_EQ(Failure_Boxes(), 1u);
     EXPECT_NE(debug_output.find(registry), std::string::npos) << debug_output;
 
-    GetParam().allow(registry);
+    // The program ends while the store still refuses: what was stored stays as it was.
     win32::Registry_Store_Reset();
+    GetParam().allow(registry);
     EXPECT_EQ(File_Text(registry), stored);
     EXPECT_EQ(AppSession::String(RENDER_KEY, "RenderDeviceName"), "Zenith Vision 2");
     EXPECT_EQ(AppSession::Dword(SOUND_KEY, "speaker type"), 2u);
@@ -266,8 +267,8 @@ TEST_P(RefusedSave, AutoRunThatCannotSaveSaysSoAndAsksNothing) {
     // The measured values stay on the page; the question would have closed the dialog.
     EXPECT_EQ(status, SUCCESS);
     EXPECT_TRUE(session.Boxes("Resolution").empty());
-    GetParam().allow(registry);
     win32::Registry_Store_Reset();
+    GetParam().allow(registry);
     EXPECT_EQ(File_Text(registry), stored);
 }
 

@@ -2,9 +2,9 @@
 // through the D3DX stand-in's pixel codec: both read their channels from one table, so both store
 // the same bytes for a colour and read each other's bytes back alike.
 
+#include "d3d8/core/sim_formats.h"
 #include "d3d8/d3d8_format_facts.h"
 #include "d3d8/d3d8_pixel_layout.h"
-#include "d3d8/core/sim_formats.h"
 #include "d3dx8/images/pixel_codec.h"
 
 #include <gtest/gtest.h>

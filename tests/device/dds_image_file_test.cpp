@@ -1,6 +1,6 @@
 #include "dds_file_fixture.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/files/win32_file.h"
 #include "support/temp_dir.h"
 

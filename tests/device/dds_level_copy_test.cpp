@@ -1,7 +1,7 @@
 #include "bytes/byte_order.h"
 #include "dds_file_fixture.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/images/dds_image_file.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "device_test_adapters.h"
 #include "support/temp_dir.h"
 

@@ -6,10 +6,10 @@
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/d3d8_test_control.h"
+#include "device/resource_hook_log.h"
 #include "device/wrapper/d3d8_library.h"
 #include "device/wrapper/dx8_window.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "device/resource_hook_log.h"
 #include "support/render_hooks.h"
 
 #include <cstring>

@@ -116,7 +116,10 @@ TEST_F(DX8DeviceSettingsTest, ARefusedSaveReturnsFalse) {
     const std::filesystem::path blocker = file + ".tmp/blocker";
     std::filesystem::create_directories(blocker);
     EXPECT_FALSE(DX8Wrapper::Save_Device_Settings(KEY, 1, 1024, 768, 16, 1, 32));
-    Expect_Stored("A", 800, 600, 32, 0, 16);
+    // The file keeps the last saved values; the refused ones stay pending until a write succeeds.
+    const std::string text = vn::test::TempDir::Read(file);
+    EXPECT_NE(text.find("\"RenderDeviceName\"=\"A\""), std::string::npos) << text;
+    EXPECT_NE(text.find("\"RenderDeviceWidth\"=dword:00000320"), std::string::npos) << text;
     std::filesystem::remove_all(blocker.parent_path());
     EXPECT_TRUE(DX8Wrapper::Save_Device_Settings(KEY, 1, 1024, 768, 16, 1, 32));
     Expect_Stored("B", 1024, 768, 16, 1, 32);

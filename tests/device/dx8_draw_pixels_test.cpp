@@ -3,8 +3,8 @@
 
 #include "device/buffers/dynamic_buffers.h"
 #include "device/buffers/index_buffers.h"
-#include "device/state/shader_bits.h"
 #include "device/buffers/vertex_buffers.h"
+#include "device/state/shader_bits.h"
 #include "math/matrix/mat44.h"
 
 #include <cstdlib>

@@ -5,10 +5,10 @@
 #include "targa_file_builder.h"
 #include "thumbnail_fixture.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/textures/texture_formats.h"
 #include "device/textures/texture_loader.h"
 #include "device/thumbnails/thumbnail.h"
+#include "device/wrapper/dx8_wrapper.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
 // A three-pivot arm (root, a shoulder turned a quarter about Z at (1, 0, 0), a hand 2 further
 // along) and the asset manager that the animation loaders find its tree in.
 
-#include "engine/assets/asset_manager.h"
 #include "engine/animation/hanim.h"
+#include "engine/assets/asset_manager.h"
 #include "engine/hierarchy/htree.h"
 #include "foundation/files/memory_file.h"
 #include "math/mathlib/math_lib.h"

@@ -1,6 +1,6 @@
 #include "anim_fixtures.h"
-#include "engine/objects/attachment_model.h"
 #include "engine/lod/lod_hierarchy_obj.h"
+#include "engine/objects/attachment_model.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"

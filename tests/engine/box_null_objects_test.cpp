@@ -1,9 +1,9 @@
 // Box and null objects: records and their loaders, world boxes under rotation, collision gating
 // and the display mask.
 #include "engine/assets/asset_manager.h"
+#include "engine/assets/prototype_loaders.h"
 #include "engine/objects/box_objects.h"
 #include "engine/objects/null_object.h"
-#include "engine/assets/prototype_loaders.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"

@@ -1,7 +1,7 @@
 #include "anim_fixtures.h"
 #include "engine/animation/anim_blend_set.h"
-#include "engine/hierarchy/htree.h"
 #include "engine/animation/uncompressed_anim.h"
+#include "engine/hierarchy/htree.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "math/quaternion/quat.h"
 

@@ -3,8 +3,8 @@
 // the mode, and the gamma table of screenshots.
 
 #include "engine/scene/render_context.h"
-#include "engine/screenshot_gamma.h"
 #include "engine/scene/static_sort_list.h"
+#include "engine/screenshot_gamma.h"
 #include "scene_fixture.h"
 
 #include <string>

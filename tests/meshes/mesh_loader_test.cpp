@@ -3,8 +3,8 @@
 
 #include "mesh_model_fixture.h"
 
-#include "device/state/shader_bits.h"
 #include "device/buffers/vertex_buffers.h"
+#include "device/state/shader_bits.h"
 #include "engine/hierarchy/htree.h"
 #include "meshes/boxtree/aabtree.h"
 #include "meshes/mesh/mesh.h"

@@ -6,10 +6,6 @@
 #include "d3d8/core/sim_globals.h"
 #include "d3d8/core/sim_matrix.h"
 #include "d3d8/d3d8_render_state_table.h"
-#include "d3d8/core/sim_device.h"
-#include "d3d8/core/sim_formats.h"
-#include "d3d8/core/sim_globals.h"
-#include "d3d8/core/sim_matrix.h"
 
 #include "bytes/byte_order.h"
 

@@ -3,10 +3,10 @@
 // buffers and swap chains. Internal to the stand-in.
 
 #include "d3d8/adapters/adapter_list.h"
-#include "d3d8/d3d8.h"
-#include "d3d8/d3d8_test_control.h"
 #include "d3d8/core/sim_index_range.h"
 #include "d3d8/core/sim_pixels.h"
+#include "d3d8/d3d8.h"
+#include "d3d8/d3d8_test_control.h"
 
 #include <atomic>
 #include <map>

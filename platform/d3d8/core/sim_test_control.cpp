@@ -1,8 +1,8 @@
 // Per-device test control: state read-back, loss scripts, draws, screen and live resources.
 
+#include "d3d8/core/sim_device.h"
 #include "d3d8/d3d8_surface_access.h"
 #include "d3d8/gl/gl_context.h"
-#include "d3d8/core/sim_device.h"
 
 namespace d3d8sim {
 

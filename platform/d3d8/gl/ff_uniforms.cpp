@@ -1,8 +1,8 @@
 // Uniform values of the generated programs, from the device state of a draw. Matrices travel as
 // their four rows, which GLSL's mat4() takes as columns: M * v is then the API's v * M.
 
-#include "d3d8/gl/ff_key.h"
 #include "d3d8/core/sim_matrix.h"
+#include "d3d8/gl/ff_key.h"
 
 #include "bytes/byte_order.h"
 

@@ -2,10 +2,10 @@
 // The OpenGL pixel path of one device: clears and draws the validated calls into GL copies of
 // the device's surfaces, and keeps those copies and the CPU ones in step.
 
+#include "d3d8/core/sim_device.h"
 #include "d3d8/gl/ff_key.h"
 #include "d3d8/gl/gl_raster_state.h"
 #include "d3d8/gl/gl_window_surfaces.h"
-#include "d3d8/core/sim_device.h"
 
 #include <memory>
 

@@ -6,10 +6,10 @@
 // levels (and faces) in one GL texture; render targets, back buffers and depth surfaces are
 // textures of their own that framebuffers attach.
 
+#include "d3d8/core/sim_objects.h"
 #include "d3d8/gl/gl_context.h"
 #include "d3d8/gl/gl_formats.h"
 #include "d3d8/gl/gl_state_cache.h"
-#include "d3d8/core/sim_objects.h"
 
 #include <memory>
 #include <vector>

@@ -1,8 +1,8 @@
 // Texture projectors: projection matrices and projected volumes worked by hand, the world box
 // through a placement, and a decal maker's texture coordinates for points of a placed object.
 
-#include "engine/ov3d.h"
 #include "engine/objects/render_object_base.h"
+#include "engine/ov3d.h"
 #include "meshes/decals/decal_maker.h"
 #include "meshes/mappers/projection_mapper.h"
 

@@ -4,8 +4,8 @@
 
 #include "tests/meshes/renderer/renderer_fixture.h"
 
-#include "device/wrapper/dx8_wrapper.h"
 #include "device/state/light_values.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
 #include "engine/scene/render_context.h"
 #include "engine/scene/static_sort_list.h"
