@@ -162,6 +162,9 @@ public:
     void Set_Pixel_Mirror(std::unique_ptr<Mirror> mirror) { mirror_ = std::move(mirror); }
 
 private:
+    // The bytes of the locked rectangle, checked across a read-only lock.
+    uint64_t Locked_Checksum() const;
+
     Device* device_;
     Role role_;
     IUnknown* container_;

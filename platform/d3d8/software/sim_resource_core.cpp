@@ -86,8 +86,15 @@ DWORD ResourceCore::Set_Priority(DWORD priority) {
 }
 
 uint64_t Checksum(const BYTE* data, size_t size) {
+    // Eight bytes a step: resources are checked on every read-only lock.
     uint64_t hash = 1469598103934665603ull;
-    for (size_t i = 0; i < size; ++i) {
+    size_t i = 0;
+    for (; i + sizeof(uint64_t) <= size; i += sizeof(uint64_t)) {
+        uint64_t word;
+        std::memcpy(&word, data + i, sizeof word);
+        hash = (hash ^ word) * 1099511628211ull;
+    }
+    for (; i < size; ++i) {
         hash = (hash ^ data[i]) * 1099511628211ull;
     }
     return hash;

@@ -184,9 +184,25 @@ HRESULT Surface::LockRect(D3DLOCKED_RECT* locked_rect, const RECT* rect, DWORD f
     lock_flags_ = flags;
     lock_rect_ = r;
     if (flags & D3DLOCK_READONLY) {
-        lock_checksum_ = Checksum(memory_.data(), memory_.size());
+        lock_checksum_ = Locked_Checksum();
     }
     return D3D_OK;
+}
+
+uint64_t Surface::Locked_Checksum() const {
+    const bool blocks = Is_Block_Format(format_);
+    const auto units = [blocks](LONG from, LONG to) {
+        return blocks ? (size_t(to) + 3) / 4 - size_t(from) / 4 : size_t(to - from);
+    };
+    const size_t first_row = blocks ? size_t(lock_rect_.top) / 4 : size_t(lock_rect_.top);
+    const size_t column =
+        (blocks ? size_t(lock_rect_.left) / 4 : size_t(lock_rect_.left)) * Format_Bytes(format_);
+    const size_t bytes = units(lock_rect_.left, lock_rect_.right) * Format_Bytes(format_);
+    uint64_t hash = 0;
+    for (size_t row = 0; row < units(lock_rect_.top, lock_rect_.bottom); ++row) {
+        hash = hash * 31 + Checksum(memory_.data() + (first_row + row) * pitch_ + column, bytes);
+    }
+    return hash;
 }
 
 HRESULT Surface::UnlockRect() {
@@ -195,8 +211,7 @@ HRESULT Surface::UnlockRect() {
         return Violation("UnlockRect of a surface that is not locked");
     }
     locked_ = false;
-    if ((lock_flags_ & D3DLOCK_READONLY) &&
-        Checksum(memory_.data(), memory_.size()) != lock_checksum_) {
+    if ((lock_flags_ & D3DLOCK_READONLY) && Locked_Checksum() != lock_checksum_) {
         return Violation("surface written through a read-only lock");
     }
     if (!(lock_flags_ & D3DLOCK_READONLY)) {
