@@ -6,8 +6,8 @@
 #include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
-#include "foundation/ini/ini.h"
 #include "foundation/saveload/save_load_mgr.h"
+#include "fuzz_dazzle_types.h"
 #include "fuzz_quiet.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/dazzle/dazzle_loader.h"
@@ -15,10 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <memory>
-#include <string>
-#include <vector>
 
 namespace {
 
@@ -58,15 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > (1u << 22)) {
         return 0;
     }
-    static const bool types = [] {
-        const std::string text(TYPES);
-        MemoryFileClass file(std::vector<uint8_t>(text.begin(), text.end()));
-        INIClass ini(&file);
-        Dazzle::Init_From_INI(&ini);
-        // The type tables hold plain pointers: free them before the leak check at exit.
-        std::atexit(Dazzle::Deinit);
-        return true;
-    }();
+    static const bool types = (Fuzz_Dazzle_Types(TYPES), true);
     (void)types;
     static CameraObjClass camera;
     camera.Set_Position(Float3Class(0.0f, 0.0f, 10.0f));

@@ -1,10 +1,11 @@
-// Loads arbitrary bytes as a model file through the asset manager, then poses every tree with
-// every animation loaded, alone, blended and combined, at ordinary and extreme frames, and
-// builds, copies, poses, bounds, levels and draws an object of every prototype. Every read must
-// stay inside the data.
+// Loads arbitrary bytes as a model file through the asset manager with the meshes' and the shader
+// library's loaders (meshes, lens flares of the types below, shader meshes), then poses every
+// tree with every animation loaded, alone, blended and combined, at ordinary and extreme frames,
+// and builds, copies, poses, bounds, levels and draws an object of every prototype. Every read
+// must stay inside the data.
 #include "engine/animation/anim_blend_set.h"
-#include "engine/animation/hanim.h"
 #include "engine/assets/asset_manager.h"
+#include "engine/objects/camera.h"
 #include "engine/engine_texture_hooks.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/lod/lod_optimizer.h"
@@ -12,10 +13,12 @@
 #include "engine/objects/render_object_base.h"
 #include "engine/scene/render_context.h"
 #include "foundation/files/memory_file.h"
+#include "fuzz_dazzle_types.h"
 #include "fuzz_quiet.h"
 #include "math/mathlib/math_lib.h"
 #include "math/matrix/mat34.h"
 #include "meshes/mesh_hooks.h"
+#include "shaderlib/shader_lib_hooks.h"
 
 #include <cmath>
 #include <limits>
@@ -24,6 +27,22 @@
 #include <vector>
 
 namespace {
+
+// The lens-flare and dazzle types a 0x902 chunk may name.
+constexpr char DAZZLE_TYPES[] = "[Lensflares_List]\n0=FLARE\n[Dazzles_List]\n0=SUN\n1=BLINK\n"
+                                "[FLARE]\nFlareCount=2\nFlareLocation1=0.5\nFlareSize1=0.1\n"
+                                "FlareLocation2=-1\nFlareSize2=0.2\n"
+                                "[SUN]\nLensflareName=FLARE\nHaloIntensity=0.9\nRadius=1\n"
+                                "FadeoutStart=30\nFadeoutEnd=40\n"
+                                "[BLINK]\nBlinkPeriod=1.5\nBlinkOnTime=0.5\n";
+
+void Install_Loaders() {
+    MathLibClass::Init();
+    Install_Engine_Texture_Hooks();
+    Install_Mesh_Hooks();
+    Install_Shader_Library_Hooks();
+    Fuzz_Dazzle_Types(DAZZLE_TYPES);
+}
 
 const float FRAMES[] = {-3.0f, 0.0f,  0.5f, 1.0f,
                         2.75f, 17.0f, 1e9f, std::numeric_limits<float>::quiet_NaN()};
@@ -109,10 +128,8 @@ void Exercise_Prototypes(OV3DAssetManager& manager, HAnimClass* anim) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz_Quiet();
-    // Meshes load through the meshes library's hook.
-    static const bool tables =
-        (MathLibClass::Init(), Install_Engine_Texture_Hooks(), Install_Mesh_Hooks(), true);
-    (void)tables;
+    static const bool installed = (Install_Loaders(), true);
+    (void)installed;
     if (size > (1u << 22)) {
         return 0;
     }

@@ -3,8 +3,9 @@
 #include "foundation/chunks/chunk_reader.h"
 #include "meshes/dazzle/dazzle.h"
 
+#include <algorithm>
 #include <new>
-#include <vector>
+#include <string>
 
 DazzleAssetLoaderClass Dazzle_Asset_Loader;
 
@@ -13,14 +14,20 @@ namespace {
 constexpr uint32_t NAME_CHUNK = 0x901;
 constexpr uint32_t TYPE_CHUNK = 0x902;
 
-// The chunk's bytes as a string; the text ends at the first zero or at the chunk's end.
+// The chunk's bytes as a string; the text ends at the first zero or at the chunk's end. Read in
+// parts, so that a length the file does not hold costs no more than the file's bytes.
 PooledStringClass Read_Text_Chunk(ChunkReaderClass& reader) {
-    std::vector<char> text(reader.Get_Chunk_Length() + 1u, '\0');
-    if (reader.Get_Chunk_Length() > 0 &&
-        reader.Read(text.data(), reader.Get_Chunk_Length()) != reader.Get_Chunk_Length()) {
-        return PooledStringClass();
+    std::string text;
+    char part[256];
+    for (uint32_t left = reader.Get_Chunk_Length(); left > 0;) {
+        const uint32_t wanted = std::min<uint32_t>(left, sizeof part);
+        if (reader.Read(part, wanted) != wanted) {
+            return PooledStringClass();
+        }
+        text.append(part, wanted);
+        left -= wanted;
     }
-    return PooledStringClass(text.data());
+    return PooledStringClass(text.c_str());
 }
 
 } // namespace

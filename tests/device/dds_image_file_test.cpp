@@ -86,10 +86,8 @@ TEST_F(DDSImageFileTest, LevelTablesOfChains) {
         ASSERT_TRUE(file.Is_Valid());
         EXPECT_EQ(file.Get_Format(), row.format);
         ASSERT_EQ(file.Get_Level_Count(), row.sizes.size());
-        uint32_t offset = 0;
         for (uint32_t level = 0; level < row.sizes.size(); ++level) {
             EXPECT_EQ(file.Get_Level_Size(level), row.sizes[level]) << row.width << " " << level;
-            offset += row.sizes[level];
         }
         EXPECT_EQ(file.Get_Level_Size(uint32_t(row.sizes.size())), 0u);
     }

@@ -144,8 +144,9 @@ TEST_F(AssetManagerTest, RegistersEveryLoaderInOrder) {
 }
 
 TEST_F(AssetManagerTest, FirstRegisteredLoaderOfAnIdWins) {
-    OV3DAssetManager manager;
+    // The loader outlives the manager, which frees the prototypes it made.
     NamingLoader late_box(0x740);
+    OV3DAssetManager manager;
     NamingLoader extra(0x5000);
     manager.Register_Prototype_Loader(&late_box);
     manager.Register_Prototype_Loader(&extra);
@@ -189,8 +190,9 @@ TEST_F(AssetManagerTest, NullNameAlwaysExists) {
 // ---- Model files ----
 
 TEST_F(AssetManagerTest, MixedChunksLoadWhatIsSupportedAndSkipTheRest) {
-    OV3DAssetManager manager;
+    // The loader outlives the manager, which frees the prototypes it made.
     NamingLoader test_loader(0x5000);
+    OV3DAssetManager manager;
     manager.Register_Prototype_Loader(&test_loader);
 
     ModelFile model;

@@ -80,7 +80,7 @@ TEST(SortingRendererSort, ReversedKeysAreOnlyReversed) {
 class Strip {
 public:
     explicit Strip(int vertices, bool system_memory = true)
-        : Count(vertices), TriangleCount(std::min(vertices - 2, 21845)) {
+        : TriangleCount(std::min(vertices - 2, 21845)) {
         const uint16_t indices = uint16_t(3 * TriangleCount);
         if (system_memory) {
             Vertices = new SystemVertexBufferClass(uint16_t(vertices));
@@ -133,7 +133,6 @@ public:
     }
 
 private:
-    int Count;
     int TriangleCount;
     VertexBufferBaseClass* Vertices;
     IndexBufferBaseClass* Indices;

@@ -342,7 +342,8 @@ TEST(MeshShapeArrays, CopiesShareArraysAndObjectArraysCountReferences) {
     copy.Set_Name(nullptr);
     EXPECT_EQ(copy.Get_Name(), nullptr);
     EXPECT_STREQ(shape.Get_Name(), "n");
-    copy = copy;
+    MeshShapeClass& itself = copy;
+    copy = itself;
     EXPECT_EQ(copy.Get_Polygons(), shape.Get_Polygons());
 
     auto* object = new SharedUVArrayClass(1);

@@ -196,7 +196,6 @@ TEST_P(CacheDescriptors, SetFields) {
     }
 }
 
-constexpr uint32_t NONE[3] = {0, 0, 0};
 #define CACHE(a, b, c)                                                                             \
     { a, b, c }
 INSTANTIATE_TEST_SUITE_P(

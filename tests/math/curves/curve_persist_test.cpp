@@ -177,7 +177,9 @@ TEST(CurvePersist, EveryClassRoundTripsThroughItsFactory) {
             r.Leave_Chunk();
         });
         ASSERT_NE(nullptr, loaded) << std::hex << c.factory_id;
-        EXPECT_EQ(typeid(*original), typeid(*loaded));
+        const auto& original_curve = *original;
+        const auto& loaded_curve = *loaded;
+        EXPECT_EQ(typeid(original_curve), typeid(loaded_curve));
         // Saving the loaded curve again gives the same bytes, and it evaluates the same.
         const Bytes again = Write_Chunks(
             [&](ChunkWriterClass& w) { SaveLoadMgrClass::Save_Object(w, loaded.get()); });

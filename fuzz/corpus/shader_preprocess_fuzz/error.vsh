@@ -1,0 +1,2 @@
+vs.1.1
+#error not a shader

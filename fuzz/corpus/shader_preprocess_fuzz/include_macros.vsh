@@ -1,0 +1,7 @@
+#include "common.h"
+vs.1.1
+TRANSFORM(v0)
+dp4 oPos.y, v0, c1
+dp4 oPos.z, v0, c2
+dp4 oPos.w, v0, c3
+COLOUR
