@@ -4,8 +4,8 @@
 // and builds, copies, poses, bounds, levels and draws an object of every prototype. Every read
 // must stay inside the data.
 #include "engine/animation/anim_blend_set.h"
+#include "engine/animation/hanim.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/objects/camera.h"
 #include "engine/engine_texture_hooks.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/lod/lod_optimizer.h"
