@@ -3,13 +3,12 @@
 #include "d3d8/d3d8_format_facts.h"
 
 namespace d3dximg {
-using enum PixelKind;
 
 UINT Block_Width(const PixelLayout& layout) {
     switch (layout.kind) {
-    case DXT:
+    case PixelKind::DXT:
         return 4;
-    case YUV:
+    case PixelKind::YUV:
         return 2;
     default:
         return 1;
@@ -17,20 +16,20 @@ UINT Block_Width(const PixelLayout& layout) {
 }
 
 UINT Block_Height(const PixelLayout& layout) {
-    return layout.kind == DXT ? 4 : 1;
+    return layout.kind == PixelKind::DXT ? 4 : 1;
 }
 
 UINT Block_Bytes(const PixelLayout& layout) {
     const UINT bytes = D3D8_Format_Facts(layout.format).bytes;
-    return layout.kind == YUV ? 2 * bytes : bytes;
+    return layout.kind == PixelKind::YUV ? 2 * bytes : bytes;
 }
 
 UINT Channel_Precision(const PixelLayout& layout, int channel) {
     const Channel channels[4] = {layout.r, layout.g, layout.b, layout.a};
     switch (layout.kind) {
-    case PACKED:
+    case PixelKind::PACKED:
         return channels[channel].bits;
-    case LUMINANCE:
+    case PixelKind::LUMINANCE:
         return channel == 3 ? layout.a.bits : layout.r.bits;
     default:
         return channel == 3 ? layout.alpha_bits : layout.colour_bits;
