@@ -36,7 +36,9 @@ protected:
         Camera = new CameraObjClass;
         Camera->Set_Transform(Mat34Class::ROTATE_Y180);
         Camera->Set_Clip_Planes(0.01f, 100.0f);
-        Camera->Set_View_Plane(1.5f);
+        // At the quad's depth the frustum is the whole screen (clip x and y from -1 to 1): the
+        // camera culls only fragments the screen could not show.
+        Camera->Set_View_Plane(Float2Class(-2.0f, -2.0f), Float2Class(2.0f, 2.0f));
     }
 
     void TearDown() override {

@@ -124,14 +124,19 @@ inline std::vector<PlaneDesc> Random_Planes(unsigned seed, int count = 15) {
     std::mt19937 random(seed);
     std::uniform_real_distribution<float> unit(-1.0f, 1.0f);
     std::vector<PlaneDesc> planes;
+    // x, y, z drawn in turn: compilers evaluate arguments in different orders.
+    const auto draw = [&] {
+        const float x = unit(random);
+        const float y = unit(random);
+        return Float3Class(x, y, unit(random));
+    };
     for (int i = 0; i < count; ++i) {
-        Float3Class normal(unit(random), unit(random), unit(random));
+        Float3Class normal = draw();
         if (normal.Length2() < 0.01f) {
             normal = Float3Class(0, 1, 0);
         }
         const int parent = i == 0 ? 0 : 1 + int(random() % unsigned(i));
-        planes.push_back(
-            {parent, Float3Class(unit(random), unit(random), unit(random)) * 3.0f, normal});
+        planes.push_back({parent, draw() * 3.0f, normal});
     }
     return planes;
 }
