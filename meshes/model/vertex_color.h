@@ -17,9 +17,10 @@ inline Float4Class Unpack(uint32_t argb) {
                        static_cast<float>(argb >> 24) * SCALE);
 }
 
+// A value that is not a number gives 0.
 inline uint32_t Channel(float value) {
     const float scaled = value * 255.0f;
-    return scaled <= 0.0f ? 0u : (scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled));
+    return !(scaled > 0.0f) ? 0u : (scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled));
 }
 
 inline uint32_t Pack(const Float4Class& c) {
