@@ -81,27 +81,27 @@ private:
 
 // Model m: eight triangles over two to four of the twelve textures, one of three materials and
 // one of two words.
-ModelSpec Bench_Model(int m) {
-    ModelSpec spec;
-    spec.Name = "m" + std::to_string(m);
-    Separate_Triangles(spec, TRIANGLES);
+ModelDesc Bench_Model(int m) {
+    ModelDesc model_desc;
+    model_desc.Name = "m" + std::to_string(m);
+    Separate_Triangles(model_desc, TRIANGLES);
     for (int t = 0; t < TEXTURES; ++t) {
-        spec.Textures.push_back("t" + std::to_string(t) + ".tga");
+        model_desc.Textures.push_back("t" + std::to_string(t) + ".tga");
     }
-    spec.Textures.erase(spec.Textures.begin());
+    model_desc.Textures.erase(model_desc.Textures.begin());
     const int kinds = 2 + m % 3;
-    spec.Stage0.clear();
+    model_desc.Stage0.clear();
     for (int t = 0; t < TRIANGLES; ++t) {
-        spec.Stage0.push_back(uint32_t((m + t % kinds * 5) % (TEXTURES - 1)));
+        model_desc.Stage0.push_back(uint32_t((m + t % kinds * 5) % (TEXTURES - 1)));
     }
     MaterialDesc material;
     material.Name = "mat" + std::to_string(m % 3);
     material.Diffuse[0] = uint8_t(80 * (m % 3));
-    spec.Materials = {material};
+    model_desc.Materials = {material};
     ShaderDesc tested = Textured_Shader();
     tested.Alpha_Test = uint8_t(m % 2);
-    spec.Shaders = {tested};
-    return spec;
+    model_desc.Shaders = {tested};
+    return model_desc;
 }
 
 // OV3D on the software card, a camera, the 50 models loaded and `count` meshes spread in front

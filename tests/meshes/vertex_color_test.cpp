@@ -17,7 +17,7 @@ TEST(VertexColor, ChannelsAreTruncatedAndClamped) {
     constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
     constexpr float INFINITE = std::numeric_limits<float>::infinity();
     const ChannelCase cases[] = {
-        {0.0f, 0u},       {0.5f, 127u},    {1.0f, 255u},      {-0.25f, 0u},      {2.0f, 255u},
+        {0.0f, 0u},       {0.5f, 127u},    {1.0f, 255u},       {-0.25f, 0u},        {2.0f, 255u},
         {INFINITE, 255u}, {-INFINITE, 0u}, {NOT_A_NUMBER, 0u}, {-NOT_A_NUMBER, 0u},
     };
     for (const ChannelCase& c : cases) {

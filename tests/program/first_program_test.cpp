@@ -50,14 +50,14 @@ std::string Red_Green_Targa() {
 
 // "Crate.Box": a square of side 2 at the origin facing +Z, showing "crate.tga" unlit.
 std::string Crate_Model() {
-    renderertest::ModelSpec spec;
-    spec.Container = "Crate";
-    spec.Name = "Box";
-    spec.Textures = {"crate.tga"};
-    spec.Materials = {renderertest::Glowing()};
-    renderertest::Square(spec, Float3Class(0, 0, 0), 1.0f);
+    renderertest::ModelDesc model_desc;
+    model_desc.Container = "Crate";
+    model_desc.Name = "Box";
+    model_desc.Textures = {"crate.tga"};
+    model_desc.Materials = {renderertest::Glowing()};
+    renderertest::Square(model_desc, Float3Class(0, 0, 0), 1.0f);
     renderertest::ModelWriter writer;
-    renderertest::Write_Mesh(writer, spec);
+    renderertest::Write_Mesh(writer, model_desc);
     const std::vector<uint8_t>& bytes = writer.Bytes_Written();
     return std::string(bytes.begin(), bytes.end());
 }

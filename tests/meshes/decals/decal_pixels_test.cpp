@@ -82,17 +82,17 @@ protected:
 };
 
 // An untextured green square of side 4 x half at the origin, facing the camera.
-ModelSpec Green_Square(const std::string& name = "wall", float half = 2.0f) {
-    ModelSpec spec;
-    spec.Name = name;
-    Square(spec, Float3Class(0, 0, 0), half);
+ModelDesc Green_Square(const std::string& name = "wall", float half = 2.0f) {
+    ModelDesc model_desc;
+    model_desc.Name = name;
+    Square(model_desc, Float3Class(0, 0, 0), half);
     MaterialDesc green = Glowing("green");
     green.Emissive[0] = green.Emissive[2] = 0;
-    spec.Materials = {green};
+    model_desc.Materials = {green};
     ShaderDesc plain;
     plain.Texturing = 0;
-    spec.Shaders = {plain};
-    return spec;
+    model_desc.Shaders = {plain};
+    return model_desc;
 }
 
 TEST_F(DecalPixelsTest, DecalAppearsWhereTheProjectorPoints) {
@@ -128,7 +128,7 @@ TEST_F(DecalPixelsTest, DecalAppearsWhereTheProjectorPoints) {
 TEST_F(DecalPixelsTest, SkinnedDecalFollowsThePose) {
     ASSERT_NO_FATAL_FAILURE(Make_Quarters());
     MathLibClass::Init();
-    ModelSpec skin = Green_Square("Skin", 0.5f);
+    ModelDesc skin = Green_Square("Skin", 0.5f);
     skin.Container = "Robot";
     skin.Bones.assign(skin.Vertices.size(), 2);
     Load({skin});

@@ -57,13 +57,13 @@ protected:
     std::vector<TextureClass*> Textures;
 };
 
-ModelSpec Strip_Of_Squares(const std::string& name) {
-    ModelSpec spec;
-    spec.Name = name;
+ModelDesc Strip_Of_Squares(const std::string& name) {
+    ModelDesc model_desc;
+    model_desc.Name = name;
     for (int i = 0; i < 4; ++i) {
-        Square(spec, Float3Class(float(i), 0, 0), 0.5f);
+        Square(model_desc, Float3Class(float(i), 0, 0), 0.5f);
     }
-    return spec;
+    return model_desc;
 }
 
 TEST_F(DecalSetRenderTest, OneDrawPerRunOfEqualTextureWordAndMaterial) {
@@ -101,9 +101,9 @@ TEST_F(DecalSetRenderTest, DeviceWithZBiasLeavesDecalsOnTheSurface) {
 }
 
 TEST_F(DecalSetRenderTest, SkinnedDecalFollowsTheDeformedVerticesInWorldSpace) {
-    ModelSpec spec = Strip_Of_Squares("skin");
-    spec.Bones.assign(spec.Vertices.size(), 0);
-    Mesh* mesh = Place(spec, scenetest::At(0, 0, 0));
+    ModelDesc model_desc = Strip_Of_Squares("skin");
+    model_desc.Bones.assign(model_desc.Vertices.size(), 0);
+    Mesh* mesh = Place(model_desc, scenetest::At(0, 0, 0));
     ASSERT_NE(mesh->Peek_Model()->Get_Flags() & MeshShapeClass::SKINNED, 0u);
     ASSERT_TRUE(mesh->Add_Decal(Maker_At(1.0f)));
     auto* set = dynamic_cast<SkinMeshDecalSetClass*>(mesh->Peek_Decal_Set());

@@ -14,19 +14,19 @@ namespace {
 constexpr int TOLERANCE = 4;
 
 // Two squares of one model, left and right of the origin, glowing red without a texture.
-ModelSpec Red_Pair() {
-    ModelSpec spec;
-    spec.Name = "pair";
-    Square(spec, Float3Class(-2, 0, 0), 1.0f);
-    Square(spec, Float3Class(2, 0, 0), 1.0f);
-    spec.Textures = {};
-    spec.Stage0 = {0xFFFFFFFFu};
+ModelDesc Red_Pair() {
+    ModelDesc model_desc;
+    model_desc.Name = "pair";
+    Square(model_desc, Float3Class(-2, 0, 0), 1.0f);
+    Square(model_desc, Float3Class(2, 0, 0), 1.0f);
+    model_desc.Textures = {};
+    model_desc.Stage0 = {0xFFFFFFFFu};
     MaterialDesc red;
     red.Diffuse[0] = red.Diffuse[1] = red.Diffuse[2] = 0;
     red.Emissive[0] = 255;
-    spec.Materials = {red};
-    spec.Shaders = {ShaderDesc{}};
-    return spec;
+    model_desc.Materials = {red};
+    model_desc.Shaders = {ShaderDesc{}};
+    return model_desc;
 }
 
 class MeshPassPixelsTest : public RendererTest {
@@ -73,9 +73,9 @@ protected:
 };
 
 TEST_F(MeshPassPixelsTest, APassCoversTheWholeMeshOrOnlyThePolygonsInItsBox) {
-    ModelSpec spec = Red_Pair();
-    spec.Attributes = 0x10; // collides: a box tree, so that a limited pass looks at its box
-    Load({spec});
+    ModelDesc model_desc = Red_Pair();
+    model_desc.Attributes = 0x10; // collides: a box tree, so that a limited pass looks at its box
+    Load({model_desc});
     Mesh* mesh = Create("pair");
     ASSERT_NE(mesh, nullptr);
     mesh->Set_Transform(scenetest::At(0, 1, 0));

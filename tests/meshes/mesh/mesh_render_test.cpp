@@ -34,10 +34,10 @@ protected:
         RendererTest::TearDown();
     }
 
-    // A mesh of a fresh model made from spec (one reference for the caller).
-    Mesh* Make(const ModelSpec& spec, const Mat34Class& where = scenetest::At(0, 0, 0)) {
-        Load({spec});
-        Mesh* mesh = Create(spec.Name.c_str());
+    // A mesh of a fresh model made from model_desc (one reference for the caller).
+    Mesh* Make(const ModelDesc& model_desc, const Mat34Class& where = scenetest::At(0, 0, 0)) {
+        Load({model_desc});
+        Mesh* mesh = Create(model_desc.Name.c_str());
         if (mesh != nullptr) {
             mesh->Set_Transform(where);
         }
@@ -63,12 +63,12 @@ protected:
     }
 };
 
-ModelSpec Plate(const std::string& name, ShaderDesc shader = Textured_Shader()) {
-    ModelSpec spec;
-    spec.Name = name;
-    Square(spec, Float3Class(0, 0, 0), 1.0f);
-    spec.Shaders = {shader};
-    return spec;
+ModelDesc Plate(const std::string& name, ShaderDesc shader = Textured_Shader()) {
+    ModelDesc model_desc;
+    model_desc.Name = name;
+    Square(model_desc, Float3Class(0, 0, 0), 1.0f);
+    model_desc.Shaders = {shader};
+    return model_desc;
 }
 
 struct PassRef {
@@ -128,7 +128,7 @@ TEST_F(MeshRenderTest, TranslucentMeshesSkipPassesNotDrawnOnTranslucent) {
 // A model with no polygon has no render link and so no bucket: rendering it with material passes
 // (late or not) queues nothing and touches no bucket.
 TEST_F(MeshRenderTest, AModelWithNoLinkQueuesNothingEvenWithMaterialPasses) {
-    ModelSpec empty;
+    ModelDesc empty;
     empty.Name = "empty";
     empty.Vertices = {Float3Class(0, 0, 0), Float3Class(1, 0, 0), Float3Class(0, 1, 0)};
     empty.UVs.assign(3, Float2Class(0, 0));
@@ -145,8 +145,8 @@ TEST_F(MeshRenderTest, AModelWithNoLinkQueuesNothingEvenWithMaterialPasses) {
 }
 
 TEST_F(MeshRenderTest, SortLevelsGoToTheStaticSortListOnlyWhileItIsOn) {
-    ModelSpec spec = Plate("sorted");
-    Mesh* mesh = Make(spec);
+    ModelDesc model_desc = Plate("sorted");
+    Mesh* mesh = Make(model_desc);
     mesh->Set_Sort_Level(3);
     LightEnvironmentStruct lights{};
     struct Case {
@@ -185,9 +185,9 @@ TEST_F(MeshRenderTest, MeshesOutsideTheViewAreCulledButSkinsAreNot) {
     // The camera at z = 10 looks down -Z; z = 30 is behind it.
     Mesh* behind = Make(Plate("behind"), scenetest::At(0, 0, 30));
     Mesh* front = Make(Plate("front"), scenetest::At(0, 0, 0));
-    ModelSpec skin_spec = Plate("skin");
-    skin_spec.Bones.assign(skin_spec.Vertices.size(), 0);
-    Mesh* skin = Make(skin_spec, scenetest::At(0, 0, 30));
+    ModelDesc skin_desc = Plate("skin");
+    skin_desc.Bones.assign(skin_desc.Vertices.size(), 0);
+    Mesh* skin = Make(skin_desc, scenetest::At(0, 0, 30));
     EXPECT_EQ(Draws(behind, {}), 0);
     // Never registered: culling comes first.
     EXPECT_TRUE(behind->Peek_Model()->Peek_Render_Links().Is_Empty());
@@ -199,9 +199,9 @@ TEST_F(MeshRenderTest, MeshesOutsideTheViewAreCulledButSkinsAreNot) {
 }
 
 TEST_F(MeshRenderTest, LimitedPassesDrawOnlyTheFrontFacingPolygonsInTheirBox) {
-    ModelSpec spec = Plate("limited");
-    spec.Attributes = 0x10; // collides: the model gets a box tree
-    Mesh* mesh = Make(spec, scenetest::At(0, 0, 0));
+    ModelDesc model_desc = Plate("limited");
+    model_desc.Attributes = 0x10; // collides: the model gets a box tree
+    Mesh* mesh = Make(model_desc, scenetest::At(0, 0, 0));
     ASSERT_NE(mesh->Peek_Model()->Peek_Box_Tree(), nullptr);
     Mat33Class looking_down = Mat33Class::IDENTITY;
     Mat33Class looking_up(Float3Class(1, 0, 0), Float3Class(0, -1, 0), Float3Class(0, 0, -1));
@@ -233,27 +233,27 @@ TEST_F(MeshRenderTest, LimitedPassesDrawOnlyTheFrontFacingPolygonsInTheirBox) {
 }
 
 // A flat grid facing +Z of columns x rows squares (two triangles each) and extra triangles.
-ModelSpec Grid(const std::string& name, int columns, int rows, int extra_triangles) {
-    ModelSpec spec;
-    spec.Name = name;
+ModelDesc Grid(const std::string& name, int columns, int rows, int extra_triangles) {
+    ModelDesc model_desc;
+    model_desc.Name = name;
     for (int y = 0; y <= rows; ++y) {
         for (int x = 0; x <= columns; ++x) {
-            spec.Vertices.push_back(Float3Class(float(x) * 0.01f, float(y) * 0.01f, 0));
+            model_desc.Vertices.push_back(Float3Class(float(x) * 0.01f, float(y) * 0.01f, 0));
         }
     }
     for (int y = 0; y < rows; ++y) {
         for (int x = 0; x < columns; ++x) {
             const uint32_t corner = uint32_t(y * (columns + 1) + x);
             const uint32_t above = corner + uint32_t(columns) + 1;
-            spec.Triangles.push_back(Tri{{corner, corner + 1, above + 1}, 0});
-            spec.Triangles.push_back(Tri{{corner, above + 1, above}, 0});
+            model_desc.Triangles.push_back(Tri{{corner, corner + 1, above + 1}, 0});
+            model_desc.Triangles.push_back(Tri{{corner, above + 1, above}, 0});
         }
     }
     for (int i = 0; i < extra_triangles; ++i) {
-        spec.Triangles.push_back(Tri{{0, 1, uint32_t(columns) + 2}, 0});
+        model_desc.Triangles.push_back(Tri{{0, 1, uint32_t(columns) + 2}, 0});
     }
-    spec.UVs.assign(spec.Vertices.size(), Float2Class(0, 0));
-    return spec;
+    model_desc.UVs.assign(model_desc.Vertices.size(), Float2Class(0, 0));
+    return model_desc;
 }
 
 // The polygon counts of the draws the device was asked for.

@@ -33,11 +33,11 @@ public:
     unsigned Draws_Before = 0;
 };
 
-ModelSpec Triangles(const std::string& name, int n, int extra_vertices = 0) {
-    ModelSpec spec;
-    spec.Name = name;
-    Separate_Triangles(spec, n, extra_vertices);
-    return spec;
+ModelDesc Triangles(const std::string& name, int n, int extra_vertices = 0) {
+    ModelDesc model_desc;
+    model_desc.Name = name;
+    Separate_Triangles(model_desc, n, extra_vertices);
+    return model_desc;
 }
 
 TEST_F(MeshRendererTest, ModelsOfOneFormatShareABucketUntilItsBuffersAreFull) {
@@ -69,10 +69,10 @@ TEST_F(MeshRendererTest, ModelsOfOneFormatShareABucketUntilItsBuffersAreFull) {
 }
 
 TEST_F(MeshRendererTest, PolygonsOfOneCombinationShareABatchAndOneContiguousIndexRange) {
-    ModelSpec spec = Triangles("aba", 3);
-    spec.Textures = {"a.tga", "b.tga"};
-    spec.Stage0 = {0, 1, 0};
-    Mesh* mesh = Place(spec);
+    ModelDesc model_desc = Triangles("aba", 3);
+    model_desc.Textures = {"a.tga", "b.tga"};
+    model_desc.Stage0 = {0, 1, 0};
+    Mesh* mesh = Place(model_desc);
     Frame();
     MeshDataClass* model = mesh->Peek_Model();
     auto* bucket = model->Peek_Link_Bucket();
@@ -96,22 +96,22 @@ TEST_F(MeshRendererTest, PolygonsOfOneCombinationShareABatchAndOneContiguousInde
 }
 
 TEST_F(MeshRendererTest, BatchesSplitByMaterialWordAndSecondStageAndPassesFillTheirOwnLists) {
-    ModelSpec spec = Triangles("split", 4);
-    spec.Textures = {"a.tga", "d.tga", "e.tga"};
-    spec.Stage0 = {0};
-    spec.Stage1 = {1, 1, 2, 1};
+    ModelDesc model_desc = Triangles("split", 4);
+    model_desc.Textures = {"a.tga", "d.tga", "e.tga"};
+    model_desc.Stage0 = {0};
+    model_desc.Stage1 = {1, 1, 2, 1};
     MaterialDesc red;
     red.Name = "red";
     red.Diffuse[1] = red.Diffuse[2] = 0;
-    spec.Materials = {MaterialDesc{}, red};
+    model_desc.Materials = {MaterialDesc{}, red};
     // Triangle 1 starts at vertex 3.
-    spec.Vertex_Materials = {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
+    model_desc.Vertex_Materials = {0, 0, 0, 1, 1, 1, 0, 0, 0, 0, 0, 0};
     ShaderDesc tested = Textured_Shader();
     tested.Alpha_Test = 1;
-    spec.Shaders = {Textured_Shader(), tested};
-    spec.Triangle_Shaders = {0, 0, 0, 1};
-    spec.Passes = 2;
-    Mesh* mesh = Place(spec);
+    model_desc.Shaders = {Textured_Shader(), tested};
+    model_desc.Triangle_Shaders = {0, 0, 0, 1};
+    model_desc.Passes = 2;
+    Mesh* mesh = Place(model_desc);
     Frame();
     MeshDataClass* model = mesh->Peek_Model();
     VertexFormatBucketClass* bucket = model->Peek_Link_Bucket();
@@ -125,14 +125,14 @@ TEST_F(MeshRendererTest, BatchesSplitByMaterialWordAndSecondStageAndPassesFillTh
 }
 
 TEST_F(MeshRendererTest, MoreThanSixtyFourCombinationsInOnePassAreAllDrawn) {
-    ModelSpec spec = Triangles("many", 70);
-    spec.Textures.clear();
-    spec.Stage0.clear();
+    ModelDesc model_desc = Triangles("many", 70);
+    model_desc.Textures.clear();
+    model_desc.Stage0.clear();
     for (int i = 0; i < 70; ++i) {
-        spec.Textures.push_back("t" + std::to_string(i) + ".tga");
-        spec.Stage0.push_back(uint32_t(i));
+        model_desc.Textures.push_back("t" + std::to_string(i) + ".tga");
+        model_desc.Stage0.push_back(uint32_t(i));
     }
-    Mesh* mesh = Place(spec);
+    Mesh* mesh = Place(model_desc);
     Frame();
     EXPECT_EQ(mesh->Peek_Model()->Peek_Render_Links().Count(), 70);
     EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Draw_Calls(), 70);
@@ -193,9 +193,9 @@ TEST_F(MeshRendererTest, PassesAndDecalSetsAreDrawnInTheirPlaceAroundTheBatches)
 
 // A model turned to the view is drawn with the turned matrix though its mesh has the identity.
 TEST_F(MeshRendererTest, ACameraFacingModelIsDrawnWithItsComputedMatrix) {
-    ModelSpec spec = Triangles("facing", 1);
-    spec.Attributes = 0x10000;
-    Load({spec});
+    ModelDesc model_desc = Triangles("facing", 1);
+    model_desc.Attributes = 0x10000;
+    Load({model_desc});
     Mesh* mesh = Create("facing");
     mesh->Set_Transform(Mat34Class::IDENTITY);
     ASSERT_NE(mesh->Peek_Model()->Get_Flags() & MeshShapeClass::ALIGN_TO_VIEW, 0u);
@@ -226,9 +226,9 @@ TEST_F(MeshRendererTest, WithoutACameraFlushKeepsTheFrameQueued) {
 }
 
 TEST_F(MeshRendererTest, SortedModelsKeepSystemBuffersAndWhiteVerticesWithoutColours) {
-    ModelSpec spec = Triangles("glass", 2);
-    spec.Shaders = {Blended_Shader()};
-    Mesh* mesh = Place(spec);
+    ModelDesc model_desc = Triangles("glass", 2);
+    model_desc.Shaders = {Blended_Shader()};
+    Mesh* mesh = Place(model_desc);
     Frame();
     MeshDataClass* model = mesh->Peek_Model();
     ASSERT_NE(model->Get_Flags() & MeshShapeClass::SORTED, 0u);
@@ -242,7 +242,7 @@ TEST_F(MeshRendererTest, SortedModelsKeepSystemBuffersAndWhiteVerticesWithoutCol
         reinterpret_cast<const DynamicVertexStruct*>(vertices->Get_Vertex_Array());
     for (int i = 0; i < 6; ++i) {
         EXPECT_EQ(written[i].diffuse, 0xFFFFFFFFu) << i;
-        EXPECT_FLOAT_EQ(written[i].x, spec.Vertices[size_t(i)].x) << i;
+        EXPECT_FLOAT_EQ(written[i].x, model_desc.Vertices[size_t(i)].x) << i;
     }
     const uint16_t* indices = bucket->Peek_Index_Buffer()->Get_Index_Array();
     ASSERT_NE(indices, nullptr);
@@ -268,7 +268,7 @@ TEST_F(MeshRendererTest, EmptiedBatchesAndBucketsAreFreedAfterTheFrameAndTheForm
     EXPECT_EQ(DX8MeshRenderer::Get_Rigid_Bucket_Count(), 0);
     EXPECT_EQ(DX8MeshRenderer::Get_Format_List_Count(), 1);
     // A model of another format takes the empty list.
-    ModelSpec coloured = Triangles("two_sets", 1);
+    ModelDesc coloured = Triangles("two_sets", 1);
     coloured.Stage1 = {0};
     Place(coloured);
     Frame();
@@ -293,11 +293,11 @@ TEST_F(MeshRendererTest, InvalidateDropsEveryBucketAndModelsRegisterAgainWhenRen
 // A model with no polygon, and one with polygons but no pass, drawn for many frames: registered
 // once, no vertices written, no bucket or batch added after the first frame.
 TEST_F(MeshRendererTest, AModelWithNothingToDrawDoesNotGrowAcrossFrames) {
-    ModelSpec empty;
+    ModelDesc empty;
     empty.Name = "empty";
     empty.Vertices = {Float3Class(0, 0, 0), Float3Class(1, 0, 0), Float3Class(0, 1, 0)};
     empty.UVs.assign(3, Float2Class(0, 0));
-    ModelSpec passless = Triangles("passless", 2);
+    ModelDesc passless = Triangles("passless", 2);
     passless.Passes = 0;
     Place(empty);
     Place(passless);
@@ -327,19 +327,19 @@ TEST_F(MeshRendererTest, AModelWithNothingToDrawDoesNotGrowAcrossFrames) {
 // Stage-0 textures a, b, c keep three batches; stage 1 holds d in the first and last, which are
 // not next to each other. Every batch holding d gives up the model's links.
 TEST_F(MeshRendererTest, ReplacingATextureOrMaterialReachesEveryBatchThatHoldsIt) {
-    ModelSpec spec = Triangles("swap", 3);
-    spec.Textures = {"a.tga", "b.tga", "c.tga", "d.tga", "x.tga", "e.tga"};
-    spec.Stage0 = {0, 1, 2};
-    spec.Stage1 = {3, 4, 3};
+    ModelDesc model_desc = Triangles("swap", 3);
+    model_desc.Textures = {"a.tga", "b.tga", "c.tga", "d.tga", "x.tga", "e.tga"};
+    model_desc.Stage0 = {0, 1, 2};
+    model_desc.Stage1 = {3, 4, 3};
     MaterialDesc other;
     other.Name = "other";
     other.Diffuse[0] = 10;
     MaterialDesc blue;
     blue.Name = "blue";
     blue.Diffuse[0] = blue.Diffuse[1] = 0;
-    spec.Materials = {MaterialDesc{}, other, blue};
-    spec.Vertex_Materials = {0, 0, 0, 1, 1, 1, 0, 0, 0};
-    Mesh* mesh = Place(spec);
+    model_desc.Materials = {MaterialDesc{}, other, blue};
+    model_desc.Vertex_Materials = {0, 0, 0, 1, 1, 1, 0, 0, 0};
+    Mesh* mesh = Place(model_desc);
     Frame();
     MeshDataClass* model = mesh->Peek_Model();
     MaterialListClass* list = model->Peek_Material_List();
@@ -377,7 +377,7 @@ TEST_F(MeshRendererTest, ReplacingATextureOrMaterialReachesEveryBatchThatHoldsIt
 
 TEST_F(MeshRendererTest, AModelTooLargeForSixteenBitIndicesIsRefusedOnce) {
     // 22000 triangles need 66000 indices.
-    ModelSpec huge = Triangles("huge", 22000);
+    ModelDesc huge = Triangles("huge", 22000);
     huge.Vertices.resize(3);
     huge.UVs.resize(3);
     for (Tri& t : huge.Triangles) {
@@ -392,7 +392,7 @@ TEST_F(MeshRendererTest, AModelTooLargeForSixteenBitIndicesIsRefusedOnce) {
 }
 
 TEST_F(MeshRendererTest, SkinnedModelsShareAnIndexOnlyBucketAndWriteTheirVerticesEachFrame) {
-    ModelSpec skin = Triangles("skin", 2);
+    ModelDesc skin = Triangles("skin", 2);
     skin.Bones.assign(skin.Vertices.size(), 0);
     Load({skin});
     Mesh* a = Add(Create("skin"), scenetest::At(0, 0, 0));
@@ -425,9 +425,9 @@ TEST_F(MeshRendererTest, SkinnedModelsShareAnIndexOnlyBucketAndWriteTheirVertice
 // The frame's skinned vertices are addressed with 16 bits: meshes that pass 65535 together are
 // written and drawn in rounds, each with its own vertices, material passes included.
 TEST_F(MeshRendererTest, SkinnedMeshesPastSixteenBitVerticesAreDrawnInRounds) {
-    ModelSpec skin = Triangles("big_skin", 1, 39997);
+    ModelDesc skin = Triangles("big_skin", 1, 39997);
     skin.Bones.assign(skin.Vertices.size(), 0);
-    ModelSpec small = Triangles("small_skin", 1);
+    ModelDesc small = Triangles("small_skin", 1);
     small.Bones.assign(small.Vertices.size(), 0);
     Load({skin, small});
     std::vector<Mesh*> meshes = {Create("big_skin"), Create("big_skin"), Create("small_skin"),

@@ -49,15 +49,15 @@ void Write_Texture(const char* name, int width, int height, const std::vector<ui
 }
 
 // A square mesh named container.name with one texture and an unlit, glowing material.
-ModelSpec Textured_Square(const std::string& container, const std::string& name,
+ModelDesc Textured_Square(const std::string& container, const std::string& name,
                           const std::string& texture, const Float3Class& center, float half) {
-    ModelSpec spec;
-    spec.Container = container;
-    spec.Name = name;
-    spec.Textures = {texture};
-    spec.Materials = {Glowing()};
-    Square(spec, center, half);
-    return spec;
+    ModelDesc model_desc;
+    model_desc.Container = container;
+    model_desc.Name = name;
+    model_desc.Textures = {texture};
+    model_desc.Materials = {Glowing()};
+    Square(model_desc, center, half);
+    return model_desc;
 }
 
 class ModelFilePixelsTest : public RendererTest {
@@ -110,7 +110,7 @@ TEST_F(ModelFilePixelsTest, BothMeshesOfAFileShowTheirTexturesWhereTheyArePlaced
 
 // A blended mesh in front of the opaque one lets half of it through.
 TEST_F(ModelFilePixelsTest, ATranslucentMeshBlendsOverWhatIsBehindIt) {
-    ModelSpec veil = Textured_Square("Pair", "Veil", "veil.tga", Float3Class(-2, 0, 1), 1.5f);
+    ModelDesc veil = Textured_Square("Pair", "Veil", "veil.tga", Float3Class(-2, 0, 1), 1.5f);
     veil.Shaders = {Blended_Shader()};
     Load({Textured_Square("Pair", "Left", "red_green.tga", Float3Class(-2, 0, 0), 1.0f), veil});
     Add(Create("Pair.Left"), scenetest::At(0, 0, 0));
@@ -125,16 +125,16 @@ TEST_F(ModelFilePixelsTest, ATranslucentMeshBlendsOverWhatIsBehindIt) {
 // Six meshes drawn from one batch, and the same six each with a model and texture of its own:
 // the same picture.
 TEST_F(ModelFilePixelsTest, TheSamePictureHoweverManyMeshesShareABatch) {
-    std::vector<ModelSpec> specs;
+    std::vector<ModelDesc> model_descs;
     for (int i = 0; i < 6; ++i) {
         const std::string texture = "tile" + std::to_string(i) + ".tga";
         Write_Texture(texture.c_str(), 4, 2, {RED, RED, GREEN, GREEN, RED, RED, GREEN, GREEN});
-        specs.push_back(
+        model_descs.push_back(
             Textured_Square("Tiles", "T" + std::to_string(i), texture, Float3Class(0, 0, 0), 0.6f));
     }
-    specs.push_back(
+    model_descs.push_back(
         Textured_Square("Tiles", "Shared", "red_green.tga", Float3Class(0, 0, 0), 0.6f));
-    Load(specs);
+    Load(model_descs);
     const auto place = [](int i) {
         return scenetest::At(-3.0f + 1.3f * float(i), (i % 2 == 0) ? 0.8f : -0.8f, 0);
     };
@@ -206,7 +206,7 @@ TEST_F(ModelFilePixelsTest, AModelNamingAMetalTextureDrawsWithIt) {
 // second, the square is drawn around the animated hand and not where the hand rests.
 TEST_F(ModelFilePixelsTest, ASkinnedMeshFollowsItsTreesPose) {
     MathLibClass::Init();
-    ModelSpec skin = Textured_Square("Robot", "Skin", "blue.tga", Float3Class(0, 0, 0), 0.5f);
+    ModelDesc skin = Textured_Square("Robot", "Skin", "blue.tga", Float3Class(0, 0, 0), 0.5f);
     skin.Bones.assign(skin.Vertices.size(), 2);
     Load({skin});
     model_file::Builder file;

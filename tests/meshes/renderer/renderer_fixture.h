@@ -39,10 +39,10 @@ protected:
     }
 
     // Loads a file of the given meshes through the asset manager.
-    void Load(const std::vector<ModelSpec>& specs) {
+    void Load(const std::vector<ModelDesc>& model_descs) {
         ModelWriter w;
-        for (const ModelSpec& spec : specs) {
-            Write_Mesh(w, spec);
+        for (const ModelDesc& model_desc : model_descs) {
+            Write_Mesh(w, model_desc);
         }
         MemoryFileClass file(w.Bytes_Written());
         ASSERT_TRUE(Manager->Load_3D_Assets(file));
@@ -60,9 +60,9 @@ protected:
     }
 
     // Loads one mesh and places a mesh of it in the scene.
-    Mesh* Place(const ModelSpec& spec, const Mat34Class& where = scenetest::At(0, 0, 0)) {
-        Load({spec});
-        Mesh* mesh = Create(spec.Name.c_str());
+    Mesh* Place(const ModelDesc& model_desc, const Mat34Class& where = scenetest::At(0, 0, 0)) {
+        Load({model_desc});
+        Mesh* mesh = Create(model_desc.Name.c_str());
         return mesh != nullptr ? Add(mesh, where) : nullptr;
     }
 

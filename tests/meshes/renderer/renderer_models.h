@@ -46,7 +46,7 @@ inline MaterialDesc Glowing(const std::string& name = "glow", float opacity = 1.
     return m;
 }
 
-struct ModelSpec {
+struct ModelDesc {
     std::string Name = "mesh";
     std::string Container;
     uint32_t Attributes = 0;
@@ -69,72 +69,72 @@ struct ModelSpec {
 };
 
 // n triangles side by side along X, each on three vertices of its own, and extra unused vertices.
-inline void Separate_Triangles(ModelSpec& spec, int n, int extra_vertices = 0) {
+inline void Separate_Triangles(ModelDesc& model_desc, int n, int extra_vertices = 0) {
     for (int t = 0; t < n; ++t) {
         const float x = float(t % 100) * 0.01f;
         const float y = float(t / 100) * 0.01f;
-        spec.Vertices.push_back(Float3Class(x, y, 0));
-        spec.Vertices.push_back(Float3Class(x + 0.01f, y, 0));
-        spec.Vertices.push_back(Float3Class(x, y + 0.01f, 0));
-        spec.Triangles.push_back(
+        model_desc.Vertices.push_back(Float3Class(x, y, 0));
+        model_desc.Vertices.push_back(Float3Class(x + 0.01f, y, 0));
+        model_desc.Vertices.push_back(Float3Class(x, y + 0.01f, 0));
+        model_desc.Triangles.push_back(
             Tri{{uint32_t(3 * t), uint32_t(3 * t + 1), uint32_t(3 * t + 2)}, 0});
     }
     for (int i = 0; i < extra_vertices; ++i) {
-        spec.Vertices.push_back(Float3Class(0, 0, 0));
+        model_desc.Vertices.push_back(Float3Class(0, 0, 0));
     }
-    spec.UVs.assign(spec.Vertices.size(), Float2Class(0, 0));
+    model_desc.UVs.assign(model_desc.Vertices.size(), Float2Class(0, 0));
 }
 
 // A square of side 2 x half around center in the XY plane, facing +Z; texture (0, 0) at its
 // top left.
-inline void Square(ModelSpec& spec, const Float3Class& center, float half) {
-    const uint32_t first = uint32_t(spec.Vertices.size());
+inline void Square(ModelDesc& model_desc, const Float3Class& center, float half) {
+    const uint32_t first = uint32_t(model_desc.Vertices.size());
     const float corners[4][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, 1}};
     for (const auto& c : corners) {
-        spec.Vertices.push_back(center + Float3Class(c[0] * half, c[1] * half, 0));
+        model_desc.Vertices.push_back(center + Float3Class(c[0] * half, c[1] * half, 0));
     }
     // The loader keeps (u, 1 - v): written bottom-up so that v = 0 is the top row.
-    spec.UVs.insert(spec.UVs.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    spec.Triangles.push_back(Tri{{first, first + 1, first + 2}, 0});
-    spec.Triangles.push_back(Tri{{first, first + 2, first + 3}, 0});
+    model_desc.UVs.insert(model_desc.UVs.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    model_desc.Triangles.push_back(Tri{{first, first + 1, first + 2}, 0});
+    model_desc.Triangles.push_back(Tri{{first, first + 2, first + 3}, 0});
 }
 
-// The mesh chunk of spec.
-inline void Write_Mesh(ModelWriter& w, const ModelSpec& spec) {
+// The mesh chunk of model_desc.
+inline void Write_Mesh(ModelWriter& w, const ModelDesc& model_desc) {
     w.Chunk(0, [&] {
         MeshDesc desc;
-        desc.Name = spec.Name;
-        desc.Container = spec.Container;
-        desc.Attributes = spec.Attributes | (spec.Bones.empty() ? 0u : 0x20000u);
-        desc.Vertices = spec.Vertices;
-        desc.Triangles = spec.Triangles;
+        desc.Name = model_desc.Name;
+        desc.Container = model_desc.Container;
+        desc.Attributes = model_desc.Attributes | (model_desc.Bones.empty() ? 0u : 0x20000u);
+        desc.Vertices = model_desc.Vertices;
+        desc.Triangles = model_desc.Triangles;
         w.Geometry(desc);
-        if (!spec.Bones.empty()) {
+        if (!model_desc.Bones.empty()) {
             Bytes bones;
-            for (uint16_t b : spec.Bones) {
+            for (uint16_t b : model_desc.Bones) {
                 test_bytes::Put16(bones, b);
                 test_bytes::Put16(bones, 0);
                 test_bytes::Put32(bones, 0);
             }
             w.Data(0x0E, bones);
         }
-        w.Material_Info(uint32_t(spec.Passes), uint32_t(spec.Materials.size()),
-                        uint32_t(spec.Shaders.size()), uint32_t(spec.Textures.size()));
-        w.Shaders(spec.Shaders);
-        w.Materials(spec.Materials);
-        w.Textures(spec.Textures);
-        for (int p = 0; p < spec.Passes; ++p) {
+        w.Material_Info(uint32_t(model_desc.Passes), uint32_t(model_desc.Materials.size()),
+                        uint32_t(model_desc.Shaders.size()), uint32_t(model_desc.Textures.size()));
+        w.Shaders(model_desc.Shaders);
+        w.Materials(model_desc.Materials);
+        w.Textures(model_desc.Textures);
+        for (int p = 0; p < model_desc.Passes; ++p) {
             w.Pass([&] {
-                w.Data(0x39, U32s(spec.Vertex_Materials));
-                w.Data(0x3A, U32s(spec.Triangle_Shaders));
+                w.Data(0x39, U32s(model_desc.Vertex_Materials));
+                w.Data(0x3A, U32s(model_desc.Triangle_Shaders));
                 w.Stage([&] {
-                    w.Data(0x49, U32s(spec.Stage0));
-                    w.Data(0x4A, Pairs(spec.UVs));
+                    w.Data(0x49, U32s(model_desc.Stage0));
+                    w.Data(0x4A, Pairs(model_desc.UVs));
                 });
-                if (!spec.Stage1.empty()) {
+                if (!model_desc.Stage1.empty()) {
                     w.Stage([&] {
-                        w.Data(0x49, U32s(spec.Stage1));
-                        w.Data(0x4A, Pairs(spec.UVs));
+                        w.Data(0x49, U32s(model_desc.Stage1));
+                        w.Data(0x4A, Pairs(model_desc.UVs));
                     });
                 }
             });
