@@ -6,7 +6,6 @@
 
 #include "bytes/byte_order.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/engine_texture_hooks.h"
 #include "meshes/mesh_hooks.h"
 #include "tests/meshes/mesh_model_writer.h"
 
@@ -151,7 +150,6 @@ std::string Model_Path(const ModelFile& model) {
 
 void BM_Load_Model_File(benchmark::State& state, const ModelFile& model) {
     const std::string path = Model_Path(model);
-    Install_Engine_Texture_Hooks();
     Install_Mesh_Hooks();
     OV3DAssetManager manager;
     for (auto _ : state) {

@@ -1,9 +1,4 @@
 #pragma once
-
-#include <cstdint>
-
-class RefCountedClass;
-class TextureClass;
 // What the device layer calls in the libraries above it: the services that build device objects
 // when a device is created, drop them when it is released and around every reset, the texture
 // filter mode, the mesh cache and the 2D screen rectangle. Those libraries install their entries
@@ -43,27 +38,4 @@ struct DeviceResourceHooksStruct {
     void (*Invalidate_Mesh_Cache)() = nullptr;
     // The 2D screen rectangle, set at start-up and whenever a device or mode is chosen.
     void (*Set_Screen_Rect)(float left, float top, float right, float bottom) = nullptr;
-
-    // ---- Drawing ----
-    // Applies a vertex material (a LightingMaterialClass) before a draw; null applies the state
-    // of no material.
-    void (*Apply_Vertex_Material)(RefCountedClass* material) = nullptr;
-    // Hands triangles of the pending state to the sorting renderer instead of drawing them.
-    void (*Queue_Sorted_Triangles)(int start_index, int polygon_count, int min_vertex_index,
-                                   int vertex_count) = nullptr;
-
-    // ---- Engine settings and the texture table the textures read ----
-    // Without an entry: texturing on, sync time 0, no reduction, no large-texture option, the
-    // device layer's texture bit depth, no textures.
-    bool (*Is_Texturing_Enabled)() = nullptr;
-    uint32_t (*Get_Sync_Time)() = nullptr;
-    int (*Get_Texture_Reduction)() = nullptr;
-    bool (*Get_Large_Texture_Extra_Reduction)() = nullptr;
-    int (*Get_Texture_Bit_Depth)() = nullptr;
-    // The asset manager's texture of that name with a reference for the caller (null without).
-    TextureClass* (*Get_Texture)(const char* name, int mip_count, int format,
-                                 bool allow_compression) = nullptr;
-    // Visits every texture of the asset manager's table.
-    void (*For_Each_Texture)(void (*visit)(TextureClass* texture, void* context),
-                             void* context) = nullptr;
 };

@@ -1,7 +1,6 @@
 #include "engine/engine_device_hooks.h"
 
 #include "device/wrapper/dx8_wrapper.h"
-#include "engine/engine_texture_hooks.h"
 #include "engine/objects/box_render_obj.h"
 #include "engine/ov3d.h"
 #include "engine/scene/sorting_renderer.h"
@@ -14,7 +13,6 @@ void Install_Engine_Device_Hooks() {
     hooks.Invalidate_Textures = OV3D::Invalidate_Textures;
     hooks.Get_Texture_Filter_Mode = OV3D::Get_Texture_Filter_Mode;
     hooks.Invalidate_Mesh_Cache = OV3D::Invalidate_Mesh_Cache;
-    hooks.Queue_Sorted_Triangles = SortingRenderer::Insert_Triangles_Unbounded;
     DX8Wrapper::Set_Resource_Hooks(hooks);
-    Install_Engine_Texture_Hooks();
+    OV3D::Write_Texture_Settings();
 }

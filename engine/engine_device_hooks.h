@@ -1,7 +1,7 @@
 #pragma once
-// The engine's entries in the device layer's hooks: the textures invalidated before a reset, the
-// box material, the sorting renderer, the texture filter mode, the mesh cache and the texture
-// settings. OV3D::Init installs them; tests that drive the device layer without starting the
-// engine install them themselves.
+// The engine's entries in the device layer's hooks (the textures invalidated before a reset, the
+// box material, the sorting renderer, the texture filter mode, the mesh cache), and its texture
+// settings written down. OV3D::Init installs them; tests that drive the device layer without
+// starting the engine install them themselves.
 
 void Install_Engine_Device_Hooks();

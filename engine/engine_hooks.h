@@ -22,6 +22,7 @@ class Mat34Class;
 class OcclusionRasterClass;
 class OV3DAssetManager;
 class RefCountedClass;
+class VertexMaterialClass;
 
 struct EngineHooksStruct {
     // A full start-up hands over "DAZZLE.INI" for the dazzle and lens-flare types; a full shut-down
@@ -34,7 +35,7 @@ struct EngineHooksStruct {
     void (*Register_Dazzle_Loader)(OV3DAssetManager* manager) = nullptr;
     void (*Register_Shader_Mesh_Loader)(OV3DAssetManager* manager) = nullptr;
     // A new lighting material with these colours and lighting off, with one reference.
-    RefCountedClass* (*Create_Lighting_Material)(const D3DMATERIAL8& colors) = nullptr;
+    VertexMaterialClass* (*Create_Lighting_Material)(const D3DMATERIAL8& colors) = nullptr;
     // The asset manager's fonts, made by the meshes, each new one with one reference: bitmap-font
     // data of that name and its upper-cased name; a bitmap-font instance; a glyph cache set up
     // for the face, point size and weight, and whether a cache is that font; either kind as a

@@ -57,7 +57,6 @@ std::string Missing_Library_Entries() {
                           ENTRY(device, Lighting_Presets_Shutdown),
                           ENTRY(device, Mesh_Renderer_Shutdown),
                           ENTRY(device, Set_Screen_Rect),
-                          ENTRY(device, Apply_Vertex_Material),
                           ENTRY(engine, Init_Dazzle_Types),
                           ENTRY(engine, Deinit_Dazzle_Types),
                           ENTRY(engine, Invalidate_Mesh_Renderer),

@@ -7,6 +7,7 @@
 #include "device/stats/frame_statistics.h"
 #include "device/textures/texture_filter.h"
 #include "device/textures/texture_recreate_list.h"
+#include "device/textures/texture_settings.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/animation/anim_sound_table.h"
 #include "engine/assets/asset_manager.h"
@@ -180,11 +181,17 @@ int OV3D::Get_Last_Frame_Vertices() {
     return FrameStatistics::Get_DX8_Vertices();
 }
 
+void OV3D::Set_Texturing_Enabled(bool on) {
+    Texturing_Enabled = on;
+    Write_Texture_Settings();
+}
+
 void OV3D::Set_Texture_Reduction(int level) {
     if (level == Texture_Reduction) {
         return;
     }
     Texture_Reduction = level;
+    Write_Texture_Settings();
     Invalidate_Textures();
 }
 
@@ -193,7 +200,21 @@ void OV3D::Set_Large_Texture_Extra_Reduction(bool on) {
         return;
     }
     Large_Texture_Extra_Reduction = on;
+    Write_Texture_Settings();
     Invalidate_Textures();
+}
+
+void OV3D::Set_Texture_Bit_Depth(int bits) {
+    Texture_Bit_Depth = bits;
+    Write_Texture_Settings();
+}
+
+void OV3D::Write_Texture_Settings() {
+    TextureSettings::Set({.TexturingEnabled = Texturing_Enabled,
+                          .SyncTime = Sync_Time,
+                          .Reduction = Texture_Reduction,
+                          .LargeTextureExtraReduction = Large_Texture_Extra_Reduction,
+                          .BitDepth = Texture_Bit_Depth});
 }
 
 void OV3D::Invalidate_Textures() {
@@ -217,6 +238,7 @@ void OV3D::Set_Sync_Time(uint32_t milliseconds) {
     OVAudioClass::Set_Sync_Step_Source(Sync_Step);
     Previous_Sync_Time = Sync_Time;
     Sync_Time = milliseconds;
+    Write_Texture_Settings();
 }
 
 void OV3D::Normalize_Screen_Point(float x, float y, float& fx, float& fy) {

@@ -103,7 +103,7 @@ public:
     static int End_Render(bool present = true);
 
     // ---- Switches and settings ----
-    static void Set_Texturing_Enabled(bool on) { Texturing_Enabled = on; }
+    static void Set_Texturing_Enabled(bool on);
     static bool Is_Texturing_Enabled() { return Texturing_Enabled; }
     static void Set_Sorting_Enabled(bool on);
     static bool Is_Sorting_Enabled() { return Sorting_Enabled; }
@@ -117,9 +117,12 @@ public:
     static int Get_Texture_Reduction() { return Texture_Reduction; }
     static void Set_Large_Texture_Extra_Reduction(bool on);
     static bool Get_Large_Texture_Extra_Reduction() { return Large_Texture_Extra_Reduction; }
-    static void Set_Texture_Bit_Depth(int bits) { Texture_Bit_Depth = bits; }
+    static void Set_Texture_Bit_Depth(int bits);
     static int Get_Texture_Bit_Depth() { return Texture_Bit_Depth; }
     static void Invalidate_Textures();
+    // Writes the texturing switch, sync time, reduction options and bit depth down into the
+    // device layer's texture settings; every setter of one does.
+    static void Write_Texture_Settings();
     static void Invalidate_Mesh_Cache();
     static int Invalidate_Textures_And_Meshes();
 

@@ -7,7 +7,6 @@
 
 #include "device/buffers/vertex_buffers.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/engine_texture_hooks.h"
 #include "engine/hierarchy/htree.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
@@ -113,8 +112,6 @@ void Exercise_Model(MeshDataClass& model) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz_Quiet();
-    static const bool hooks = (Install_Engine_Texture_Hooks(), true);
-    (void)hooks;
     {
         // Textures named by the mesh come from a manager of this input alone.
         OV3DAssetManager manager;

@@ -6,7 +6,6 @@
 #include "engine/animation/anim_blend_set.h"
 #include "engine/animation/hanim.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/engine_texture_hooks.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/lod/lod_optimizer.h"
 #include "engine/objects/camera.h"
@@ -38,7 +37,6 @@ constexpr char DAZZLE_TYPES[] = "[Lensflares_List]\n0=FLARE\n[Dazzles_List]\n0=S
 
 void Install_Loaders() {
     MathLibClass::Init();
-    Install_Engine_Texture_Hooks();
     Install_Mesh_Hooks();
     Install_Shader_Library_Hooks();
     Fuzz_Dazzle_Types(DAZZLE_TYPES);

@@ -7,7 +7,6 @@
 #include "audio/definitions/sound_persist.h"
 #include "audio/ov_audio.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/engine_texture_hooks.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/definitions/definition_mgr.h"
 #include "foundation/files/memory_file.h"
@@ -106,7 +105,6 @@ ObjectSectionClass* Object_Section;
 void Start_Up() {
     Fuzz_Quiet();
     MathLibClass::Init();
-    Install_Engine_Texture_Hooks();
     Install_Mesh_Hooks();
     MSS_Use_Loopback_Output(44100);
     auto* audio = new OVAudioClass(false);

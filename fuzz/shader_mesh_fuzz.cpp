@@ -4,7 +4,6 @@
 // the part has and every array a shader reads must cover the vertices. Clones and dependency
 // lists run too.
 
-#include "engine/engine_texture_hooks.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"
@@ -82,8 +81,6 @@ void Query(ShdMeshClass& mesh) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz_Quiet();
-    static const bool hooks = (Install_Engine_Texture_Hooks(), true);
-    (void)hooks;
     auto* mesh = new ShdMeshClass();
     MemoryFileClass file(data, size);
     ChunkReaderClass reader(&file);

@@ -1,8 +1,7 @@
-// Reads arbitrary bytes as model-file texture chunks: a texture comes back only with a name that
-// fits, and its name is what the chunk held.
+// Reads arbitrary bytes as model-file texture chunks: a chunk is taken only with a name that
+// fits and load arguments in range, and the texture made from it has the chunk's name.
 #include "device/textures/texture.h"
 #include "device/textures/texture_chunks.h"
-#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"
@@ -12,29 +11,32 @@
 
 namespace {
 
-TextureClass* Make_Texture(const char* name, int mip_count, int format, bool allow_compression) {
-    if (std::strlen(name) >= TEXTURE_NAME_CAPACITY || mip_count < 0 || mip_count > 4 ||
-        format < 0 || format >= TF_COUNT) {
+// What the mesh loader does with a chunk, the asset manager left out.
+void Make_Texture(const TextureChunkStruct& chunk) {
+    if (std::strlen(chunk.Name) >= TEXTURE_NAME_CAPACITY || chunk.MipCount < 0 ||
+        chunk.MipCount > 4 || chunk.Format < 0 || chunk.Format >= TF_COUNT) {
         abort();
     }
-    return new TextureClass(name, "", mip_count, TextureFormatType(format), allow_compression);
+    auto* texture = new TextureClass(chunk.Name, "", chunk.MipCount, chunk.Format, true);
+    Apply_Texture_Chunk_Attributes(chunk, *texture);
+    if (std::strcmp(texture->Get_Texture_Name(), chunk.Name) != 0) {
+        abort();
+    }
+    texture->Release_Ref();
 }
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Fuzz_Quiet();
-    DeviceResourceHooksStruct hooks = DX8Wrapper::Get_Resource_Hooks();
-    hooks.Get_Texture = Make_Texture;
-    DX8Wrapper::Set_Resource_Hooks(hooks);
     MemoryFileClass file(data, size);
     ChunkReaderClass reader(&file);
     // Chunk after chunk until the reader stops moving.
     for (;;) {
         const int32_t before = file.Tell();
-        TextureClass* texture = Load_Texture_From_Chunk(reader);
-        if (texture != nullptr) {
-            texture->Release_Ref();
+        TextureChunkStruct chunk;
+        if (Read_Texture_Chunk(reader, chunk)) {
+            Make_Texture(chunk);
         } else if (file.Tell() == before) {
             break;
         }

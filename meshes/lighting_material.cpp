@@ -19,7 +19,7 @@ LightingMaterialClass::LightingMaterialClass() : Material{} {
 LightingMaterialClass::LightingMaterialClass(const D3DMATERIAL8& colors) : Material(colors) {}
 
 LightingMaterialClass::LightingMaterialClass(const LightingMaterialClass& other)
-    : RefCountedClass(), Material(other.Material) {
+    : VertexMaterialClass(), Material(other.Material) {
     Copy_From(other);
 }
 

@@ -8,7 +8,7 @@
 // its chunk's end when it holds no NUL.
 
 #include "d3d8/d3d8_types.h"
-#include "foundation/refcount/ref_counted.h"
+#include "device/state/vertex_material.h"
 #include "foundation/strings/pooled_string.h"
 #include "math/vector/float3.h"
 
@@ -23,10 +23,9 @@ enum ColorSourceType : int32_t {
     COLOR_SOURCE_COLOR2 = 2
 };
 
-class LightingMaterialClass : public RefCountedClass {
+class LightingMaterialClass : public VertexMaterialClass {
 public:
     static constexpr int PRESET_COUNT = 2;
-    static constexpr int STAGE_COUNT = 8;
     static constexpr uint32_t LEGACY_RECORD_SIZE = 44;
     static constexpr uint32_t INFO_SIZE = 32;
     static constexpr uint32_t NAME_CAPACITY = 256;
@@ -96,11 +95,9 @@ public:
     // Reads the sub-chunks of one lighting-material chunk.
     int32_t Load(ChunkReaderClass& reader);
 
-    // Sends the record and the states its fields ask for; Apply_Null the no-material states.
-    void Apply();
-    static void Apply_Null();
-    // The device layer's entry: material or null.
-    static void Apply_Vertex_Material(RefCountedClass* material);
+    // Sends the record and the states its fields ask for (the device's Apply_Null sends the
+    // no-material states).
+    void Apply() override;
 
     // The presets exist while a render device exists: built at device creation, released with
     // the device's resources.

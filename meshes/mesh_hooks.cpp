@@ -32,7 +32,7 @@ bool Occlusion_Render_Triangles(OcclusionRasterClass* raster, const Mat34Class& 
     return raster->Render_Triangles(positions, vertex_count, triangles, triangle_count, world_box);
 }
 
-RefCountedClass* Create_Lighting_Material(const D3DMATERIAL8& colors) {
+VertexMaterialClass* Create_Lighting_Material(const D3DMATERIAL8& colors) {
     return new LightingMaterialClass(colors);
 }
 
@@ -49,7 +49,6 @@ void Install_Mesh_Hooks() {
     device.Lighting_Presets_Shutdown = LightingMaterialClass::Shutdown_Presets;
     device.Mesh_Renderer_Shutdown = DX8MeshRenderer::Shutdown;
     device.Set_Screen_Rect = Set_Screen_Rect;
-    device.Apply_Vertex_Material = LightingMaterialClass::Apply_Vertex_Material;
     DX8Wrapper::Set_Resource_Hooks(device);
 
     EngineHooksStruct engine = OV3D::Get_Hooks();

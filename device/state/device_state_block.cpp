@@ -3,8 +3,8 @@
 #include "device/bound_references.h"
 #include "device/buffers/index_buffers.h"
 #include "device/buffers/vertex_buffers.h"
+#include "device/state/vertex_material.h"
 #include "device/textures/texture.h"
-#include "foundation/refcount/ref_counted.h"
 
 void DeviceStateBlock::Clear() {
     Shader = ShaderBitsClass();
@@ -33,7 +33,7 @@ void DeviceStateBlock::Release_References() {
     Swap_Bound_Buffer(Vertex_Buffers[0], static_cast<VertexBufferBaseClass*>(nullptr));
     Swap_Bound_Buffer(Vertex_Buffers[1], static_cast<VertexBufferBaseClass*>(nullptr));
     Swap_Bound_Buffer(Index_Buffer, static_cast<IndexBufferBaseClass*>(nullptr));
-    Swap_Reference(Material, static_cast<RefCountedClass*>(nullptr));
+    Swap_Reference(Material, static_cast<VertexMaterialClass*>(nullptr));
     for (BaseTextureClass*& texture : Textures) {
         Swap_Reference(texture, static_cast<BaseTextureClass*>(nullptr));
     }

@@ -9,7 +9,7 @@
 #include <cstdint>
 
 class BaseTextureClass;
-class RefCountedClass;
+class VertexMaterialClass;
 class VertexBufferBaseClass;
 class IndexBufferBaseClass;
 
@@ -54,8 +54,8 @@ public:
     void Release_References();
 
     ShaderBitsClass Shader;
-    // The vertex material, holding a reference (applied through the meshes' hook).
-    RefCountedClass* Material;
+    // The vertex material, holding a reference.
+    VertexMaterialClass* Material;
     // Stage textures, holding references.
     BaseTextureClass* Textures[STAGE_COUNT];
     D3DLIGHT8 Lights[LIGHT_COUNT];

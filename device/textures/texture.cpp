@@ -3,6 +3,7 @@
 #include "device/caps/device_caps.h"
 #include "device/stats/frame_statistics.h"
 #include "device/textures/image_surface.h"
+#include "device/textures/live_textures.h"
 #include "device/textures/missing_texture.h"
 #include "device/textures/texture_filter.h"
 #include "device/textures/texture_loader.h"
@@ -128,6 +129,7 @@ int BaseTextureClass::Get_Texture_Memory_Usage() const {
 TextureClass::TextureClass(int width, int height, TextureFormatType format, int mip_count, int pool,
                            bool render_target)
     : BaseTextureClass(width, height, mip_count, pool), Format(format) {
+    LiveTextures::Add(this);
     Initialized = true;
     Locked = true;
     AllowCompression = Is_DXT(format);
@@ -143,6 +145,7 @@ TextureClass::TextureClass(int width, int height, TextureFormatType format, int 
 TextureClass::TextureClass(const char* name, const char* full_path, int mip_count,
                            TextureFormatType format, bool allow_compression)
     : BaseTextureClass(0, 0, mip_count, POOL_MANAGED), Format(format) {
+    LiveTextures::Add(this);
     AllowCompression = allow_compression;
     InactivationTime = DEFAULT_INACTIVATION_TIME;
     Set_Default_Filters();
@@ -193,6 +196,7 @@ TextureClass::TextureClass(const char* name, const char* full_path, int mip_coun
 
 TextureClass::TextureClass(ImageSurfaceClass* surface, int mip_count)
     : BaseTextureClass(0, 0, mip_count, POOL_MANAGED) {
+    LiveTextures::Add(this);
     Initialized = true;
     Locked = true;
     Set_Default_Filters();
@@ -210,6 +214,7 @@ TextureClass::TextureClass(ImageSurfaceClass* surface, int mip_count)
 TextureClass::TextureClass(IDirect3DTexture8* d3d_texture)
     : BaseTextureClass(0, 0, d3d_texture != nullptr ? int(d3d_texture->GetLevelCount()) : 0,
                        POOL_MANAGED) {
+    LiveTextures::Add(this);
     Initialized = true;
     Locked = true;
     Set_Default_Filters();
@@ -224,6 +229,7 @@ TextureClass::TextureClass(IDirect3DTexture8* d3d_texture)
 }
 
 TextureClass::~TextureClass() {
+    LiveTextures::Remove(this);
     // A loader job holds a reference to its texture, so none is left when a texture goes.
     LoadTask = nullptr;
     ThumbnailTask = nullptr;

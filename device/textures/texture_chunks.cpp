@@ -3,7 +3,6 @@
 #include "bytes/byte_order.h"
 #include "device/caps/device_caps.h"
 #include "device/textures/texture.h"
-#include "device/textures/texture_settings.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
@@ -37,60 +36,61 @@ TextureFormatType Bump_Format() {
 
 } // namespace
 
-TextureClass* Load_Texture_From_Chunk(ChunkReaderClass& reader) {
+bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
+    chunk = TextureChunkStruct{};
     if (!reader.Enter_Chunk()) {
-        return nullptr;
+        return false;
     }
     if (reader.Get_Chunk_Id() != TEXTURE_CHUNK) {
         reader.Leave_Chunk();
-        return nullptr;
+        return false;
     }
-    char name[TEXTURE_NAME_CAPACITY] = {};
     bool name_fits = true;
-    bool has_info = false;
     uint8_t info[INFO_SIZE] = {};
     while (reader.Enter_Chunk()) {
         const uint32_t length = reader.Get_Chunk_Length();
         if (reader.Get_Chunk_Id() == TEXTURE_NAME_CHUNK) {
             name_fits = length <= TEXTURE_NAME_CAPACITY;
             if (name_fits) {
-                reader.Read(name, length);
-                name[TEXTURE_NAME_CAPACITY - 1] = '\0';
+                reader.Read(chunk.Name, length);
+                chunk.Name[TEXTURE_NAME_CAPACITY - 1] = '\0';
             }
         } else if (reader.Get_Chunk_Id() == TEXTURE_INFO_CHUNK) {
-            has_info = true;
+            chunk.HasInfo = true;
             reader.Read(info, length < INFO_SIZE ? length : INFO_SIZE);
         }
         reader.Leave_Chunk();
     }
     reader.Leave_Chunk();
-    if (!name_fits || name[0] == '\0') {
-        return nullptr;
+    if (!name_fits || chunk.Name[0] == '\0') {
+        return false;
     }
-    if (!has_info) {
-        return TextureSettings::Get_Texture(name, 0, TF_UNKNOWN, true);
+    if (!chunk.HasInfo) {
+        return true;
     }
-    const uint16_t attributes = ByteOrder::Get_U16(info);
-    int mip_count = (attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0 ? 1 : Mip_Count_Of(attributes);
-    TextureFormatType format = TF_UNKNOWN;
-    if ((attributes & TEXTURE_ATTRIBUTE_BUMP_MAP) != 0 && Device_Has_Bump_Mapping()) {
-        mip_count = 1;
-        format = Bump_Format();
+    chunk.Attributes = ByteOrder::Get_U16(info);
+    chunk.MipCount =
+        (chunk.Attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0 ? 1 : Mip_Count_Of(chunk.Attributes);
+    if ((chunk.Attributes & TEXTURE_ATTRIBUTE_BUMP_MAP) != 0 && Device_Has_Bump_Mapping()) {
+        chunk.MipCount = 1;
+        chunk.Format = Bump_Format();
     }
-    TextureClass* texture = TextureSettings::Get_Texture(name, mip_count, format, true);
-    if (texture == nullptr) {
-        return nullptr;
+    return true;
+}
+
+void Apply_Texture_Chunk_Attributes(const TextureChunkStruct& chunk, TextureClass& texture) {
+    if (!chunk.HasInfo) {
+        return;
     }
-    if ((attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0) {
-        texture->Set_Mip_Filter(TextureClass::FILTER_POINT);
+    if ((chunk.Attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0) {
+        texture.Set_Mip_Filter(TextureClass::FILTER_POINT);
     }
-    texture->Set_U_Address_Mode((attributes & TEXTURE_ATTRIBUTE_CLAMP_U) != 0
-                                    ? TextureClass::ADDRESS_CLAMP
-                                    : TextureClass::ADDRESS_WRAP);
-    texture->Set_V_Address_Mode((attributes & TEXTURE_ATTRIBUTE_CLAMP_V) != 0
-                                    ? TextureClass::ADDRESS_CLAMP
-                                    : TextureClass::ADDRESS_WRAP);
-    return texture;
+    texture.Set_U_Address_Mode((chunk.Attributes & TEXTURE_ATTRIBUTE_CLAMP_U) != 0
+                                   ? TextureClass::ADDRESS_CLAMP
+                                   : TextureClass::ADDRESS_WRAP);
+    texture.Set_V_Address_Mode((chunk.Attributes & TEXTURE_ATTRIBUTE_CLAMP_V) != 0
+                                   ? TextureClass::ADDRESS_CLAMP
+                                   : TextureClass::ADDRESS_WRAP);
 }
 
 void Get_Texture_Chunk_Attributes(const TextureClass& texture, TextureInfoStruct& info) {

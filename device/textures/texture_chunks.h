@@ -1,7 +1,9 @@
 #pragma once
 // The model-file texture chunk: chunk 49 holding the texture's name (chunk 50, zero-terminated)
 // and, optionally, 12 bytes of texture information (chunk 51) whose first 16 bits are attribute
-// flags.
+// flags. Reading one gives what it asks for; the caller makes the texture.
+
+#include "device/format_codes.h"
 
 #include <cstdint>
 
@@ -27,9 +29,21 @@ struct TextureInfoStruct {
     uint32_t Reserved32[2] = {0, 0};
 };
 
-// From a reader positioned before chunk 49: the asset manager's texture with a reference for the
-// caller, or null (not chunk 49, no name, or a name that does not fit).
-TextureClass* Load_Texture_From_Chunk(ChunkReaderClass& reader);
+// What one chunk 49 asks for: the texture's name and the load arguments its attributes give.
+struct TextureChunkStruct {
+    char Name[TEXTURE_NAME_CAPACITY] = {};
+    bool HasInfo = false;
+    uint16_t Attributes = 0;
+    int MipCount = 0;
+    TextureFormatType Format = TF_UNKNOWN;
+};
+
+// From a reader positioned before chunk 49, reads the chunk whole: false when it is not chunk
+// 49, holds no name or a name that does not fit. A bump map takes the device's first bump-map
+// format, one level, when the device has bump mapping.
+bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk);
+// The texture's filter and addressing from the chunk's attributes (none without information).
+void Apply_Texture_Chunk_Attributes(const TextureChunkStruct& chunk, TextureClass& texture);
 // Chunks 50 and 51 (51 only when an attribute is set); the caller opens and closes chunk 49.
 void Save_Texture_To_Chunk(const TextureClass& texture, ChunkWriterClass& writer);
 void Get_Texture_Chunk_Attributes(const TextureClass& texture, TextureInfoStruct& info);

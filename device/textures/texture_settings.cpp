@@ -4,46 +4,41 @@
 
 namespace {
 
-const DeviceResourceHooksStruct& Hooks() {
-    return DX8Wrapper::Get_Resource_Hooks();
+TextureSettingsStruct& Current() {
+    static TextureSettingsStruct settings;
+    return settings;
 }
 
 } // namespace
 
 namespace TextureSettings {
 
+const TextureSettingsStruct& Get() {
+    return Current();
+}
+
+void Set(const TextureSettingsStruct& settings) {
+    Current() = settings;
+}
+
 bool Is_Texturing_Enabled() {
-    return Hooks().Is_Texturing_Enabled == nullptr || Hooks().Is_Texturing_Enabled();
+    return Current().TexturingEnabled;
 }
 
 uint32_t Now() {
-    return Hooks().Get_Sync_Time != nullptr ? Hooks().Get_Sync_Time() : 0;
+    return Current().SyncTime;
 }
 
 int Get_Texture_Reduction() {
-    return Hooks().Get_Texture_Reduction != nullptr ? Hooks().Get_Texture_Reduction() : 0;
+    return Current().Reduction;
 }
 
 bool Get_Large_Texture_Extra_Reduction() {
-    return Hooks().Get_Large_Texture_Extra_Reduction != nullptr &&
-           Hooks().Get_Large_Texture_Extra_Reduction();
+    return Current().LargeTextureExtraReduction;
 }
 
 int Get_Texture_Bit_Depth() {
-    return Hooks().Get_Texture_Bit_Depth != nullptr ? Hooks().Get_Texture_Bit_Depth()
-                                                    : DX8Wrapper::Get_Texture_Bit_Depth();
-}
-
-void For_Each_Texture(void (*visit)(TextureClass* texture, void* context), void* context) {
-    if (Hooks().For_Each_Texture != nullptr) {
-        Hooks().For_Each_Texture(visit, context);
-    }
-}
-
-TextureClass* Get_Texture(const char* name, int mip_count, int format, bool allow_compression) {
-    return Hooks().Get_Texture != nullptr
-               ? Hooks().Get_Texture(name, mip_count, format, allow_compression)
-               : nullptr;
+    return Current().BitDepth != 0 ? Current().BitDepth : DX8Wrapper::Get_Texture_Bit_Depth();
 }
 
 } // namespace TextureSettings

@@ -1,13 +1,23 @@
 #pragma once
-// The engine settings the textures read (texturing switch, sync time, reduction, bit depth) and
-// the walk over the asset manager's texture table, through the entries the engine installs in
-// the device layer; each has its default when no entry is installed.
+// The engine settings the textures read: the texturing switch, the sync time (the clock of idle
+// use), the reduction options and the bit depth. The engine writes them down whenever it changes
+// one; until then the defaults below hold.
 
 #include <cstdint>
 
-class TextureClass;
+struct TextureSettingsStruct {
+    bool TexturingEnabled = true;
+    uint32_t SyncTime = 0;
+    int Reduction = 0;
+    bool LargeTextureExtraReduction = false;
+    // 0: the device layer's own texture bit depth (DX8Wrapper::Get_Texture_Bit_Depth).
+    int BitDepth = 0;
+};
 
 namespace TextureSettings {
+
+const TextureSettingsStruct& Get();
+void Set(const TextureSettingsStruct& settings);
 
 bool Is_Texturing_Enabled();
 // The engine's sync time, the clock of idle release.
@@ -15,9 +25,5 @@ uint32_t Now();
 int Get_Texture_Reduction();
 bool Get_Large_Texture_Extra_Reduction();
 int Get_Texture_Bit_Depth();
-// Calls `visit` for every texture of the asset manager's table.
-void For_Each_Texture(void (*visit)(TextureClass* texture, void* context), void* context);
-// The asset manager's texture of that name (a reference for the caller), null without one.
-TextureClass* Get_Texture(const char* name, int mip_count, int format, bool allow_compression);
 
 } // namespace TextureSettings

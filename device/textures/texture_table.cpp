@@ -1,6 +1,7 @@
 #include "device/textures/texture_table.h"
 
 #include "device/resource_hook_log.h"
+#include "device/textures/live_textures.h"
 #include "device/textures/texture.h"
 #include "device/textures/texture_settings.h"
 
@@ -13,8 +14,7 @@ struct IdleReleaseStruct {
     uint32_t Limit;
 };
 
-void Release_If_Idle(TextureClass* texture, void* context) {
-    const auto& release = *static_cast<const IdleReleaseStruct*>(context);
+void Release_If_Idle(TextureClass* texture, const IdleReleaseStruct& release) {
     if (!texture->Is_Initialized() || texture->Get_Inactivation_Time() == 0) {
         return;
     }
@@ -35,22 +35,19 @@ void Release_If_Idle(TextureClass* texture, void* context) {
 
 // Counts and sizes of the textures a test picks.
 struct TallyStruct {
-    bool (*Counts)(const TextureClass& texture);
     int Count = 0;
     int Size = 0;
 };
 
-void Add_To_Tally(TextureClass* texture, void* context) {
-    auto& tally = *static_cast<TallyStruct*>(context);
-    if (tally.Counts(*texture)) {
-        ++tally.Count;
-        tally.Size += texture->Get_Texture_Memory_Usage();
-    }
-}
-
 TallyStruct Tally(bool (*counts)(const TextureClass& texture)) {
-    TallyStruct tally{counts};
-    TextureSettings::For_Each_Texture(Add_To_Tally, &tally);
+    TallyStruct tally;
+    for (int i = 0; i < LiveTextures::Count(); ++i) {
+        const TextureClass& texture = *LiveTextures::Get(i);
+        if (counts(texture)) {
+            ++tally.Count;
+            tally.Size += texture.Get_Texture_Memory_Usage();
+        }
+    }
     return tally;
 }
 
@@ -74,8 +71,10 @@ bool Initialized(const TextureClass& texture) {
 
 void Release_Idle_Textures(unsigned int idle_milliseconds) {
     ResourceHookLog::Note("Release_Idle_Textures");
-    IdleReleaseStruct release{TextureSettings::Now(), idle_milliseconds};
-    TextureSettings::For_Each_Texture(Release_If_Idle, &release);
+    const IdleReleaseStruct release{TextureSettings::Now(), idle_milliseconds};
+    for (int i = 0; i < LiveTextures::Count(); ++i) {
+        Release_If_Idle(LiveTextures::Get(i), release);
+    }
 }
 
 int Get_Total_Preview_Texture_Size() {

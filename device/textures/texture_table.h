@@ -1,6 +1,6 @@
 #pragma once
-// Work over every texture of the asset manager's table: the idle release, and the texture
-// memory sums and counts. A size is the sum of the level sizes of a texture's Direct3D texture.
+// Work over every live texture (live_textures.h): the idle release, and the texture memory sums
+// and counts. A size is the sum of the level sizes of a texture's Direct3D texture.
 
 // Unloads every initialised texture with an inactivation time that was not used for the given
 // number of milliseconds (0: its own inactivation time and extra allowance), unless a loader

@@ -137,16 +137,6 @@ void DX8Wrapper::Draw_Strip(int start_index, int polygon_count, int min_vertex_i
     Draw(D3DPT_TRIANGLESTRIP, start_index, polygon_count, min_vertex_index, vertex_count);
 }
 
-void DX8Wrapper::Draw_Or_Queue_Triangles(int kind, int start_index, int polygon_count,
-                                         int min_vertex_index, int vertex_count) {
-    if (Is_System_Kind(kind) && ResourceHooks.Queue_Sorted_Triangles != nullptr) {
-        ResourceHooks.Queue_Sorted_Triangles(start_index, polygon_count, min_vertex_index,
-                                             vertex_count);
-        return;
-    }
-    Draw_Triangles(start_index, polygon_count, min_vertex_index, vertex_count);
-}
-
 void DX8Wrapper::Clear(bool clear_color, bool clear_depth, const Float3Class& color, float z,
                        DWORD stencil) {
     if (D3DDevice == nullptr) {

@@ -1,9 +1,9 @@
 #include "device/bound_references.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/caps/device_caps.h"
+#include "device/state/vertex_material.h"
 #include "device/textures/texture.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "foundation/refcount/ref_counted.h"
 #include "math/matrix/mat44.h"
 
 #include <cmath>
@@ -74,7 +74,7 @@ void DX8Wrapper::Set_Texture(int stage, BaseTextureClass* texture) {
     PendingState.Dirty |= Block::TEXTURE0_CHANGED << stage;
 }
 
-void DX8Wrapper::Set_Material(RefCountedClass* material) {
+void DX8Wrapper::Set_Material(VertexMaterialClass* material) {
     if (PendingState.Material == material) {
         return;
     }
@@ -263,7 +263,7 @@ void DX8Wrapper::Release_Render_State() {
     Swap_Bound_Buffer(PendingState.Vertex_Buffers[0], static_cast<VertexBufferBaseClass*>(nullptr));
     Swap_Bound_Buffer(PendingState.Vertex_Buffers[1], static_cast<VertexBufferBaseClass*>(nullptr));
     Swap_Bound_Buffer(PendingState.Index_Buffer, static_cast<IndexBufferBaseClass*>(nullptr));
-    Swap_Reference(PendingState.Material, static_cast<RefCountedClass*>(nullptr));
+    Swap_Reference(PendingState.Material, static_cast<VertexMaterialClass*>(nullptr));
     for (int stage = 0; stage < Stages_Per_Pass(); ++stage) {
         Swap_Reference(PendingState.Textures[stage], static_cast<BaseTextureClass*>(nullptr));
     }
@@ -329,8 +329,12 @@ void DX8Wrapper::Apply_Pending_State() {
             Clear_Stage_Texture(stage);
         }
     }
-    if ((dirty & Block::MATERIAL_CHANGED) != 0 && ResourceHooks.Apply_Vertex_Material != nullptr) {
-        ResourceHooks.Apply_Vertex_Material(PendingState.Material);
+    if ((dirty & Block::MATERIAL_CHANGED) != 0) {
+        if (PendingState.Material != nullptr) {
+            PendingState.Material->Apply();
+        } else {
+            VertexMaterialClass::Apply_Null();
+        }
     }
     if ((dirty & Block::LIGHTS_CHANGED) != 0) {
         Apply_Lights(dirty);

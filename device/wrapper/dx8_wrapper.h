@@ -21,9 +21,9 @@ class DynamicVertexAccessClass;
 class ImageSurfaceClass;
 class IndexBufferBaseClass;
 class Mat44Class;
-class RefCountedClass;
 class TextureClass;
 class VertexBufferBaseClass;
+class VertexMaterialClass;
 
 class DX8Wrapper {
 public:
@@ -162,7 +162,7 @@ public:
     static void Set_Shader(const ShaderBitsClass& shader);
     // The stage's texture for the next draw (null unbinds the stage).
     static void Set_Texture(int stage, BaseTextureClass* texture);
-    static void Set_Material(RefCountedClass* material);
+    static void Set_Material(VertexMaterialClass* material);
     // World (256) and view (2) go into the pending state; the projection and every other type
     // are sent at once. The matrix is the engine's (column vectors).
     static void Set_Transform(D3DTRANSFORMSTATETYPE type, const Mat44Class& matrix);
@@ -205,9 +205,6 @@ public:
                                int vertex_count);
     static void Draw_Strip(int start_index, int polygon_count, int min_vertex_index,
                            int vertex_count);
-    // System-memory buffer kinds go to the sorting renderer, any other is drawn at once.
-    static void Draw_Or_Queue_Triangles(int kind, int start_index, int polygon_count,
-                                        int min_vertex_index, int vertex_count);
     static void Clear(bool clear_color, bool clear_depth, const Float3Class& color, float z = 1.0f,
                       DWORD stencil = 0);
     static void Set_Viewport(const D3DVIEWPORT8& viewport);

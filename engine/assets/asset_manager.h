@@ -40,21 +40,6 @@ public:
     virtual int Current_Item_Class_Id() const = 0;
 };
 
-// How the manager makes, counts, unloads and names textures: by default TextureClass objects
-// loaded through the texture loader.
-struct AssetTextureOpsStruct {
-    TextureClass* (*Create)(const char* name, int mip_count, TextureFormatType format,
-                            bool allow_compression);
-    void (*Add_Ref)(TextureClass* texture);
-    void (*Release)(TextureClass* texture);
-    int (*Num_Refs)(const TextureClass* texture);
-    // Drops the device copy; the texture loads again on its next use.
-    void (*Unload)(TextureClass* texture);
-    const char* (*Get_Name)(const TextureClass* texture);
-    // Finishes every pending background load.
-    void (*Flush_Pending_Loads)();
-};
-
 class OV3DAssetManager {
 public:
     static constexpr int PROTOTYPE_HASH_SIZE = 4096;
@@ -122,9 +107,6 @@ public:
     // Finishes the pending loads and unloads every texture of the table; each loads again on
     // its next use.
     void Invalidate_Textures();
-    static void Set_Texture_Ops(const AssetTextureOpsStruct& ops);
-    static const AssetTextureOpsStruct& Get_Texture_Ops();
-    static const AssetTextureOpsStruct& Default_Texture_Ops();
 
     // ---- Tables and switches ----
     HTreeTableClass& Peek_Tree_Table() { return Trees; }

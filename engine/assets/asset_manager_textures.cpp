@@ -8,44 +8,6 @@
 
 namespace {
 
-TextureClass* Create_Texture(const char* name, int mip_count, TextureFormatType format,
-                             bool allow_compression) {
-    return new TextureClass(name, "", mip_count, format, allow_compression);
-}
-
-void Add_Texture_Ref(TextureClass* texture) {
-    texture->Add_Ref();
-}
-
-void Release_Texture(TextureClass* texture) {
-    texture->Release_Ref();
-}
-
-int Texture_Refs(const TextureClass* texture) {
-    return texture->Num_Refs();
-}
-
-void Unload_Texture(TextureClass* texture) {
-    texture->Unload();
-}
-
-const char* Texture_Name(const TextureClass* texture) {
-    return texture->Get_Texture_Name();
-}
-
-constexpr AssetTextureOpsStruct DEFAULT_OPS = {Create_Texture,
-                                               Add_Texture_Ref,
-                                               Release_Texture,
-                                               Texture_Refs,
-                                               Unload_Texture,
-                                               Texture_Name,
-                                               TextureLoader::Flush_Pending};
-
-AssetTextureOpsStruct& Current_Ops() {
-    static AssetTextureOpsStruct ops = DEFAULT_OPS;
-    return ops;
-}
-
 PooledStringClass Lower_Name(const char* name) {
     PooledStringClass lower(name != nullptr ? name : "");
     for (char* c = lower.Peek_Buffer(); *c != '\0'; ++c) {
@@ -56,18 +18,6 @@ PooledStringClass Lower_Name(const char* name) {
 
 } // namespace
 
-void OV3DAssetManager::Set_Texture_Ops(const AssetTextureOpsStruct& ops) {
-    Current_Ops() = ops;
-}
-
-const AssetTextureOpsStruct& OV3DAssetManager::Get_Texture_Ops() {
-    return Current_Ops();
-}
-
-const AssetTextureOpsStruct& OV3DAssetManager::Default_Texture_Ops() {
-    return DEFAULT_OPS;
-}
-
 TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
                                             TextureFormatType format, bool allow_compression) {
     ProfileScopeClass scope("OV3DAssetManager::Get_Texture 1");
@@ -77,21 +27,17 @@ TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
     if (name == nullptr || name[0] == '\0') {
         return nullptr;
     }
-    const AssetTextureOpsStruct& ops = Current_Ops();
     const PooledStringClass lower = Lower_Name(name);
     TextureClass* texture = Textures.Find(lower);
     if (texture == nullptr) {
-        texture = ops.Create(lower, mip_count, format, allow_compression);
-        if (texture == nullptr) {
-            return nullptr;
-        }
+        texture = new TextureClass(lower, "", mip_count, format, allow_compression);
         // The new texture's first reference is the table's.
-        if (Textures.Insert(PooledStringClass(ops.Get_Name(texture)), texture) < 0) {
-            ops.Release(texture);
+        if (Textures.Insert(PooledStringClass(texture->Get_Texture_Name()), texture) < 0) {
+            texture->Release_Ref();
             return nullptr;
         }
     }
-    ops.Add_Ref(texture);
+    texture->Add_Ref();
     return texture;
 }
 
@@ -104,7 +50,6 @@ int OV3DAssetManager::Get_Texture_Count() const {
 }
 
 void OV3DAssetManager::Release_All_Textures() {
-    const AssetTextureOpsStruct& ops = Current_Ops();
     for (;;) {
         IndexHashIteratorClass<TextureTableType> walk(Textures);
         if (walk.Is_Done()) {
@@ -112,20 +57,18 @@ void OV3DAssetManager::Release_All_Textures() {
         }
         TextureClass* texture = walk.Peek_Value();
         Textures.Remove(walk.Peek_Key());
-        ops.Release(texture);
+        texture->Release_Ref();
     }
 }
 
 void OV3DAssetManager::Release_Texture_Batch(TextureClass** batch, int count) {
-    const AssetTextureOpsStruct& ops = Current_Ops();
     for (int i = 0; i < count; ++i) {
-        Textures.Remove(PooledStringClass(ops.Get_Name(batch[i])));
-        ops.Release(batch[i]);
+        Textures.Remove(PooledStringClass(batch[i]->Get_Texture_Name()));
+        batch[i]->Release_Ref();
     }
 }
 
 void OV3DAssetManager::Release_Unused_Textures() {
-    const AssetTextureOpsStruct& ops = Current_Ops();
     TextureClass* batch[RELEASE_BATCH_SIZE];
     int count = 0;
     bool restart = true;
@@ -133,7 +76,7 @@ void OV3DAssetManager::Release_Unused_Textures() {
         restart = false;
         for (IndexHashIteratorClass<TextureTableType> walk(Textures); !walk.Is_Done();
              walk.Advance()) {
-            if (ops.Num_Refs(walk.Peek_Value()) != 1) {
+            if (walk.Peek_Value()->Num_Refs() != 1) {
                 continue;
             }
             batch[count++] = walk.Peek_Value();
@@ -152,15 +95,13 @@ void OV3DAssetManager::Remove_Texture(TextureClass* texture) {
     if (texture == nullptr) {
         return;
     }
-    const AssetTextureOpsStruct& ops = Current_Ops();
-    Textures.Remove(PooledStringClass(ops.Get_Name(texture)));
-    ops.Release(texture);
+    Textures.Remove(PooledStringClass(texture->Get_Texture_Name()));
+    texture->Release_Ref();
 }
 
 void OV3DAssetManager::Invalidate_Textures() {
-    const AssetTextureOpsStruct& ops = Current_Ops();
-    ops.Flush_Pending_Loads();
+    TextureLoader::Flush_Pending();
     for (IndexHashIteratorClass<TextureTableType> walk(Textures); !walk.Is_Done(); walk.Advance()) {
-        ops.Unload(walk.Peek_Value());
+        walk.Peek_Value()->Unload();
     }
 }

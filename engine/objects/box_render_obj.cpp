@@ -1,14 +1,14 @@
 #include "engine/objects/box_render_obj.h"
 
 #include "device/resource_hook_log.h"
+#include "device/state/vertex_material.h"
 #include "engine/ov3d.h"
-#include "foundation/refcount/ref_counted.h"
 
 namespace {
 
 constexpr uint32_t BOX_SHADER_BITS = 0x884B3;
 
-RefCountedClass* Box_Material = nullptr;
+VertexMaterialClass* Box_Material = nullptr;
 uint32_t Box_Shader_Bits = 0;
 bool Box_Material_Ready = false;
 
@@ -23,7 +23,8 @@ void Init_Box_Material() {
     D3DMATERIAL8 colors{};
     colors.Diffuse.a = 1.0f;
     colors.Emissive = {1.0f, 1.0f, 1.0f, 0.0f};
-    RefCountedClass* (*create)(const D3DMATERIAL8&) = OV3D::Get_Hooks().Create_Lighting_Material;
+    VertexMaterialClass* (*create)(const D3DMATERIAL8&) =
+        OV3D::Get_Hooks().Create_Lighting_Material;
     Box_Material = create != nullptr ? create(colors) : nullptr;
     Box_Shader_Bits = BOX_SHADER_BITS;
     Box_Material_Ready = true;
@@ -38,7 +39,7 @@ void Shutdown_Box_Material() {
     Box_Material_Ready = false;
 }
 
-RefCountedClass* Peek_Box_Material() {
+VertexMaterialClass* Peek_Box_Material() {
     return Box_Material;
 }
 

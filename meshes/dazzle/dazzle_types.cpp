@@ -1,7 +1,7 @@
 // The dazzle and lens-flare type records and the tables that hold them.
 #include "meshes/dazzle/dazzle.h"
 
-#include "engine/assets/asset_manager.h"
+#include "device/textures/texture.h"
 #include "engine/ov3d.h"
 #include "foundation/containers/array.h"
 
@@ -23,7 +23,7 @@ GrowArrayClass<LensFlareSettingsClass*>& Lens_Flare_Table() {
 
 void Release_Texture(TextureClass*& texture) {
     if (texture != nullptr) {
-        OV3DAssetManager::Get_Texture_Ops().Release(texture);
+        texture->Release_Ref();
         texture = nullptr;
     }
 }

@@ -2,10 +2,10 @@
 // and the top-level coordinates and vertex colours of the old single-pass form.
 
 #include "bytes/byte_order.h"
-#include "device/textures/texture_chunks.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
+#include "meshes/loading/mesh_texture_chunk.h"
 #include "meshes/loading/shader_record.h"
 #include "meshes/model/mesh_data.h"
 #include "meshes/model/vertex_color.h"

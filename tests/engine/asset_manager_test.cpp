@@ -1,3 +1,4 @@
+#include "device/textures/live_textures.h"
 #include "device/textures/texture.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/animation/hanim.h"
@@ -14,13 +15,18 @@
 #include "foundation/files/memory_file.h"
 #include "meshes/dazzle/dazzle_loader.h"
 #include "meshes/mesh_hooks.h"
+#include "scene_fixture.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
 #include "shaderlib/shader_lib_hooks.h"
 #include "support/render_hooks.h"
+#include "support/targa_writer.h"
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -384,56 +390,32 @@ TEST_F(AssetManagerTest, AnimationTable) {
     run->Release_Ref();
 }
 
-// ---- Textures, through test texture operations ----
+// ---- Textures, made by the real class on the software card ----
 
-struct FakeTexture {
-    std::string Name;
-    int Refs = 1;
-    int Mips = 0;
-    int Unloads = 0;
-};
-
-int Live_Textures = 0;
-int Flushes = 0;
-
-FakeTexture* Fake(TextureClass* texture) {
-    return reinterpret_cast<FakeTexture*>(texture);
-}
-const FakeTexture* Fake(const TextureClass* texture) {
-    return reinterpret_cast<const FakeTexture*>(texture);
-}
-
-const AssetTextureOpsStruct FAKE_OPS = {
-    [](const char* name, int mips, TextureFormatType, bool) {
-        ++Live_Textures;
-        FakeTexture* texture = new FakeTexture;
-        texture->Name = name;
-        texture->Mips = mips;
-        return reinterpret_cast<TextureClass*>(texture);
-    },
-    [](TextureClass* texture) { ++Fake(texture)->Refs; },
-    [](TextureClass* texture) {
-        if (--Fake(texture)->Refs == 0) {
-            --Live_Textures;
-            delete Fake(texture);
-        }
-    },
-    [](const TextureClass* texture) { return Fake(texture)->Refs; },
-    [](TextureClass* texture) { ++Fake(texture)->Unloads; },
-    [](const TextureClass* texture) { return Fake(texture)->Name.c_str(); },
-    [] { ++Flushes; },
-};
-
-class TextureTableTest : public ::testing::Test {
+class TextureTableTest : public scenetest::SceneTest {
 protected:
     void SetUp() override {
-        Live_Textures = 0;
-        Flushes = 0;
-        OV3DAssetManager::Set_Texture_Ops(FAKE_OPS);
+        Start(false);
+        Live_Before = LiveTextures::Count();
+        // Files load from the working folder: the test's own temporary one.
+        const char* folder = std::getenv("TMPDIR");
+        ASSERT_NE(folder, nullptr);
+        ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
+        ASSERT_EQ(chdir(folder), 0);
+        test_support::Write_Targa("kept.tga", 2, 2, std::vector<uint32_t>(4, 0xFF808080u));
     }
     void TearDown() override {
-        OV3DAssetManager::Set_Texture_Ops(OV3DAssetManager::Default_Texture_Ops());
+        std::remove("kept.tga");
+        if (previous_[0] != '\0') {
+            EXPECT_EQ(chdir(previous_), 0);
+        }
+        SceneTest::TearDown();
     }
+    // Textures alive that the test made.
+    int Live_Textures() const { return LiveTextures::Count() - Live_Before; }
+
+    int Live_Before = 0;
+    char previous_[4096] = {};
 };
 
 TEST_F(TextureTableTest, NamesFoldToLowerCase) {
@@ -442,20 +424,20 @@ TEST_F(TextureTableTest, NamesFoldToLowerCase) {
     TextureClass* b = manager.Get_Texture("stone.tga");
     ASSERT_NE(a, nullptr);
     EXPECT_EQ(a, b);
-    EXPECT_EQ(Fake(a)->Name, "stone.tga");
-    EXPECT_EQ(Fake(a)->Refs, 3);
+    EXPECT_STREQ(a->Get_Texture_Name(), "stone.tga");
+    EXPECT_EQ(a->Num_Refs(), 3);
     EXPECT_EQ(manager.Get_Texture(""), nullptr);
     EXPECT_EQ(manager.Get_Texture(nullptr), nullptr);
     EXPECT_EQ(manager.Get_Texture_Count(), 1);
 
     TextureClass* bump = manager.Get_Texture("bump.dds", 5, TF_U8V8);
-    EXPECT_EQ(Fake(bump)->Mips, 1);
-    FAKE_OPS.Release(bump);
-    FAKE_OPS.Release(a);
-    FAKE_OPS.Release(b);
+    EXPECT_EQ(bump->Get_Mip_Count(), 1);
+    bump->Release_Ref();
+    a->Release_Ref();
+    b->Release_Ref();
     manager.Release_All_Textures();
     EXPECT_EQ(manager.Get_Texture_Count(), 0);
-    EXPECT_EQ(Live_Textures, 0);
+    EXPECT_EQ(Live_Textures(), 0);
 }
 
 TEST_F(TextureTableTest, UnusedTexturesGoInBatches) {
@@ -463,23 +445,28 @@ TEST_F(TextureTableTest, UnusedTexturesGoInBatches) {
     char name[32];
     for (int i = 0; i < 600; ++i) {
         std::snprintf(name, sizeof name, "t%03d.tga", i);
-        FAKE_OPS.Release(manager.Get_Texture(name));
+        manager.Get_Texture(name)->Release_Ref();
     }
     TextureClass* kept = manager.Get_Texture("kept.tga");
     EXPECT_EQ(manager.Get_Texture_Count(), 601);
     manager.Release_Unused_Textures();
     EXPECT_EQ(manager.Get_Texture_Count(), 1);
-    EXPECT_EQ(Live_Textures, 1);
+    EXPECT_EQ(Live_Textures(), 1);
 
+    // First use: a preview, the full image still to come. The invalidation finishes that load,
+    // then unloads the texture.
+    kept->Init();
+    ASSERT_NE(kept->Peek_Load_Task(), nullptr);
     manager.Invalidate_Textures();
-    EXPECT_EQ(Flushes, 1);
-    EXPECT_EQ(Fake(kept)->Unloads, 1);
+    EXPECT_EQ(kept->Peek_Load_Task(), nullptr);
+    EXPECT_FALSE(kept->Is_Initialized());
+    EXPECT_EQ(kept->Peek_D3D_Texture(), nullptr);
 
     manager.Remove_Texture(kept);
     EXPECT_EQ(manager.Get_Texture_Count(), 0);
-    EXPECT_EQ(Live_Textures, 1);
-    FAKE_OPS.Release(kept);
-    EXPECT_EQ(Live_Textures, 0);
+    EXPECT_EQ(Live_Textures(), 1);
+    kept->Release_Ref();
+    EXPECT_EQ(Live_Textures(), 0);
 }
 
 TEST_F(TextureTableTest, FreeAssetsAndDestructionReleaseTheTable) {
@@ -487,14 +474,14 @@ TEST_F(TextureTableTest, FreeAssetsAndDestructionReleaseTheTable) {
     {
         OV3DAssetManager manager;
         held = manager.Get_Texture("a.tga");
-        FAKE_OPS.Release(manager.Get_Texture("b.tga"));
+        manager.Get_Texture("b.tga")->Release_Ref();
         manager.Free_Assets();
-        EXPECT_EQ(Live_Textures, 1); // the caller still holds a.tga
-        FAKE_OPS.Release(manager.Get_Texture("c.tga"));
+        EXPECT_EQ(Live_Textures(), 1); // the caller still holds a.tga
+        manager.Get_Texture("c.tga")->Release_Ref();
     }
-    EXPECT_EQ(Live_Textures, 1);
-    FAKE_OPS.Release(held);
-    EXPECT_EQ(Live_Textures, 0);
+    EXPECT_EQ(Live_Textures(), 1);
+    held->Release_Ref();
+    EXPECT_EQ(Live_Textures(), 0);
 }
 
 // A program that starts the engine as it is meant to (its libraries' entries, the asset
@@ -511,11 +498,11 @@ TEST(AssetManagerPlainStartUp, MakesTexturesTheDeviceLayerFinds) {
         ASSERT_NE(stone, nullptr);
         EXPECT_STREQ(stone->Get_Texture_Name(), "stone.tga");
         EXPECT_EQ(manager.Get_Texture_Count(), 1);
-        const DeviceResourceHooksStruct& device = DX8Wrapper::Get_Resource_Hooks();
-        ASSERT_NE(device.Get_Texture, nullptr);
-        TextureClass* found = device.Get_Texture("stone.tga", 0, TF_UNKNOWN, true);
-        EXPECT_EQ(found, stone);
-        found->Release_Ref();
+        bool found = false;
+        for (int i = 0; i < LiveTextures::Count(); ++i) {
+            found = found || LiveTextures::Get(i) == stone;
+        }
+        EXPECT_TRUE(found);
         stone->Release_Ref();
         manager.Free_Assets();
         EXPECT_EQ(manager.Get_Texture_Count(), 0);

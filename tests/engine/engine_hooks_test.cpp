@@ -94,7 +94,7 @@ TEST_F(EngineHooksTest, StartUpInstallsTheEnginesEntriesAndNamesWhatTheLibraries
         EXPECT_NE(device.Box_Material_Init, nullptr);
         EXPECT_NE(device.Invalidate_Textures, nullptr);
         EXPECT_NE(device.Get_Texture_Filter_Mode, nullptr);
-        EXPECT_NE(device.Get_Texture, nullptr);
+        EXPECT_NE(device.Invalidate_Mesh_Cache, nullptr);
     }
 }
 

@@ -4,7 +4,6 @@
 #include "device/textures/texture.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/metal_texture_set.h"
-#include "engine/engine_texture_hooks.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/pull_stream.h"
 #include "scene_fixture.h"
@@ -259,12 +258,10 @@ protected:
         std::fputs("[Metal00]\nShininess=4\n[Metal01]\nDiffuseColor=0,0,255\n", file);
         std::fclose(file);
         Start(false);
-        Install_Engine_Texture_Hooks();
         Manager = std::make_unique<OV3DAssetManager>();
     }
     void TearDown() override {
         Manager.reset();
-        OV3DAssetManager::Set_Texture_Ops(OV3DAssetManager::Default_Texture_Ops());
         MetalTest::TearDown();
         std::remove("metals.ini");
         if (previous_[0] != '\0') {

@@ -3,7 +3,6 @@
 // loads meshes through the meshes library's hook, with the engine's switches put back after.
 
 #include "engine/assets/asset_manager.h"
-#include "engine/engine_texture_hooks.h"
 #include "engine/ov3d.h"
 #include "mesh_model_writer.h"
 #include "meshes/loading/mesh_prototype.h"
@@ -18,7 +17,6 @@ namespace meshmodel {
 class MeshModelTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        Install_Engine_Texture_Hooks();
         Install_Mesh_Hooks();
         Manager = std::make_unique<OV3DAssetManager>();
     }

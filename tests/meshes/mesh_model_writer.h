@@ -12,6 +12,7 @@
 #include "meshes/model/mesh_data.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -162,7 +163,19 @@ public:
     void Textures(const std::vector<std::string>& names) {
         Chunk(0x30, [&] {
             for (const std::string& name : names) {
-                Chunk(0x31, [&] { Text(0x32, name); });
+                Texture(name);
+            }
+        });
+    }
+    // One texture chunk: the name and, when given, an information chunk with these attributes.
+    void Texture(const std::string& name, std::optional<uint16_t> attributes = std::nullopt) {
+        Chunk(0x31, [&] {
+            Text(0x32, name);
+            if (attributes.has_value()) {
+                Bytes info(12, 0);
+                info[0] = uint8_t(*attributes);
+                info[1] = uint8_t(*attributes >> 8);
+                Data(0x33, info);
             }
         });
     }
@@ -202,6 +215,18 @@ inline ShaderDesc Textured() {
 
 inline const std::vector<Float2Class> UV_A = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
 
+// A pass of material 0 and shader word 0 with texture 0 over UV_A on its one stage.
+inline void Textured_Pass(ModelWriter& w) {
+    w.Pass([&] {
+        w.Data(0x39, U32s({0}));
+        w.Data(0x3A, U32s({0}));
+        w.Stage([&] {
+            w.Data(0x49, U32s({0}));
+            w.Data(0x4A, Pairs(UV_A));
+        });
+    });
+}
+
 // The textured quad: one pass, one material, one word, one texture, one coordinate array.
 inline Bytes Textured_Quad(const std::string& name = "quad", const std::string& container = "") {
     MeshDesc desc = Quad(name);
@@ -212,14 +237,7 @@ inline Bytes Textured_Quad(const std::string& name = "quad", const std::string& 
         w.Shaders({Textured()});
         w.Materials({MaterialDesc{}});
         w.Textures({"stone.tga"});
-        w.Pass([&] {
-            w.Data(0x39, U32s({0}));
-            w.Data(0x3A, U32s({0}));
-            w.Stage([&] {
-                w.Data(0x49, U32s({0}));
-                w.Data(0x4A, Pairs(UV_A));
-            });
-        });
+        Textured_Pass(w);
     });
 }
 

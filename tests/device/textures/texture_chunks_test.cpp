@@ -33,13 +33,36 @@ std::vector<uint8_t> Texture_Chunk(const std::string& name, const uint16_t* attr
     return file.Get_Bytes();
 }
 
+// What the mesh loader asks the asset manager for: the last chunk read whole.
+struct AskedStruct {
+    std::string Name;
+    int Mips = -1;
+    int Format = -1;
+};
+AskedStruct Asked;
+
+// The texture the mesh loader makes of the chunk (the asset manager left out); null when the
+// chunk is refused.
 TextureClass* Load(const std::vector<uint8_t>& bytes) {
     MemoryFileClass file(bytes);
     ChunkReaderClass reader(&file);
-    return Load_Texture_From_Chunk(reader);
+    TextureChunkStruct chunk;
+    if (!Read_Texture_Chunk(reader, chunk)) {
+        return nullptr;
+    }
+    Asked = {chunk.Name, chunk.MipCount, chunk.Format};
+    auto* texture = new TextureClass(chunk.Name, "", chunk.MipCount, chunk.Format);
+    Apply_Texture_Chunk_Attributes(chunk, *texture);
+    return texture;
 }
 
-class TextureChunksTest : public TextureTest {};
+class TextureChunksTest : public TextureTest {
+protected:
+    void SetUp() override {
+        TextureTest::SetUp();
+        Asked = {};
+    }
+};
 
 TEST_F(TextureChunksTest, AttributesChooseLevelsFormatFiltersAndAddressing) {
     Start_Texture_Card("Texture Full Card");
@@ -63,10 +86,9 @@ TEST_F(TextureChunksTest, AttributesChooseLevelsFormatFiltersAndAddressing) {
         TextureClass* texture =
             Load(Texture_Chunk("Hull.tga", c.has_info ? &c.attributes : nullptr));
         ASSERT_NE(texture, nullptr);
-        EXPECT_EQ(TextureWorld::Asked_Name, "Hull.tga");
-        EXPECT_EQ(TextureWorld::Asked_Mips, c.mips);
-        EXPECT_EQ(TextureWorld::Asked_Format, c.format);
-        EXPECT_TRUE(TextureWorld::Asked_Compression);
+        EXPECT_EQ(Asked.Name, "Hull.tga");
+        EXPECT_EQ(Asked.Mips, c.mips);
+        EXPECT_EQ(Asked.Format, c.format);
         EXPECT_EQ(texture->Get_Mip_Filter(), c.mip_filter);
         EXPECT_EQ(texture->Get_U_Address_Mode(), c.u);
         EXPECT_EQ(texture->Get_V_Address_Mode(), c.v);
@@ -78,21 +100,21 @@ TEST_F(TextureChunksTest, BumpMapsWithoutDeviceSupportKeepTheirLevels) {
     const uint16_t bump = 0x1000 | 0x80;
     TextureClass* texture = Load(Texture_Chunk("Bump.tga", &bump));
     ASSERT_NE(texture, nullptr);
-    EXPECT_EQ(TextureWorld::Asked_Mips, 3);
-    EXPECT_EQ(TextureWorld::Asked_Format, TF_UNKNOWN);
+    EXPECT_EQ(Asked.Mips, 3);
+    EXPECT_EQ(Asked.Format, TF_UNKNOWN);
     texture->Release_Ref();
 }
 
 TEST_F(TextureChunksTest, OtherChunksAndOverlongNamesGiveNoTexture) {
     EXPECT_EQ(Load(Texture_Chunk("a.tga", nullptr, 48)), nullptr);
-    EXPECT_EQ(TextureWorld::Asked_Mips, -1);
+    EXPECT_EQ(Asked.Mips, -1);
     EXPECT_EQ(Load(Texture_Chunk(std::string(256, 'n'), nullptr)), nullptr);
-    EXPECT_EQ(TextureWorld::Asked_Mips, -1);
+    EXPECT_EQ(Asked.Mips, -1);
     EXPECT_EQ(Load({}), nullptr);
     // 255 characters and the terminator still fit.
     TextureClass* longest = Load(Texture_Chunk(std::string(255, 'n'), nullptr));
     ASSERT_NE(longest, nullptr);
-    EXPECT_EQ(TextureWorld::Asked_Name.size(), 255u);
+    EXPECT_EQ(Asked.Name.size(), 255u);
     longest->Release_Ref();
 }
 
@@ -110,8 +132,8 @@ TEST_F(TextureChunksTest, SavedChunksLoadBackTheSameSettings) {
     writer.Finish_Chunk();
     TextureClass* loaded = Load(file.Get_Bytes());
     ASSERT_NE(loaded, nullptr);
-    EXPECT_EQ(TextureWorld::Asked_Name, "art\\Panel.tga");
-    EXPECT_EQ(TextureWorld::Asked_Mips, 1);
+    EXPECT_EQ(Asked.Name, "art\\Panel.tga");
+    EXPECT_EQ(Asked.Mips, 1);
     EXPECT_EQ(loaded->Get_V_Address_Mode(), TextureClass::ADDRESS_CLAMP);
     EXPECT_EQ(loaded->Get_Mip_Filter(), TextureClass::FILTER_POINT);
     loaded->Release_Ref();

@@ -22,8 +22,8 @@ TEST_F(TextureClassTest, ReductionSkipsTopLevelsOfLargeTexturesOnly) {
         {33, 33, 0, 2, false, 2}, {32, 512, 0, 2, false, 0},
     };
     for (const Case& c : cases) {
-        TextureWorld::Reduction = c.reduction;
-        TextureWorld::Large_Reduction = c.large;
+        TextureWorld::Set(&TextureSettingsStruct::Reduction, c.reduction);
+        TextureWorld::Set(&TextureSettingsStruct::LargeTextureExtraReduction, c.large);
         auto* texture = new TextureClass("a.tga", "", c.mips);
         texture->Set_Size(c.width, c.height);
         EXPECT_EQ(texture->Get_Reduction(), c.expected)
@@ -70,7 +70,7 @@ TEST_F(TextureClassTest, FirstApplyLoadsTheFileAndAMissingFileShowsThePlaceholde
                                           0xFF000000, 0xFF808080, 0xFF102030, 0xFFFFFF00});
     auto* loaded = new TextureClass(path.c_str(), "", 1);
     auto* missing = new TextureClass("no such file.tga", "", 0);
-    TextureWorld::Now = 1234;
+    TextureWorld::Set(&TextureSettingsStruct::SyncTime, 1234);
     loaded->Apply(0);
     missing->Apply(1);
     EXPECT_TRUE(loaded->Is_Initialized());
@@ -103,7 +103,7 @@ TEST_F(TextureClassTest, FirstApplyLoadsTheFileAndAMissingFileShowsThePlaceholde
 TEST_F(TextureClassTest, GlobalReductionSkipsTopLevelsOfTheLoadedImage) {
     Start_Texture_Card("Texture Full Card");
     const std::string path = Write_Targa("big.tga", 64, 64, std::vector<uint32_t>(64 * 64, ~0u));
-    TextureWorld::Reduction = 1;
+    TextureWorld::Set(&TextureSettingsStruct::Reduction, 1);
     auto* reduced = new TextureClass(path.c_str(), "", 0);
     auto* single = new TextureClass(path.c_str(), "", 1);
     const auto top_width = [](TextureClass* texture) {
@@ -134,7 +134,7 @@ TEST_F(TextureClassTest, GlobalReductionSkipsTopLevelsOfTheLoadedImage) {
 
 TEST_F(TextureClassTest, TexturingSwitchedOffMakesTexturesThatNeverLoad) {
     Start_Texture_Card("Texture Full Card");
-    TextureWorld::Texturing = false;
+    TextureWorld::Set(&TextureSettingsStruct::TexturingEnabled, false);
     auto* texture = new TextureClass("rock.tga", "", 0);
     EXPECT_TRUE(texture->Is_Initialized());
     texture->Apply(0);
@@ -149,7 +149,6 @@ TEST_F(TextureClassTest, IdleTexturesGiveTheirMemoryBackUnlessHeldOrLocked) {
     auto* idle = new TextureClass(path.c_str(), "", 0);
     auto* held = new TextureClass(path.c_str(), "", 0);
     auto* locked = new TextureClass(8, 8, TF_A8R8G8B8, 1);
-    TextureWorld::Table = {idle, held, locked};
     Init_And_Load(idle);
     Init_And_Load(held);
     ASSERT_TRUE(idle->Is_Initialized());
@@ -158,11 +157,11 @@ TEST_F(TextureClassTest, IdleTexturesGiveTheirMemoryBackUnlessHeldOrLocked) {
     held->Set_Load_Task(job);
 
     // Used 4 s ago: not idle for its own 20 s, nor for a 5000 ms limit.
-    TextureWorld::Now = 4000;
+    TextureWorld::Set(&TextureSettingsStruct::SyncTime, 4000);
     Release_Idle_Textures(5000);
     Release_Idle_Textures(0);
     EXPECT_TRUE(idle->Is_Initialized());
-    TextureWorld::Now = 6000;
+    TextureWorld::Set(&TextureSettingsStruct::SyncTime, 6000);
     Release_Idle_Textures(5000);
     EXPECT_FALSE(idle->Is_Initialized());
     EXPECT_EQ(idle->Peek_D3D_Texture(), nullptr);
@@ -183,17 +182,17 @@ TEST_F(TextureClassTest, IdleTexturesGiveTheirMemoryBackUnlessHeldOrLocked) {
     EXPECT_EQ(Get_Total_Preview_Texture_Size(), 0);
 
     // Needed again 10 s after the unload: three times its inactivation time more.
-    TextureWorld::Now = 16000;
+    TextureWorld::Set(&TextureSettingsStruct::SyncTime, 16000);
     idle->Apply(0);
     EXPECT_FALSE(idle->Is_Initialized()) << "the preview until the loader hands the image over";
     TextureLoader::Flush_Pending();
     EXPECT_TRUE(idle->Is_Initialized());
     EXPECT_EQ(idle->Get_Extra_Inactivation_Allowance(), 3u * 20000u);
     EXPECT_EQ(idle->Get_Last_Idle_Unload_Time(), 0u);
-    TextureWorld::Now = 16000 + 25000;
+    TextureWorld::Set(&TextureSettingsStruct::SyncTime, 16000 + 25000);
     Release_Idle_Textures(0);
     EXPECT_TRUE(idle->Is_Initialized());
-    TextureWorld::Now = 16000 + 80001;
+    TextureWorld::Set(&TextureSettingsStruct::SyncTime, 16000 + 80001);
     Release_Idle_Textures(0);
     EXPECT_FALSE(idle->Is_Initialized());
     // 30 s later: no allowance added.
@@ -201,13 +200,12 @@ TEST_F(TextureClassTest, IdleTexturesGiveTheirMemoryBackUnlessHeldOrLocked) {
     Init_And_Load(late);
     late->Set_Last_Idle_Unload_Time(1000);
     late->Unload();
-    TextureWorld::Now = 31000;
+    TextureWorld::Set(&TextureSettingsStruct::SyncTime, 31000);
     late->Init();
     EXPECT_EQ(late->Get_Extra_Inactivation_Allowance(), 0u);
 
     held->Set_Load_Task(nullptr);
     TextureClass::Clear_Stage_Texture(0);
-    TextureWorld::Table.clear();
     for (TextureClass* texture : {idle, held, locked, late}) {
         texture->Release_Ref();
     }

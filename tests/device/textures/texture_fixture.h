@@ -1,68 +1,34 @@
 #pragma once
-// A device on a simulated card with the engine settings and the texture table the textures read
-// held by the test: a clock, the reduction options, the bit depth, the texturing switch and a
-// list standing in for the asset manager's table. Small Targa files are written into the test's
-// own temporary folder.
+// A device on a simulated card with the engine settings the textures read written down by the
+// test: a clock, the reduction options, the bit depth, the texturing switch. Small Targa files are
+// written into the test's own temporary folder.
 
 #include "../dds_file_fixture.h"
 #include "../device_card_fixture.h"
 
 #include "device/textures/texture.h"
 #include "device/textures/texture_loader.h"
+#include "device/textures/texture_settings.h"
+#include "support/targa_writer.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace texture_test {
 
 struct TextureWorld {
-    static inline uint32_t Now = 0;
-    static inline bool Texturing = true;
-    static inline int Reduction = 0;
-    static inline bool Large_Reduction = false;
-    static inline int Bit_Depth = 32;
-    static inline std::vector<TextureClass*> Table;
-    // What the asset manager's Get_Texture was last asked for.
-    static inline std::string Asked_Name;
-    static inline int Asked_Mips = -1;
-    static inline int Asked_Format = -1;
-    static inline bool Asked_Compression = false;
-
-    static void Reset() {
-        Now = 0;
-        Texturing = true;
-        Reduction = 0;
-        Large_Reduction = false;
-        Bit_Depth = 32;
-        Table.clear();
-        Asked_Name.clear();
-        Asked_Mips = Asked_Format = -1;
-        Asked_Compression = false;
-    }
-    static void Install() {
-        DeviceResourceHooksStruct hooks = DX8Wrapper::Get_Resource_Hooks();
-        hooks.Is_Texturing_Enabled = [] { return Texturing; };
-        hooks.Get_Sync_Time = [] { return Now; };
-        hooks.Get_Texture_Reduction = [] { return Reduction; };
-        hooks.Get_Large_Texture_Extra_Reduction = [] { return Large_Reduction; };
-        hooks.Get_Texture_Bit_Depth = [] { return Bit_Depth; };
-        hooks.For_Each_Texture = [](void (*visit)(TextureClass*, void*), void* context) {
-            for (TextureClass* texture : Table) {
-                visit(texture, context);
-            }
-        };
-        hooks.Get_Texture = [](const char* name, int mips, int format,
-                               bool compression) -> TextureClass* {
-            Asked_Name = name;
-            Asked_Mips = mips;
-            Asked_Format = format;
-            Asked_Compression = compression;
-            return new TextureClass(name, "", mips, TextureFormatType(format), compression);
-        };
-        DX8Wrapper::Set_Resource_Hooks(hooks);
+    // The engine's defaults at 32 bits.
+    static void Reset() { TextureSettings::Set({.BitDepth = 32}); }
+    // Writes one setting down as the engine does, the others kept.
+    template <class T>
+    static void Set(T TextureSettingsStruct::*field, std::type_identity_t<T> value) {
+        TextureSettingsStruct settings = TextureSettings::Get();
+        settings.*field = value;
+        TextureSettings::Set(settings);
     }
 };
 
@@ -71,10 +37,9 @@ protected:
     void SetUp() override {
         DeviceCardTest::SetUp();
         TextureWorld::Reset();
-        TextureWorld::Install();
     }
     void TearDown() override {
-        TextureWorld::Reset();
+        TextureSettings::Set({});
         DeviceCardTest::TearDown();
     }
 
@@ -95,16 +60,9 @@ protected:
     // An uncompressed 32-bit Targa file, rows top first, pixels as 0xAARRGGBB.
     static std::string Write_Targa(const char* name, int width, int height,
                                    const std::vector<uint32_t>& pixels) {
-        std::vector<uint8_t> bytes(18, 0);
-        bytes[2] = 2; // true colour
-        bytes[12] = uint8_t(width);
-        bytes[13] = uint8_t(width >> 8);
-        bytes[14] = uint8_t(height);
-        bytes[15] = uint8_t(height >> 8);
-        bytes[16] = 32;
-        bytes[17] = 0x28; // top row first, 8 alpha bits
-        Append_Words(bytes, pixels);
-        return Write_File(name, bytes);
+        const std::string path = Temp_Path(name);
+        test_support::Write_Targa(path.c_str(), width, height, pixels);
+        return path;
     }
 
     // A DXT1 DDS file of one level made of solid 4 x 4 blocks, rows of blocks top first; each

@@ -1,14 +1,16 @@
 #pragma once
 // Fixture for the shader kinds: the device layer on a simulated card of kind_cards.adapters
 // (the shader library's classes initialised by the device's creation, as in the program), an
-// asset manager that hands out textures made here by name and notes every name asked for, a
-// camera and render context with a light set, identity transforms, and a quad drawn over the
-// whole view through a shader's passes as the batch renderer drives them.
+// asset manager that loads the Targa files written here by name, a camera and render context with a
+// light set, identity transforms, and a quad drawn over the whole view through a shader's passes as
+// the batch renderer drives them.
 
 #include "../../device/device_card_fixture.h"
 #include "support/pixel_requirement.h"
+#include "support/targa_writer.h"
 
 #include "device/textures/texture.h"
+#include "device/textures/texture_settings.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/render_context.h"
@@ -18,63 +20,16 @@
 #include "shaderlib/runtime/shd_shader.h"
 #include "shaderlib/runtime/shd_vertex_source.h"
 
-#include <algorithm>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
-#include <map>
 #include <memory>
 #include <string>
 #include <vector>
 
 namespace kindtest {
-
-// The textures the fake texture operations hand out, and the names asked for.
-struct TextureShelf {
-    std::map<std::string, IDirect3DTexture8*> made;
-    std::map<const TextureClass*, std::string> names;
-    std::vector<std::string> asked;
-
-    static TextureShelf& Get() {
-        static TextureShelf shelf;
-        return shelf;
-    }
-    static TextureClass* Create(const char* name, int, TextureFormatType, bool) {
-        TextureShelf& shelf = Get();
-        shelf.asked.push_back(name);
-        auto found = shelf.made.find(name);
-        if (found == shelf.made.end()) {
-            return nullptr;
-        }
-        auto* texture = new TextureClass(found->second);
-        shelf.names[texture] = name;
-        return texture;
-    }
-    static void Add_Ref(TextureClass* texture) { texture->Add_Ref(); }
-    static void Release(TextureClass* texture) {
-        if (texture->Num_Refs() == 1) {
-            Get().names.erase(texture);
-        }
-        texture->Release_Ref();
-    }
-    static int Num_Refs(const TextureClass* texture) { return texture->Num_Refs(); }
-    static void Unload(TextureClass*) {}
-    static const char* Get_Name(const TextureClass* texture) {
-        auto found = Get().names.find(texture);
-        return found != Get().names.end() ? found->second.c_str() : "";
-    }
-    static void Flush() {}
-    void Clear() {
-        for (auto& entry : made) {
-            entry.second->Release();
-        }
-        made.clear();
-        names.clear();
-        asked.clear();
-    }
-};
-
-inline const AssetTextureOpsStruct SHELF_OPS = {
-    TextureShelf::Create, TextureShelf::Add_Ref,  TextureShelf::Release, TextureShelf::Num_Refs,
-    TextureShelf::Unload, TextureShelf::Get_Name, TextureShelf::Flush};
 
 // A quad over the whole view at depth 0.5 facing the camera (normal -z), with the tangent basis
 // of the axes (M along the normal); texture (0, 0) at the top left.
@@ -128,16 +83,28 @@ protected:
             DX8Wrapper::Clear_Stage_Textures();
         }
         manager_.reset();
-        TextureShelf::Get().Clear();
-        OV3DAssetManager::Set_Texture_Ops(OV3DAssetManager::Default_Texture_Ops());
+        for (const std::string& name : written_) {
+            std::remove(name.c_str());
+        }
+        TextureClass::Set_Thumbnail_First(true);
+        TextureSettings::Set({});
+        if (previous_[0] != '\0') {
+            EXPECT_EQ(chdir(previous_), 0);
+        }
         DeviceCardTest::TearDown();
     }
 
-    // The device on the card, the texture shelf, and a context lit by one white light toward
-    // the camera (the light set's direction -z).
+    // The device on the card, an asset manager that finds textures in the working folder (the
+    // test's own temporary one) and loads each whole at 32 bits on its first use, and a context
+    // lit by one white light toward the camera (the light set's direction -z).
     void Start(const char* card) {
         Start_Card(CARDS, card);
-        OV3DAssetManager::Set_Texture_Ops(SHELF_OPS);
+        const char* folder = std::getenv("TMPDIR");
+        ASSERT_NE(folder, nullptr);
+        ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
+        ASSERT_EQ(chdir(folder), 0);
+        TextureClass::Set_Thumbnail_First(false);
+        TextureSettings::Set({.BitDepth = 32});
         manager_ = std::make_unique<OV3DAssetManager>();
         camera_ = new CameraObjClass();
         context_ = std::make_unique<RenderContextClass>(*camera_);
@@ -147,26 +114,17 @@ protected:
         context_->Light_Set = &lights_;
     }
 
-    // A point-sampled texture the asset manager hands out by name; texels row by row.
+    // A texture the asset manager finds by name: a 32-bit Targa file, texels row by row from
+    // the top.
     void Add_Texture(const std::string& name, UINT width, UINT height,
                      const std::vector<D3DCOLOR>& texels) {
-        IDirect3DTexture8* texture = nullptr;
-        ASSERT_EQ(Device()->CreateTexture(width, height, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED,
-                                          &texture),
-                  D3D_OK);
-        D3DLOCKED_RECT locked{};
-        ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
-        for (UINT row = 0; row < height; ++row) {
-            std::memcpy(static_cast<BYTE*>(locked.pBits) + size_t(row) * locked.Pitch,
-                        texels.data() + size_t(row) * width, width * 4);
-        }
-        texture->UnlockRect(0);
-        TextureShelf::Get().made[name] = texture;
+        test_support::Write_Targa(name.c_str(), int(width), int(height), texels);
+        written_.push_back(name);
     }
 
-    static bool Was_Asked_For(const std::string& name) {
-        const auto& asked = TextureShelf::Get().asked;
-        return std::find(asked.begin(), asked.end(), name) != asked.end();
+    // Whether a texture of that (lower-case) name was asked of the asset manager.
+    bool Was_Asked_For(const std::string& name) const {
+        return manager_->Peek_Texture_Table().Find(PooledStringClass(name.c_str())) != nullptr;
     }
 
     // Every pass of the shader over a cleared view, as the batch renderer drives it: the
@@ -228,6 +186,8 @@ protected:
     ShdLightSetClass lights_;
     // Render states set after each pass's own (what the scene would have set).
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> extra_states_;
+    std::vector<std::string> written_;
+    char previous_[4096] = {};
 };
 
 // Whether two RGB colours differ by at most the tolerance in every channel.

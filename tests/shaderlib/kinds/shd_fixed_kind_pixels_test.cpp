@@ -6,7 +6,6 @@
 #include "kind_fixture.h"
 
 #include "device/caps/device_caps.h"
-#include "meshes/lighting_material.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_cube_map.h"
 #include "shaderlib/kinds/shd_gloss_mask.h"
@@ -42,8 +41,8 @@ protected:
         extra_states_.push_back({D3DRS_LOCALVIEWER, FALSE});
     }
 
-    // A shader mesh over the whole view facing the camera, drawn by the batch renderer with
-    // the program's material hook (a dropped material turns the lighting off when applied).
+    // A shader mesh over the whole view facing the camera, drawn by the batch renderer (a
+    // dropped material turns the lighting off when applied).
     void Draw_As_Shader_Mesh(ShdShaderClass& shader) {
         shdtest::PartDesc part = shdtest::Quad_Part(1.0f, 0.5f);
         part.Normals.assign(4, Float3Class(0, 0, -1));
@@ -51,10 +50,6 @@ protected:
         desc.Parts = {part};
         Released mesh(shdtest::Load_Mesh(shdtest::Write_Mesh(desc)));
         shdtest::Set_Shader(*mesh, &shader);
-        const DeviceResourceHooksStruct hooks = DX8Wrapper::Get_Resource_Hooks();
-        DeviceResourceHooksStruct with_materials = hooks;
-        with_materials.Apply_Vertex_Material = LightingMaterialClass::Apply_Vertex_Material;
-        DX8Wrapper::Set_Resource_Hooks(with_materials);
         DX8Wrapper::Set_View_Identity();
         DX8Wrapper::Set_Transform(D3DTS_PROJECTION, Mat44Class::IDENTITY);
         DX8Wrapper::Begin_Scene();
@@ -62,7 +57,6 @@ protected:
         mesh->Render(*context_);
         ShdLibraryClass::Flush();
         DX8Wrapper::End_Scene(true);
-        DX8Wrapper::Set_Resource_Hooks(hooks);
     }
 };
 
