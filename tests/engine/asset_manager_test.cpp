@@ -20,13 +20,11 @@
 #include "shaderlib/shader_lib_hooks.h"
 #include "support/render_hooks.h"
 #include "support/targa_writer.h"
+#include "support/temp_working_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <set>
@@ -397,25 +395,19 @@ protected:
     void SetUp() override {
         Start(false);
         Live_Before = LiveTextures::Count();
-        // Files load from the working folder: the test's own temporary one.
-        const char* folder = std::getenv("TMPDIR");
-        ASSERT_NE(folder, nullptr);
-        ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
-        ASSERT_EQ(chdir(folder), 0);
+        // Files load from the working folder.
+        working_dir_ = std::make_unique<vn::test::TempWorkingDir>();
         test_support::Write_Targa("kept.tga", 2, 2, std::vector<uint32_t>(4, 0xFF808080u));
     }
     void TearDown() override {
-        std::remove("kept.tga");
-        if (previous_[0] != '\0') {
-            EXPECT_EQ(chdir(previous_), 0);
-        }
+        working_dir_.reset();
         SceneTest::TearDown();
     }
     // Textures alive that the test made.
     int Live_Textures() const { return LiveTextures::Count() - Live_Before; }
 
     int Live_Before = 0;
-    char previous_[4096] = {};
+    std::unique_ptr<vn::test::TempWorkingDir> working_dir_;
 };
 
 TEST_F(TextureTableTest, NamesFoldToLowerCase) {

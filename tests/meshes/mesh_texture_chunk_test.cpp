@@ -9,12 +9,10 @@
 #include "device/textures/texture_table.h"
 #include "foundation/files/memory_file.h"
 #include "support/targa_writer.h"
+#include "support/temp_working_dir.h"
 #include "tests/engine/scene_fixture.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
+#include <memory>
 #include <set>
 
 namespace {
@@ -44,10 +42,7 @@ protected:
         Start(false);
         // Every texture whole on its first use, found in the test's own temporary folder.
         TextureClass::Set_Thumbnail_First(false);
-        const char* folder = std::getenv("TMPDIR");
-        ASSERT_NE(folder, nullptr);
-        ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
-        ASSERT_EQ(chdir(folder), 0);
+        working_dir_ = std::make_unique<vn::test::TempWorkingDir>();
         for (const char* name : {"hull.tga", "deck.tga"}) {
             test_support::Write_Targa(name, 2, 2, std::vector<uint32_t>(4, 0xFFFFFFFFu));
         }
@@ -56,11 +51,7 @@ protected:
     void TearDown() override {
         Manager.reset();
         TextureClass::Set_Thumbnail_First(true);
-        std::remove("hull.tga");
-        std::remove("deck.tga");
-        if (previous_[0] != '\0') {
-            EXPECT_EQ(chdir(previous_), 0);
-        }
+        working_dir_.reset();
         SceneTest::TearDown();
     }
 
@@ -82,7 +73,7 @@ protected:
     }
 
     std::unique_ptr<OV3DAssetManager> Manager;
-    char previous_[4096] = {};
+    std::unique_ptr<vn::test::TempWorkingDir> working_dir_;
 };
 
 TEST_F(MeshTextureChunkTest, TableAndLiveTexturesAgreeBeforeAndAfterIdleRelease) {

@@ -8,6 +8,7 @@
 #include "../../device/device_card_fixture.h"
 #include "support/pixel_requirement.h"
 #include "support/targa_writer.h"
+#include "support/temp_working_dir.h"
 
 #include "device/textures/texture.h"
 #include "device/textures/texture_settings.h"
@@ -20,10 +21,6 @@
 #include "shaderlib/runtime/shd_shader.h"
 #include "shaderlib/runtime/shd_vertex_source.h"
 
-#include <unistd.h>
-
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -83,14 +80,9 @@ protected:
             DX8Wrapper::Clear_Stage_Textures();
         }
         manager_.reset();
-        for (const std::string& name : written_) {
-            std::remove(name.c_str());
-        }
+        working_dir_.reset();
         TextureClass::Set_Thumbnail_First(true);
         TextureSettings::Set({});
-        if (previous_[0] != '\0') {
-            EXPECT_EQ(chdir(previous_), 0);
-        }
         DeviceCardTest::TearDown();
     }
 
@@ -99,10 +91,7 @@ protected:
     // lit by one white light toward the camera (the light set's direction -z).
     void Start(const char* card) {
         Start_Card(CARDS, card);
-        const char* folder = std::getenv("TMPDIR");
-        ASSERT_NE(folder, nullptr);
-        ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
-        ASSERT_EQ(chdir(folder), 0);
+        working_dir_ = std::make_unique<vn::test::TempWorkingDir>();
         TextureClass::Set_Thumbnail_First(false);
         TextureSettings::Set({.BitDepth = 32});
         manager_ = std::make_unique<OV3DAssetManager>();
@@ -119,7 +108,6 @@ protected:
     void Add_Texture(const std::string& name, UINT width, UINT height,
                      const std::vector<D3DCOLOR>& texels) {
         test_support::Write_Targa(name.c_str(), int(width), int(height), texels);
-        written_.push_back(name);
     }
 
     // Whether a texture of that (lower-case) name was asked of the asset manager.
@@ -186,8 +174,7 @@ protected:
     ShdLightSetClass lights_;
     // Render states set after each pass's own (what the scene would have set).
     std::vector<std::pair<D3DRENDERSTATETYPE, DWORD>> extra_states_;
-    std::vector<std::string> written_;
-    char previous_[4096] = {};
+    std::unique_ptr<vn::test::TempWorkingDir> working_dir_;
 };
 
 // Whether two RGB colours differ by at most the tolerance in every channel.
