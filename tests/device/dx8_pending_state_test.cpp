@@ -3,6 +3,7 @@
 #include "device/buffers/dynamic_buffers.h"
 #include "device/buffers/index_buffers.h"
 #include "device/buffers/vertex_buffers.h"
+#include "device/state/vertex_material.h"
 #include "device/textures/texture.h"
 #include "foundation/refcount/ref_counted.h"
 #include "math/matrix/mat44.h"
@@ -237,6 +238,45 @@ TEST_F(DX8PendingStateTest, SnapshotCopyHoldsReferencesAndCopiesLightsToTheFirst
     EXPECT_EQ(vertices->Num_Refs(), 1);
     EXPECT_EQ(vertices->Get_Engine_Refs(), 0);
     vertices->Release_Ref();
+}
+
+// A vertex material that turns the lighting on and counts its applies.
+class CountingMaterial : public VertexMaterialClass {
+public:
+    void Apply() override {
+        ++Applies;
+        DX8Wrapper::Set_DX8_Render_State(D3DRS_LIGHTING, TRUE);
+        DX8Wrapper::Set_DX8_Texture_Stage_State(1, D3DTSS_TEXCOORDINDEX, 0);
+    }
+    int Applies = 0;
+};
+
+// The pending material is held by reference and applied by the next draw after it changed; none
+// sends the state of no material.
+TEST_F(DX8PendingStateTest, VertexMaterialAppliesOnceAfterAChangeAndNoneSendsTheNoMaterialState) {
+    auto* material = new CountingMaterial;
+    DX8Wrapper::Set_Material(material);
+    EXPECT_EQ(material->Num_Refs(), 2);
+    DX8Wrapper::Apply_Pending_State();
+    DX8Wrapper::Set_Material(material);
+    DX8Wrapper::Apply_Pending_State();
+    EXPECT_EQ(material->Applies, 1);
+    EXPECT_EQ(Device_State().render_states[D3DRS_LIGHTING], DWORD(TRUE));
+    EXPECT_EQ(Device_State().stage_states[1][D3DTSS_TEXCOORDINDEX], 0u);
+
+    d3d8sim::Clear_Calls();
+    DX8Wrapper::Set_Material(nullptr);
+    EXPECT_EQ(material->Num_Refs(), 1);
+    DX8Wrapper::Apply_Pending_State();
+    const d3d8sim::DeviceState& state = Device_State();
+    EXPECT_EQ(state.render_states[D3DRS_LIGHTING], DWORD(FALSE));
+    EXPECT_EQ(state.render_states[D3DRS_DIFFUSEMATERIALSOURCE], DWORD(D3DMCS_MATERIAL));
+    EXPECT_EQ(state.stage_states[1][D3DTSS_TEXCOORDINDEX], 1u);
+    EXPECT_EQ(state.stage_states[3][D3DTSS_TEXTURETRANSFORMFLAGS], DWORD(D3DTTFF_DISABLE));
+    EXPECT_EQ(state.material.Diffuse.r, 1.0f);
+    EXPECT_EQ(state.material.Power, 1.0f);
+    EXPECT_EQ(d3d8sim::Count_Calls("SetMaterial"), 1u);
+    material->Release_Ref();
 }
 
 TEST_F(DX8PendingStateTest, ResetAllDeviceStatesSendsTheBaseList) {
