@@ -278,7 +278,6 @@ private:
     static void Shutdown_At_Exit();
     void Install_File_Callbacks();
     void Lookup_Filter();
-    void Stop_And_Close_All();
     void Allocate_2D_Handles();
     void Allocate_3D_Handles();
     void Empty_2D_Pool();

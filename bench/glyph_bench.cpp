@@ -10,8 +10,8 @@
 #include "tests/meshes/software_card_device.h"
 
 #include "device/wrapper/dx8_wrapper.h"
+#include "engine/fonts/font_chars.h"
 #include "gdi/gdi.h"
-#include "meshes/fonts/font_chars.h"
 #include "meshes/fonts/glyph_text_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
 

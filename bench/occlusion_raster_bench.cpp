@@ -4,7 +4,7 @@
 // clipped path.
 
 #include "engine/objects/camera.h"
-#include "meshes/occlusion/occlusion_raster.h"
+#include "engine/occlusion/occlusion_raster.h"
 
 #include <benchmark/benchmark.h>
 

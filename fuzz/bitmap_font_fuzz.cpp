@@ -8,10 +8,10 @@
 #include "device/wrapper/d3d8_library.h"
 #include "device/wrapper/dx8_window.h"
 #include "device/wrapper/dx8_wrapper.h"
+#include "engine/fonts/font3d.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/files/memory_file.h"
 #include "fuzz_quiet.h"
-#include "meshes/fonts/font3d.h"
 #include "meshes/mesh_hooks.h"
 
 #include <cstddef>

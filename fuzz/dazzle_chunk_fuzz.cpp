@@ -3,6 +3,7 @@
 // persist factory. Every dazzle made is bounded, cloned, scaled and drawn into an occlusion
 // raster. Every read must stay inside the data.
 #include "engine/objects/camera.h"
+#include "engine/occlusion/occlusion_raster.h"
 #include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/memory_file.h"
@@ -11,7 +12,6 @@
 #include "fuzz_quiet.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/dazzle/dazzle_loader.h"
-#include "meshes/occlusion/occlusion_raster.h"
 
 #include <cstddef>
 #include <cstdint>

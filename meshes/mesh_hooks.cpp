@@ -5,10 +5,8 @@
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/dazzle/dazzle_loader.h"
-#include "meshes/fonts/font_hooks.h"
 #include "meshes/lighting_material.h"
 #include "meshes/loading/mesh_prototype.h"
-#include "meshes/occlusion/occlusion_raster.h"
 #include "meshes/point_sprite_group.h"
 #include "meshes/renderer/mesh_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
@@ -22,14 +20,6 @@ void Set_Screen_Rect(float left, float top, float right, float bottom) {
 
 void Register_Dazzle_Loader(OV3DAssetManager* manager) {
     manager->Register_Prototype_Loader(&Dazzle_Asset_Loader);
-}
-
-bool Occlusion_Render_Triangles(OcclusionRasterClass* raster, const Mat34Class& model,
-                                const Float3Class* positions, int vertex_count,
-                                const uint16_t* triangles, int triangle_count,
-                                const CenterBoxClass& world_box) {
-    raster->Set_Model_Transform(model);
-    return raster->Render_Triangles(positions, vertex_count, triangles, triangle_count, world_box);
 }
 
 VertexMaterialClass* Create_Lighting_Material(const D3DMATERIAL8& colors) {
@@ -60,8 +50,6 @@ void Install_Mesh_Hooks() {
     engine.Mesh_Renderer_Free_Empty_Batches = DX8MeshRenderer::Free_Empty_Batches;
     engine.Register_Dazzle_Loader = Register_Dazzle_Loader;
     engine.Create_Lighting_Material = Create_Lighting_Material;
-    Fill_Font_Hooks(engine);
     engine.Load_Mesh_Prototype = Load_Mesh_Prototype;
-    engine.Occlusion_Render_Triangles = Occlusion_Render_Triangles;
     OV3D::Set_Hooks(engine);
 }

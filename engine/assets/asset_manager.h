@@ -5,6 +5,8 @@
 
 #include "device/format_codes.h"
 #include "engine/animation/hanim_table.h"
+#include "engine/fonts/font3d.h"
+#include "engine/fonts/font_chars.h"
 #include "engine/hierarchy/htree_table.h"
 #include "foundation/containers/array.h"
 #include "foundation/containers/index_hash_table.h"
@@ -16,9 +18,6 @@ class AssetLoaderClass;
 class AssetPrototypeClass;
 class ChunkReaderClass;
 class FileClass;
-class Font3DDataClass;
-class Font3DInstanceClass;
-class FontCharsClass;
 class HAnimClass;
 class HTree;
 class MetalTextureSetClass;
@@ -131,7 +130,7 @@ private:
     bool MaterialFogFixup = false;
     MetalTextureSetClass* MetalSet = nullptr;
     TextureTableType Textures;
-    // Font data and glyph caches, one reference each (made through the engine hooks).
+    // Font data and glyph caches, one reference each.
     GrowArrayClass<Font3DDataClass*> FontData;
     GrowArrayClass<FontCharsClass*> FontChars;
 

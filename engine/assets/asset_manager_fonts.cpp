@@ -1,39 +1,12 @@
 // The asset manager's fonts: shared bitmap-font data by name, new bitmap-font instances, and
-// shared glyph caches by face, point size and weight. The classes belong to the meshes, which
-// make them and count their references through the engine hooks.
+// shared glyph caches by face, point size and weight.
 
 #include "engine/assets/asset_manager.h"
-#include "engine/ov3d.h"
-#include "foundation/refcount/ref_counted.h"
 #include "win32/crt.h"
 
 #include <new>
 
 namespace {
-
-const EngineHooksStruct& Hooks() {
-    return OV3D::Get_Hooks();
-}
-
-RefCountedClass* Counted(Font3DDataClass* font) {
-    return Hooks().Font3DData_As_Counted != nullptr ? Hooks().Font3DData_As_Counted(font) : nullptr;
-}
-
-RefCountedClass* Counted(FontCharsClass* font) {
-    return Hooks().FontChars_As_Counted != nullptr ? Hooks().FontChars_As_Counted(font) : nullptr;
-}
-
-template <typename T> void Release(T* font) {
-    if (RefCountedClass* counted = Counted(font)) {
-        counted->Release_Ref();
-    }
-}
-
-template <typename T> void Add_Ref(T* font) {
-    if (RefCountedClass* counted = Counted(font)) {
-        counted->Add_Ref();
-    }
-}
 
 // The names of the font data in the list.
 class FontDataIterator : public AssetIteratorClass {
@@ -43,10 +16,7 @@ public:
     void Next() override { ++Index; }
     bool Is_Done() const override { return Index >= List.Get_Count(); }
     const char* Current_Item_Name() const override {
-        if (Is_Done() || Hooks().Get_Font3DData_Name == nullptr) {
-            return nullptr;
-        }
-        return Hooks().Get_Font3DData_Name(List[Index]);
+        return Is_Done() ? nullptr : List[Index]->Get_Name();
     }
 
 private:
@@ -57,27 +27,20 @@ private:
 } // namespace
 
 Font3DInstanceClass* OV3DAssetManager::Get_Font3DInstance(const char* name) {
-    return Hooks().Create_Font3DInstance != nullptr ? Hooks().Create_Font3DInstance(name) : nullptr;
+    return new Font3DInstanceClass(name);
 }
 
 FontCharsClass* OV3DAssetManager::Get_FontChars(const char* face_name, int point_size, bool bold) {
-    if (Hooks().Is_FontChars != nullptr) {
-        for (int i = 0; i < FontChars.Get_Count(); ++i) {
-            if (Hooks().Is_FontChars(FontChars[i], face_name, point_size, bold)) {
-                Add_Ref(FontChars[i]);
-                return FontChars[i];
-            }
+    for (int i = 0; i < FontChars.Get_Count(); ++i) {
+        if (FontChars[i]->Is_Font(face_name, point_size, bold)) {
+            FontChars[i]->Add_Ref();
+            return FontChars[i];
         }
     }
-    if (Hooks().Create_FontChars == nullptr) {
-        return nullptr;
-    }
-    FontCharsClass* font = Hooks().Create_FontChars(face_name, point_size, bold);
-    if (font == nullptr) {
-        return nullptr;
-    }
+    auto* font = new FontCharsClass;
+    font->Initialize(face_name, point_size, bold);
     FontChars.Add(font); // the list keeps the first reference
-    Add_Ref(font);
+    font->Add_Ref();
     return font;
 }
 
@@ -89,7 +52,7 @@ void OV3DAssetManager::Add_Font3DData(Font3DDataClass* font) {
     if (font == nullptr) {
         return;
     }
-    Add_Ref(font);
+    font->Add_Ref();
     FontData.Add(font);
 }
 
@@ -102,29 +65,26 @@ void OV3DAssetManager::Remove_Font3DData(Font3DDataClass* font) {
         FontData[i - 1] = FontData[i];
     }
     FontData.Set_Count(FontData.Get_Count() - 1);
-    Release(font);
+    font->Release_Ref();
 }
 
 Font3DDataClass* OV3DAssetManager::Get_Font3DData(const char* name) {
-    if (Hooks().Get_Font3DData_Name != nullptr && name != nullptr) {
+    if (name != nullptr) {
         for (int i = 0; i < FontData.Get_Count(); ++i) {
-            if (crt::Stricmp(Hooks().Get_Font3DData_Name(FontData[i]), name) == 0) {
-                Add_Ref(FontData[i]);
+            if (crt::Stricmp(FontData[i]->Get_Name(), name) == 0) {
+                FontData[i]->Add_Ref();
                 return FontData[i];
             }
         }
     }
-    if (Hooks().Create_Font3DData == nullptr) {
-        return nullptr;
-    }
-    Font3DDataClass* font = Hooks().Create_Font3DData(name);
+    auto* font = new Font3DDataClass(name);
     Add_Font3DData(font);
     return font;
 }
 
 void OV3DAssetManager::Release_All_Font3DData() {
     for (int i = 0; i < FontData.Get_Count(); ++i) {
-        Release(FontData[i]);
+        FontData[i]->Release_Ref();
     }
     FontData.Set_Count(0);
 }
@@ -132,9 +92,8 @@ void OV3DAssetManager::Release_All_Font3DData() {
 void OV3DAssetManager::Release_Unused_Font3DData() {
     int kept = 0;
     for (int i = 0; i < FontData.Get_Count(); ++i) {
-        RefCountedClass* counted = Counted(FontData[i]);
-        if (counted != nullptr && counted->Num_Refs() == 1) {
-            counted->Release_Ref();
+        if (FontData[i]->Num_Refs() == 1) {
+            FontData[i]->Release_Ref();
         } else {
             FontData[kept++] = FontData[i];
         }
@@ -144,7 +103,7 @@ void OV3DAssetManager::Release_Unused_Font3DData() {
 
 void OV3DAssetManager::Release_Font_Chars() {
     for (int i = 0; i < FontChars.Get_Count(); ++i) {
-        Release(FontChars[i]);
+        FontChars[i]->Release_Ref();
     }
     FontChars.Set_Count(0);
 }

@@ -6,6 +6,7 @@
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/engine_hooks.h"
 #include "engine/objects/box_render_obj.h"
+#include "engine/occlusion/occlusion_raster.h"
 #include "engine/ov3d.h"
 #include "engine/scene/render_context.h"
 #include "math/collision/aabox_tests.h"
@@ -182,9 +183,8 @@ void BoxObjClass::Draw_Box(const Float3Class& center, const Float3Class& extent)
 
 void BoxObjClass::Draw_Box_Visibility(RenderContextClass& context, const Mat34Class& model,
                                       const CenterBoxClass& world_box) {
-    const auto draw = OV3D::Get_Hooks().Occlusion_Render_Triangles;
     if (context.Visibility_Mode != RenderContextClass::VISIBILITY_OCCLUSION_RASTER ||
-        context.Occlusion_Raster == nullptr || draw == nullptr || !Is_Box_Material_Ready()) {
+        context.Occlusion_Raster == nullptr || !Is_Box_Material_Ready()) {
         return;
     }
     Float3Class corners[CORNER_COUNT];
@@ -193,8 +193,9 @@ void BoxObjClass::Draw_Box_Visibility(RenderContextClass& context, const Mat34Cl
                                  CORNERS[i].y * LocalExtent.y + LocalCenter.y,
                                  CORNERS[i].z * LocalExtent.z + LocalCenter.z);
     }
-    draw(context.Occlusion_Raster, model, corners, CORNER_COUNT, TRIANGLES, TRIANGLE_COUNT,
-         world_box);
+    context.Occlusion_Raster->Set_Model_Transform(model);
+    context.Occlusion_Raster->Render_Triangles(corners, CORNER_COUNT, TRIANGLES, TRIANGLE_COUNT,
+                                               world_box);
 }
 
 // ---- Collision queries of both kinds ----

@@ -6,6 +6,7 @@
 // reads of it (the audio library's SoundParentClass).
 
 #include "audio/sounds/sound_parent.h"
+#include "engine/objects/ray_test.h"
 #include "foundation/containers/array.h"
 #include "foundation/containers/multi_list.h"
 #include "foundation/saveload/persist_object.h"
@@ -27,29 +28,6 @@ class RenderContextClass;
 class RenderHookClass;
 class SceneBaseClass;
 using SceneClass = SceneBaseClass;
-
-// A ray query against an object (filled by the caller).
-struct RayTestClass {
-    const Float3Class* Start = nullptr;
-    // Unit direction.
-    const Float3Class* Direction = nullptr;
-    // Receives the hit normal when not null.
-    Float3Class* Normal = nullptr;
-    float Max_Length = 0.0f;
-};
-
-struct RayTestResultClass {
-    // No reference is held.
-    RenderObjectClass* Hit_Object = nullptr;
-    Mat34Class Transform = Mat34Class::IDENTITY;
-    Float3Class Hit_Point = Float3Class(0, 0, 0);
-    float Distance = 0.0f;
-    // The sphere centre's projection on the ray, and the discriminant of the sphere test.
-    float Projection = 0.0f;
-    float Discriminant = 0.0f;
-    bool Hit = false;
-    uint32_t Hit_Word = 0;
-};
 
 using DependencyListType = GrowArrayClass<PooledStringClass>;
 

@@ -3,12 +3,13 @@
 // extra material passes and a stack of override flag words. A visibility pass also carries its
 // mode and rasterizers. Lives on the caller's stack for one render call.
 
+#include "engine/occlusion/occlusion_raster.h"
+
 #include <cstdint>
 
 class CameraObjClass;
 class MaskRasterizerClass;
 class Mat44Class;
-class OcclusionRasterClass;
 class RefCountedClass;
 class ShdLightSetClass;
 struct LightEnvironmentStruct;

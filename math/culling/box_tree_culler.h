@@ -109,7 +109,6 @@ protected:
     void Partition(BoxTreeNodeStruct* node);
     void Build_From_Boxes(BoxTreeNodeStruct* node, const CenterBoxClass& box,
                           PodGrowArrayClass<CenterBoxClass>& boxes);
-    void Collect_Subtree(BoxTreeNodeStruct* node, int32_t& count);
     void Fit_Bounds(bool from_empty);
 
     BoxTreeNodeStruct* Root;

@@ -4,6 +4,7 @@
 
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/camera.h"
+#include "engine/occlusion/occlusion_raster.h"
 #include "engine/ov3d.h"
 #include "engine/scene/render_context.h"
 #include "foundation/profiler/profiler.h"
@@ -11,7 +12,6 @@
 #include "math/matrix/mat44.h"
 #include "meshes/dazzle/dazzle_occlusion_handler.h"
 #include "meshes/dazzle/dazzle_visible_list.h"
-#include "meshes/occlusion/occlusion_raster.h"
 
 #include <cmath>
 #include <new>

@@ -3,8 +3,8 @@
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
 #include "device/wrapper/dx8_wrapper.h"
+#include "engine/fonts/font_chars.h"
 #include "math/mathlib/math_lib.h"
-#include "meshes/fonts/font_chars.h"
 #include "meshes/renderer_2d/renderer_2d.h"
 
 #include <algorithm>

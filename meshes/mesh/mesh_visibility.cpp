@@ -1,9 +1,9 @@
 // A mesh in the visibility passes: the occlusion raster or the mask rasterizer.
 
+#include "engine/occlusion/occlusion_raster.h"
 #include "engine/scene/render_context.h"
 #include "meshes/mesh/mesh.h"
 #include "meshes/model/mesh_data.h"
-#include "meshes/occlusion/occlusion_raster.h"
 
 void Mesh::Render_Visibility(RenderContextClass& context) {
     if (Model == nullptr) {

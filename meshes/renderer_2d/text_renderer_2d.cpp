@@ -1,7 +1,7 @@
 #include "meshes/renderer_2d/text_renderer_2d.h"
 
+#include "engine/fonts/font3d.h"
 #include "foundation/strings/unicode_string.h"
-#include "meshes/fonts/font3d.h"
 
 #include <algorithm>
 

@@ -5,7 +5,7 @@
 
 #include "mesh_pixel_fixture.h"
 
-#include "meshes/fonts/font_chars.h"
+#include "engine/fonts/font_chars.h"
 #include "meshes/fonts/glyph_text_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
 

@@ -5,11 +5,11 @@
 #include "dazzle_fixture.h"
 
 #include "device/buffers/vertex_buffers.h"
+#include "engine/occlusion/occlusion_raster.h"
 #include "engine/scene/render_context.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/saveload/save_load_mgr.h"
-#include "meshes/occlusion/occlusion_raster.h"
 
 #include <cmath>
 

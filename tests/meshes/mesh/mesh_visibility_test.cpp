@@ -4,9 +4,9 @@
 #include "mesh_object_fixture.h"
 
 #include "engine/objects/camera.h"
+#include "engine/occlusion/occlusion_raster.h"
 #include "engine/scene/render_context.h"
 #include "meshes/decals/mask_rasterizer.h"
-#include "meshes/occlusion/occlusion_raster.h"
 
 #include <algorithm>
 #include <vector>

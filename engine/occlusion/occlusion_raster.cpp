@@ -1,6 +1,6 @@
 // Triangles of a render object brought into the camera's view, clipped when they may leave it,
 // projected and handed to the id and depth grids.
-#include "meshes/occlusion/occlusion_raster.h"
+#include "engine/occlusion/occlusion_raster.h"
 
 #include "engine/objects/camera.h"
 #include "math/array/array_math.h"

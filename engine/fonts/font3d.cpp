@@ -1,4 +1,4 @@
-#include "meshes/fonts/font3d.h"
+#include "engine/fonts/font3d.h"
 
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"

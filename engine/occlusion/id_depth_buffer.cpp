@@ -1,5 +1,5 @@
 // The id and depth grids of the occlusion raster and the scan conversion of one triangle.
-#include "meshes/occlusion/id_depth_buffer.h"
+#include "engine/occlusion/id_depth_buffer.h"
 
 #include <algorithm>
 #include <cmath>

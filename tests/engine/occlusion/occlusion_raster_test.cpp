@@ -4,9 +4,8 @@
 #include "engine/objects/box_objects.h"
 #include "engine/objects/box_render_obj.h"
 #include "engine/objects/camera.h"
+#include "engine/occlusion/occlusion_raster.h"
 #include "engine/scene/render_context.h"
-#include "meshes/mesh_hooks.h"
-#include "meshes/occlusion/occlusion_raster.h"
 
 #include <gtest/gtest.h>
 
@@ -167,7 +166,6 @@ TEST_F(RasterFixture, IndicesPastTheVerticesAreSkipped) {
 }
 
 TEST_F(RasterFixture, BoxObjectsDrawIntoAVisibilityPass) {
-    Install_Mesh_Hooks();
     Init_Box_Material();
     AxisBoxObjClass axis(CenterBoxClass(Float3Class(-1.5f, 0.0f, -8.0f), Float3Class(1, 1, 1)));
     OrientedBoxObjClass oriented(OrientedBoxClass(

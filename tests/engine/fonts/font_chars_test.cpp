@@ -2,7 +2,7 @@
 // the table of codes above 255, the "Arial MT" quirk, and glyphs of any size and count kept
 // inside their blocks and destinations.
 
-#include "meshes/fonts/font_chars.h"
+#include "engine/fonts/font_chars.h"
 
 #include "gdi/gdi.h"
 #include "win32/debug.h"

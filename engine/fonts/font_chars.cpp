@@ -1,4 +1,4 @@
-#include "meshes/fonts/font_chars.h"
+#include "engine/fonts/font_chars.h"
 
 #include "win32/crt.h"
 

@@ -1,7 +1,7 @@
 // The id and depth grids: allocation and clearing, the never-drawn first row and column, the depth
 // rules of front and back faces, test mode, two-sided mode, degenerate triangles, and coverage and
 // depth of random triangles against an edge-function rasteriser.
-#include "meshes/occlusion/id_depth_buffer.h"
+#include "engine/occlusion/id_depth_buffer.h"
 #include "occlusion_oracle.h"
 
 #include <gtest/gtest.h>

@@ -2,11 +2,11 @@
 // size and weight; bitmap-font data shared by name, listed, and dropped when unused; instances
 // made fresh over the shared data.
 
-#include "mesh_pixel_fixture.h"
+#include "tests/meshes/mesh_pixel_fixture.h"
 
 #include "engine/assets/asset_manager.h"
-#include "meshes/fonts/font3d.h"
-#include "meshes/fonts/font_chars.h"
+#include "engine/fonts/font3d.h"
+#include "engine/fonts/font_chars.h"
 
 using namespace meshpixels;
 

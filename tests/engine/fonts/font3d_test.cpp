@@ -2,11 +2,11 @@
 // the packed texture and its size, glyphs too large to pack, the per-instance tables, and text
 // drawn by the 2D text renderer where its extents say.
 
-#include "mesh_pixel_fixture.h"
+#include "tests/meshes/mesh_pixel_fixture.h"
 
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
-#include "meshes/fonts/font3d.h"
+#include "engine/fonts/font3d.h"
 #include "meshes/renderer_2d/text_renderer_2d.h"
 
 #include <functional>

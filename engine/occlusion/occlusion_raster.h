@@ -3,10 +3,10 @@
 // an id and depth buffer (id_depth_buffer.h), or in test mode only asks whether any pixel of a
 // triangle would pass the depth test.
 
+#include "engine/occlusion/id_depth_buffer.h"
 #include "foundation/containers/pod_array.h"
 #include "math/matrix/mat34.h"
 #include "math/vector/float3.h"
-#include "meshes/occlusion/id_depth_buffer.h"
 
 #include <cstdint>
 
