@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace {
 
@@ -15,7 +16,7 @@ struct ScreenPoint {
     float W;
 };
 
-// One edge stepped row by row: its x, and (for the left edge) the depth value on it.
+// One edge stepped row by row from its first row: its x, and the depth value on it.
 struct EdgeWalk {
     int First_Row;
     int Rows;
@@ -29,22 +30,22 @@ constexpr float DEPTH_BIAS = 1.001f;
 constexpr float DEPTH_SCALE = 500.0f;
 
 // ceil of a coordinate as an int, held within [low, high] so far-off values convert safely.
-int Clamped_Ceil(float value, int low, int high) {
-    const float c = std::ceil(value);
-    if (!(c >= static_cast<float>(low))) {
+// ceil(value) >= n exactly when value > n - 1, so only values in (low - 1, high - 1] convert.
+inline int Clamped_Ceil(float value, int low, int high) {
+    if (!(value > static_cast<float>(low - 1))) {
         return low;
     }
-    if (c >= static_cast<float>(high)) {
+    if (value > static_cast<float>(high - 1)) {
         return high;
     }
-    return static_cast<int>(c);
+    const int truncated = static_cast<int>(value);
+    return static_cast<float>(truncated) < value ? truncated + 1 : truncated;
 }
 
-EdgeWalk Start_Edge(const ScreenPoint& upper, const ScreenPoint& lower, float dw_dx, float dw_dy,
-                    int height) {
+// The edge from upper to lower over rows first .. end - 1.
+inline EdgeWalk Start_Edge(const ScreenPoint& upper, const ScreenPoint& lower, int first, int end,
+                           float dw_dx, float dw_dy) {
     EdgeWalk edge{};
-    const int first = Clamped_Ceil(upper.Y, -1, height + 1);
-    const int end = Clamped_Ceil(lower.Y, -1, height + 1);
     edge.Rows = end - first;
     edge.First_Row = first;
     if (edge.Rows <= 0) {
@@ -60,19 +61,52 @@ EdgeWalk Start_Edge(const ScreenPoint& upper, const ScreenPoint& lower, float dw
     return edge;
 }
 
-// One row down: the edge's first row becomes the next one.
-void Step(EdgeWalk& edge) {
-    edge.X += edge.Dx_Dy;
-    edge.W += edge.W_Step;
-    ++edge.First_Row;
-    --edge.Rows;
+// Orders the points by y; points of equal y keep their order.
+void Sort_By_Y(ScreenPoint (&v)[3]) {
+    if (v[1].Y < v[0].Y) {
+        std::swap(v[0], v[1]);
+    }
+    if (v[2].Y < v[1].Y) {
+        std::swap(v[1], v[2]);
+        if (v[1].Y < v[0].Y) {
+            std::swap(v[0], v[1]);
+        }
+    }
 }
 
-// Moves the long edge down to the given row (only far-off points clamped at the top need it).
-void Advance_To(EdgeWalk& edge, int row) {
-    while (edge.First_Row < row && edge.Rows > 0) {
-        Step(edge);
+// The rows from the top down, each between the long edge and the short edge beside it (the upper
+// short edge, then the lower): the sum of what span(row, x_left, w_left, x_right) returns. The
+// long edge covers the rows of both short edges and stays on one side; the depth on the right
+// edge is not needed.
+template <bool MiddleOnLeft, typename Span>
+int Walk_Rows(const EdgeWalk& long_edge, const EdgeWalk (&short_edges)[2], Span span) {
+    float long_x = long_edge.X;
+    float long_w = long_edge.W;
+    int total = 0;
+    for (const EdgeWalk& edge : short_edges) {
+        float short_x = edge.X;
+        float short_w = edge.W;
+        const int end = edge.First_Row + edge.Rows;
+        for (int row = edge.First_Row; row < end; ++row) {
+            if constexpr (MiddleOnLeft) {
+                total += span(row, short_x, short_w, long_x);
+                short_w += edge.W_Step;
+            } else {
+                total += span(row, long_x, long_w, short_x);
+                long_w += long_edge.W_Step;
+            }
+            short_x += edge.Dx_Dy;
+            long_x += long_edge.Dx_Dy;
+        }
     }
+    return total;
+}
+
+template <typename Span>
+int Walk_Rows(const EdgeWalk& long_edge, const EdgeWalk (&short_edges)[2], bool middle_on_left,
+              Span span) {
+    return middle_on_left ? Walk_Rows<true>(long_edge, short_edges, span)
+                          : Walk_Rows<false>(long_edge, short_edges, span);
 }
 
 } // namespace
@@ -160,7 +194,7 @@ bool IdDepthBufferClass::Render_Triangle(const Float3Class& p0, const Float3Clas
     }
 
     // Top, middle and bottom by screen y.
-    std::sort(v, v + 3, [](const ScreenPoint& a, const ScreenPoint& b) { return a.Y < b.Y; });
+    Sort_By_Y(v);
     const ScreenPoint& top = v[0];
     const ScreenPoint& mid = v[1];
     const ScreenPoint& bottom = v[2];
@@ -169,27 +203,21 @@ bool IdDepthBufferClass::Render_Triangle(const Float3Class& p0, const Float3Clas
     const float side = (bottom.X - top.X) * (mid.Y - top.Y) - (bottom.Y - top.Y) * (mid.X - top.X);
     const bool middle_on_left = side > 0.0f;
 
-    EdgeWalk long_edge = Start_Edge(top, bottom, dw_dx, dw_dy, Height);
-    EdgeWalk short_edges[2] = {Start_Edge(top, mid, dw_dx, dw_dy, Height),
-                               Start_Edge(mid, bottom, dw_dx, dw_dy, Height)};
+    const int top_row = Clamped_Ceil(top.Y, -1, Height + 1);
+    const int mid_row = Clamped_Ceil(mid.Y, -1, Height + 1);
+    const int bottom_row = Clamped_Ceil(bottom.Y, -1, Height + 1);
+    const EdgeWalk long_edge = Start_Edge(top, bottom, top_row, bottom_row, dw_dx, dw_dy);
+    const EdgeWalk short_edges[2] = {Start_Edge(top, mid, top_row, mid_row, dw_dx, dw_dy),
+                                     Start_Edge(mid, bottom, mid_row, bottom_row, dw_dx, dw_dy)};
 
-    const bool test = Mode != WRITE_MODE;
-    int total = 0;
-    for (EdgeWalk& edge : short_edges) {
-        if (edge.Rows <= 0) {
-            continue;
-        }
-        Advance_To(long_edge, edge.First_Row);
-        EdgeWalk& left = middle_on_left ? edge : long_edge;
-        EdgeWalk& right = middle_on_left ? long_edge : edge;
-        while (edge.Rows > 0) {
-            const int row = edge.First_Row;
-            total += test ? Test_Span(row, left.X, left.W, right.X, dw_dx)
-                          : Write_Span(row, left.X, left.W, right.X, dw_dx);
-            Step(edge);
-            Step(long_edge);
-        }
-    }
+    const auto write = [&](int row, float x_left, float w_left, float x_right) {
+        return Write_Span(row, x_left, w_left, x_right, dw_dx);
+    };
+    const auto test = [&](int row, float x_left, float w_left, float x_right) {
+        return Test_Span(row, x_left, w_left, x_right, dw_dx);
+    };
+    const int total = Mode == WRITE_MODE ? Walk_Rows(long_edge, short_edges, middle_on_left, write)
+                                         : Walk_Rows(long_edge, short_edges, middle_on_left, test);
     return total > 0;
 }
 
@@ -198,8 +226,8 @@ int IdDepthBufferClass::Write_Span(int row, float x_left, float w_left, float x_
     if (row < 1 || row >= Height) {
         return 0;
     }
-    const int first = std::max(Clamped_Ceil(x_left, 0, Width), 1);
-    const int end = std::min(Clamped_Ceil(x_right, 0, Width), Width);
+    const int first = Clamped_Ceil(x_left, 1, Width);
+    const int end = Clamped_Ceil(x_right, 0, Width);
     if (first >= end) {
         return 0;
     }
@@ -234,15 +262,19 @@ int IdDepthBufferClass::Test_Span(int row, float x_left, float w_left, float x_r
     if (row < 1 || row >= Height) {
         return 0;
     }
-    const int first = std::max(Clamped_Ceil(x_left, 0, Width), 1);
-    const int end = std::min(Clamped_Ceil(x_right, 0, Width), Width);
+    const int first = Clamped_Ceil(x_left, 1, Width);
+    const int end = Clamped_Ceil(x_right, 0, Width);
     float value = w_left + (static_cast<float>(first) - x_left) * dw_dx;
     const float* depths = DepthGrid + static_cast<size_t>(row) * static_cast<size_t>(Width);
-    for (int x = first; x < end; ++x, value += dw_dx) {
-        if (value >= depths[x]) {
-            ++PixelCount;
-            return 1;
+    // Whole runs of pixels without a branch on each: short spans cost no mispredicted exit.
+    constexpr int RUN = 16;
+    bool found = false;
+    for (int x = first; x < end && !found;) {
+        const int run_end = std::min(x + RUN, end);
+        for (; x < run_end; ++x, value += dw_dx) {
+            found |= value >= depths[x];
         }
     }
-    return 0;
+    PixelCount += found ? 1 : 0;
+    return found ? 1 : 0;
 }
