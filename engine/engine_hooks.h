@@ -1,18 +1,16 @@
 #pragma once
 // What the engine calls in the libraries above it (the meshes and the shader library): the
-// dazzle types read at start-up, the mesh renderer's cache, the prototype loaders they add to
-// the asset manager and the lighting material the box objects draw with. Those libraries install
-// their entries at their start (OV3D::Set_Hooks); an entry left null is skipped (no types, no
-// loader, a null material).
+// dazzle types read at start-up, the mesh renderer's cache and the lighting material the box
+// objects draw with. Those libraries install their entries at their start (OV3D::Set_Hooks); an
+// entry left null is skipped (no types, a null material). Their prototype loaders go in the
+// prototype loader list (engine/assets/prototype_loader_list.h).
 
 #include "d3d8/d3d8_types.h"
 
 #include <cstdint>
 
-class AssetPrototypeClass;
 class CameraObjClass;
 class CenterBoxClass;
-class ChunkReaderClass;
 class Font3DDataClass;
 class Font3DInstanceClass;
 class FontCharsClass;
@@ -20,7 +18,6 @@ class Float3Class;
 class INIClass;
 class Mat34Class;
 class OcclusionRasterClass;
-class OV3DAssetManager;
 class RefCountedClass;
 
 struct EngineHooksStruct {
@@ -30,9 +27,6 @@ struct EngineHooksStruct {
     void (*Deinit_Dazzle_Types)() = nullptr;
     // Drops every cached batch of the mesh renderer so that it is rebuilt.
     void (*Invalidate_Mesh_Renderer)() = nullptr;
-    // Called in this order at the end of the asset manager's constructor, after its own loaders.
-    void (*Register_Dazzle_Loader)(OV3DAssetManager* manager) = nullptr;
-    void (*Register_Shader_Mesh_Loader)(OV3DAssetManager* manager) = nullptr;
     // A new lighting material with these colours and lighting off, with one reference.
     RefCountedClass* (*Create_Lighting_Material)(const D3DMATERIAL8& colors) = nullptr;
     // The asset manager's fonts, made by the meshes, each new one with one reference: bitmap-font
@@ -53,8 +47,6 @@ struct EngineHooksStruct {
     void (*Mesh_Renderer_Flush)() = nullptr;
     void (*Shader_Library_Flush)() = nullptr;
     void (*Mesh_Renderer_Free_Empty_Batches)() = nullptr;
-    // The mesh chunk (0x000): a new prototype from the chunk the reader is in, or null.
-    AssetPrototypeClass* (*Load_Mesh_Prototype)(ChunkReaderClass& reader) = nullptr;
     // Draws triangles of 16-bit indices into an occlusion raster with this model transform; the
     // world box holds them all. True when anything was drawn (write mode) or found (test mode).
     bool (*Occlusion_Render_Triangles)(OcclusionRasterClass* raster, const Mat34Class& model,
