@@ -1,17 +1,14 @@
 #pragma once
 // What the engine calls in the libraries above it (the meshes and the shader library): the
-// dazzle types read at start-up, the mesh renderer's cache, the prototype loaders they add to
-// the asset manager and the lighting material the box objects draw with. Those libraries install
-// their entries at their start (OV3D::Set_Hooks); an entry left null is skipped (no types, no
-// loader, a null material).
+// dazzle types read at start-up, the mesh renderer's cache and the lighting material the box
+// objects draw with. Those libraries install their entries at their start (OV3D::Set_Hooks); an
+// entry left null is skipped (no types, a null material). Their prototype loaders go in the
+// prototype loader list (engine/assets/prototype_loader_list.h).
 
 #include "d3d8/d3d8_types.h"
 
-class AssetPrototypeClass;
 class CameraObjClass;
-class ChunkReaderClass;
 class INIClass;
-class OV3DAssetManager;
 class VertexMaterialClass;
 
 struct EngineHooksStruct {
@@ -21,9 +18,6 @@ struct EngineHooksStruct {
     void (*Deinit_Dazzle_Types)() = nullptr;
     // Drops every cached batch of the mesh renderer so that it is rebuilt.
     void (*Invalidate_Mesh_Renderer)() = nullptr;
-    // Called in this order at the end of the asset manager's constructor, after its own loaders.
-    void (*Register_Dazzle_Loader)(OV3DAssetManager* manager) = nullptr;
-    void (*Register_Shader_Mesh_Loader)(OV3DAssetManager* manager) = nullptr;
     // A new lighting material with these colours and lighting off, with one reference.
     VertexMaterialClass* (*Create_Lighting_Material)(const D3DMATERIAL8& colors) = nullptr;
     // The frame's render: the mesh renderer gets the camera, is flushed after the scene (then the
@@ -32,6 +26,4 @@ struct EngineHooksStruct {
     void (*Mesh_Renderer_Flush)() = nullptr;
     void (*Shader_Library_Flush)() = nullptr;
     void (*Mesh_Renderer_Free_Empty_Batches)() = nullptr;
-    // The mesh chunk (0x000): a new prototype from the chunk the reader is in, or null.
-    AssetPrototypeClass* (*Load_Mesh_Prototype)(ChunkReaderClass& reader) = nullptr;
 };

@@ -21,12 +21,15 @@
 #include "win32/debug.h"
 #include "win32/time.h"
 
+#include <cstring>
 #include <new>
 #include <string>
 
 namespace {
 
 constexpr const char* DAZZLE_INI_NAME = "DAZZLE.INI";
+// The table that clears the hooks.
+const EngineHooksStruct EMPTY_HOOKS{};
 
 uint32_t Sync_Step() {
     return OV3D::Get_Sync_Step();
@@ -55,6 +58,18 @@ void Invalidate_Mesh_Renderer() {
 }
 
 } // namespace
+
+bool OV3D::Set_Hooks(const EngineHooksStruct& hooks) {
+    const bool clears = std::memcmp(&hooks, &EMPTY_HOOKS, sizeof hooks) == 0;
+    const std::string partial =
+        clears ? "" : Partial_Library_Entries(DX8Wrapper::Get_Resource_Hooks(), hooks);
+    if (!partial.empty()) {
+        OutputDebugStringA(partial.c_str());
+        return false;
+    }
+    Hooks = hooks;
+    return true;
+}
 
 int OV3D::Init(HWND window, void* /*reserved*/, bool lite) {
     Window = window;

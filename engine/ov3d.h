@@ -45,8 +45,11 @@ public:
     static bool Is_Initted() { return Initted; }
     static bool Is_Lite() { return Lite; }
     // The entries of the libraries above: each fills its own fields of Get_Hooks() and sets the
-    // copy.
-    static void Set_Hooks(const EngineHooksStruct& hooks) { Hooks = hooks; }
+    // copy, after its entries in the device layer. A table that leaves a library with some of
+    // its entries in either table but not all is refused: the hooks stay, the missing entries
+    // are named on the debugger output, and the answer is false. An empty table always clears
+    // them.
+    static bool Set_Hooks(const EngineHooksStruct& hooks);
     static const EngineHooksStruct& Get_Hooks() { return Hooks; }
 
     // ---- Device layer forwarders ----

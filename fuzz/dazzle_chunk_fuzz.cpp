@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ChunkReaderClass reader(&file);
     while (reader.Enter_Chunk()) {
         if (reader.Get_Chunk_Id() == DazzleAssetLoaderClass::CHUNK_ID) {
-            std::unique_ptr<AssetPrototypeClass> prototype(Dazzle_Asset_Loader.Load(reader));
+            std::unique_ptr<AssetPrototypeClass> prototype(DazzleAssetLoaderClass::Load(reader));
             if (prototype == nullptr || prototype->Get_Name() == nullptr) {
                 __builtin_trap();
             }

@@ -1,7 +1,7 @@
 #include "meshes/mesh_hooks.h"
 
 #include "device/wrapper/dx8_wrapper.h"
-#include "engine/assets/asset_manager.h"
+#include "engine/assets/prototype_loader_list.h"
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/dazzle/dazzle_loader.h"
@@ -16,10 +16,6 @@ namespace {
 
 void Set_Screen_Rect(float left, float top, float right, float bottom) {
     Renderer2DClass::Set_Screen_Rect(RectClass(left, top, right, bottom));
-}
-
-void Register_Dazzle_Loader(OV3DAssetManager* manager) {
-    manager->Register_Prototype_Loader(&Dazzle_Asset_Loader);
 }
 
 VertexMaterialClass* Create_Lighting_Material(const D3DMATERIAL8& colors) {
@@ -48,8 +44,10 @@ void Install_Mesh_Hooks() {
     engine.Mesh_Renderer_Set_Camera = DX8MeshRenderer::Set_Camera;
     engine.Mesh_Renderer_Flush = DX8MeshRenderer::Flush;
     engine.Mesh_Renderer_Free_Empty_Batches = DX8MeshRenderer::Free_Empty_Batches;
-    engine.Register_Dazzle_Loader = Register_Dazzle_Loader;
     engine.Create_Lighting_Material = Create_Lighting_Material;
-    engine.Load_Mesh_Prototype = Load_Mesh_Prototype;
     OV3D::Set_Hooks(engine);
+
+    PrototypeLoaderListClass::Append({0x000, "mesh", Load_Mesh_Prototype});
+    PrototypeLoaderListClass::Append(
+        {DazzleAssetLoaderClass::CHUNK_ID, "lens flare", DazzleAssetLoaderClass::Load});
 }

@@ -58,8 +58,8 @@ void ShdLibraryClass::Flush() {
     }
 }
 
-void ShdLibraryClass::Register_Loader(OV3DAssetManager* manager) {
-    ShdMeshAssetLoaderClass::Register_Loader(manager);
+void ShdLibraryClass::Register_Loader() {
+    ShdMeshAssetLoaderClass::Register_Loader();
 }
 
 void ShdLibraryClass::Init_Shader_Classes() {

@@ -1,7 +1,8 @@
 #pragma once
 // The shader library's link with the render device and the engine: its device objects and the
 // batch renderer are built with the device, each shader class's own device objects are dropped
-// and rebuilt around every reset, and the engine flushes the batches and registers the loader.
+// and rebuilt around every reset, the engine flushes the batches, and the shader-mesh loader
+// goes in the engine's prototype loader list.
 // Also the services every shader kind uses: the outside preprocessor step, the light constants
 // and the fixed-function lights.
 
@@ -11,7 +12,6 @@
 #include <string>
 #include <vector>
 
-class OV3DAssetManager;
 class RenderContextClass;
 class ShdBatchRendererClass;
 
@@ -29,8 +29,8 @@ public:
     static void Shutdown_Shader_Classes();
     // Draws the shader mesh parts queued since the last flush (nothing without a device).
     static void Flush();
-    // Hands the shader-mesh loader to the asset manager.
-    static void Register_Loader(OV3DAssetManager* manager);
+    // Appends the shader-mesh row to the prototype loader list.
+    static void Register_Loader();
     // Null while no device exists.
     static ShdBatchRendererClass* Peek_Batch_Renderer() { return BatchRenderer; }
 

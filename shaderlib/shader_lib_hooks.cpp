@@ -13,7 +13,8 @@ void Install_Shader_Library_Hooks() {
     DX8Wrapper::Set_Resource_Hooks(device);
 
     EngineHooksStruct engine = OV3D::Get_Hooks();
-    engine.Register_Shader_Mesh_Loader = ShdLibraryClass::Register_Loader;
     engine.Shader_Library_Flush = ShdLibraryClass::Flush;
     OV3D::Set_Hooks(engine);
+
+    ShdLibraryClass::Register_Loader();
 }

@@ -5,11 +5,10 @@
 #include "engine/assets/asset_loader.h"
 #include "engine/assets/asset_usage_stats.h"
 #include "engine/assets/metal_texture_set.h"
-#include "engine/assets/prototype_loaders.h"
+#include "engine/assets/prototype_loader_list.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/objects/null_object.h"
 #include "engine/objects/render_object_base.h"
-#include "engine/ov3d.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
@@ -106,21 +105,8 @@ OV3DAssetManager::OV3DAssetManager() : Loaders(LOADER_CAPACITY), Prototypes(PROT
     Prototypes.Set_Growth_Step(PROTOTYPE_GROWTH);
     Instance = this;
 
-    Register_Prototype_Loader(&Mesh_Loader);
-    Register_Prototype_Loader(&HModel_Loader);
-    Register_Prototype_Loader(&Collection_Loader);
-    Register_Prototype_Loader(&Box_Loader);
-    Register_Prototype_Loader(&HLod_Loader);
-    Register_Prototype_Loader(&Dist_Lod_Loader);
-    Register_Prototype_Loader(&Attachment_Loader);
-    Register_Prototype_Loader(&Null_Loader);
-    // The loaders of the libraries above the engine, in this order.
-    const EngineHooksStruct& hooks = OV3D::Get_Hooks();
-    if (hooks.Register_Dazzle_Loader != nullptr) {
-        hooks.Register_Dazzle_Loader(this);
-    }
-    if (hooks.Register_Shader_Mesh_Loader != nullptr) {
-        hooks.Register_Shader_Mesh_Loader(this);
+    for (int i = 0; i < PrototypeLoaderListClass::Get_Count(); ++i) {
+        Register_Prototype_Loader(&PrototypeLoaderListClass::Get_Loader(i));
     }
 
     PrototypeHash = new AssetPrototypeClass*[PROTOTYPE_HASH_SIZE]();

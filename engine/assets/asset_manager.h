@@ -46,7 +46,8 @@ public:
 
     using TextureTableType = IndexHashTableClass<PooledStringClass, TextureClass*>;
 
-    // Registers every prototype loader and becomes the manager that Get_Instance returns.
+    // Registers the loaders of the prototype loader list, in its order, and becomes the manager
+    // that Get_Instance returns.
     OV3DAssetManager();
     OV3DAssetManager(const OV3DAssetManager&) = delete;
     OV3DAssetManager& operator=(const OV3DAssetManager&) = delete;

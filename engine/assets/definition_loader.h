@@ -2,9 +2,11 @@
 // The loader step shared by the model kinds read into a definition: a new definition loads the
 // chunk; on success a new prototype owns it, on failure it is deleted and nothing is made.
 
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_prototype.h"
 
 #include <new>
+
+class ChunkReaderClass;
 
 template <typename Definition, typename Prototype>
 AssetPrototypeClass* Load_Definition_Prototype(ChunkReaderClass& reader) {

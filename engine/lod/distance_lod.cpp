@@ -45,7 +45,7 @@ int DistanceLodDefClass::Load(ChunkReaderClass& reader) {
     return 0;
 }
 
-AssetPrototypeClass* DistLodLoaderClass::Load(ChunkReaderClass& reader) {
+AssetPrototypeClass* Load_Dist_Lod_Prototype(ChunkReaderClass& reader) {
     return Load_Definition_Prototype<DistanceLodDefClass, DistanceLodPrototypeClass>(reader);
 }
 

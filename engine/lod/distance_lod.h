@@ -4,11 +4,13 @@
 // neighbouring one when the camera leaves the current range. The chunk's prototype hands out a
 // hierarchical level-of-detail object made of the same models instead.
 
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_prototype.h"
 #include "engine/objects/composite_render_obj.h"
 
 #include <string>
 #include <vector>
+
+class ChunkReaderClass;
 
 class DistanceLodDefClass {
 public:

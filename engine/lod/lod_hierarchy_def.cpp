@@ -212,6 +212,6 @@ RenderObjectClass* LodHierarchyPrototypeClass::Create() {
     return new (std::nothrow) LodHierarchyObjClass(*Definition);
 }
 
-AssetPrototypeClass* HLodLoaderClass::Load(ChunkReaderClass& reader) {
+AssetPrototypeClass* Load_HLod_Prototype(ChunkReaderClass& reader) {
     return Load_Definition_Prototype<LodHierarchyDefClass, LodHierarchyPrototypeClass>(reader);
 }

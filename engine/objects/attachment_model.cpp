@@ -365,7 +365,7 @@ void AttachmentModelDefClass::Init_From_Object(RenderObjectClass* object) {
     }
 }
 
-AssetPrototypeClass* AttachmentLoaderClass::Load(ChunkReaderClass& reader) {
+AssetPrototypeClass* Load_Attachment_Prototype(ChunkReaderClass& reader) {
     return Load_Definition_Prototype<AttachmentModelDefClass, AttachmentPrototypeClass>(reader);
 }
 

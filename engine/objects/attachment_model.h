@@ -3,12 +3,13 @@
 // bones. A definition is read from its chunk, or built from a live object by recording what it
 // carries beyond its base model, and can be saved back.
 
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_prototype.h"
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+class ChunkReaderClass;
 class ChunkWriterClass;
 
 class AttachmentModelDefClass {

@@ -17,7 +17,7 @@ bool Read_Record(ChunkReaderClass& reader, uint8_t* bytes, uint32_t size) {
 
 } // namespace
 
-AssetPrototypeClass* BoxLoaderClass::Load(ChunkReaderClass& reader) {
+AssetPrototypeClass* Load_Box_Prototype(ChunkReaderClass& reader) {
     uint8_t bytes[BoxRecordStruct::SIZE];
     float bounds[6]; // centre, extent
     if (!Read_Record(reader, bytes, BoxRecordStruct::SIZE) ||
@@ -27,7 +27,7 @@ AssetPrototypeClass* BoxLoaderClass::Load(ChunkReaderClass& reader) {
     return new (std::nothrow) BoxPrototypeClass(BoxRecordStruct::From_Bytes(bytes));
 }
 
-AssetPrototypeClass* NullLoaderClass::Load(ChunkReaderClass& reader) {
+AssetPrototypeClass* Load_Null_Prototype(ChunkReaderClass& reader) {
     uint8_t bytes[NullRecordStruct::SIZE];
     if (!Read_Record(reader, bytes, NullRecordStruct::SIZE)) {
         return nullptr;

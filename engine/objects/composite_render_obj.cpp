@@ -119,8 +119,8 @@ void CompositeRenderObjClass::Local_Bounds_Changed() {
     }
 }
 
-void CompositeRenderObjClass::Create_Decal(DecalMakerClass* maker) {
-    For_Each_Sub_Object([maker](RenderObjectClass& object) { object.Create_Decal(maker); });
+void CompositeRenderObjClass::Create_Decal(DecalGeneratorClass* generator) {
+    For_Each_Sub_Object([generator](RenderObjectClass& object) { object.Create_Decal(generator); });
 }
 
 void CompositeRenderObjClass::Delete_Decal(uint32_t decal_id) {

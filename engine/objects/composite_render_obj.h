@@ -40,7 +40,7 @@ public:
     // Merges the sub-objects' local bounds; zero without sub-objects.
     void Update_Local_Bounds() override;
 
-    void Create_Decal(DecalMakerClass* maker) override;
+    void Create_Decal(DecalGeneratorClass* generator) override;
     void Delete_Decal(uint32_t decal_id) override;
     void Set_User_Value(uintptr_t value, bool recurse) override;
 

@@ -110,7 +110,7 @@ int ObjectGroupDefClass::Load(ChunkReaderClass& reader) {
     return 0;
 }
 
-AssetPrototypeClass* CollectionLoaderClass::Load(ChunkReaderClass& reader) {
+AssetPrototypeClass* Load_Collection_Prototype(ChunkReaderClass& reader) {
     return Load_Definition_Prototype<ObjectGroupDefClass, ObjectGroupPrototypeClass>(reader);
 }
 

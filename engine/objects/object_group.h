@@ -3,13 +3,14 @@
 // transform, named placeholders (a name and a transform each, kept and handed out) and snap
 // points.
 
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_prototype.h"
 #include "engine/objects/composite_render_obj.h"
 #include "foundation/strings/pooled_string.h"
 
 #include <string>
 #include <vector>
 
+class ChunkReaderClass;
 class SnapPointsClass;
 
 class PlaceholderClass {

@@ -20,10 +20,10 @@
 
 class AnimBlendSetClass;
 class CameraObjClass;
-class DecalMakerClass;
+class DecalGeneratorClass;
 class HAnimClass;
 class HTree;
-class MaterialListClass;
+class RefCountedClass;
 class RenderContextClass;
 class RenderHookClass;
 class SceneBaseClass;
@@ -217,10 +217,10 @@ public:
     static PooledStringClass Make_Model_File_Name(const char* name);
 
     // ---- Decals and materials ----
-    virtual void Create_Decal(DecalMakerClass* /*maker*/) {}
+    virtual void Create_Decal(DecalGeneratorClass* /*generator*/) {}
     virtual void Delete_Decal(uint32_t /*decal_id*/) {}
-    // With a reference, or null.
-    virtual MaterialListClass* Get_Material_List() const { return nullptr; }
+    // The object's material list (a mesh returns its own list type) with a reference, or null.
+    virtual RefCountedClass* Get_Material_List() const { return nullptr; }
 
     // ---- Render hook (owned; replaced hooks are deleted) ----
     void Set_Render_Hook(RenderHookClass* hook);

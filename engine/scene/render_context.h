@@ -8,10 +8,10 @@
 #include <cstdint>
 
 class CameraObjClass;
-class MaskRasterizerClass;
 class Mat44Class;
 class RefCountedClass;
-class ShdLightSetClass;
+class RenderLightSetClass;
+class VisibilityMaskClass;
 struct LightEnvironmentStruct;
 
 class RenderContextClass {
@@ -54,14 +54,14 @@ public:
     // Applied by OV3D::Render of one object when set (DX8Wrapper::Set_Lighting).
     const LightEnvironmentStruct* Light_Environment = nullptr;
     // The shader library's light set; null unless the engine's user sets it.
-    ShdLightSetClass* Light_Set = nullptr;
+    RenderLightSetClass* Light_Set = nullptr;
     // While override flag 8 is set: the projector's 4x4 projection matrix, which shader meshes
     // keep for their projected-texture pass. Not owned.
     const Mat44Class* Override_Projection = nullptr;
     // Of a visibility pass: 0 draws into the occlusion raster, 1 into the mask rasterizer.
     int Visibility_Mode = VISIBILITY_OCCLUSION_RASTER;
     OcclusionRasterClass* Occlusion_Raster = nullptr;
-    MaskRasterizerClass* Mask_Rasterizer = nullptr;
+    VisibilityMaskClass* Mask_Rasterizer = nullptr;
 
 private:
     RefCountedClass* MaterialPasses[MAX_MATERIAL_PASSES] = {};

@@ -7,8 +7,6 @@
 #include <new>
 #include <string>
 
-DazzleAssetLoaderClass Dazzle_Asset_Loader;
-
 namespace {
 
 constexpr uint32_t NAME_CHUNK = 0x901;

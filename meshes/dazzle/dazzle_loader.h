@@ -2,10 +2,12 @@
 // Model-file chunk 0x900: a dazzle prototype named by sub-chunk 0x901 whose type is named by
 // sub-chunk 0x902.
 
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_prototype.h"
 #include "foundation/strings/pooled_string.h"
 
 #include <cstdint>
+
+class ChunkReaderClass;
 
 class DazzleAssetPrototypeClass : public AssetPrototypeClass {
 public:
@@ -25,11 +27,10 @@ private:
     uint32_t TypeIndex = 0;
 };
 
-class DazzleAssetLoaderClass : public AssetLoaderClass {
+// The loader of the chunk, a row of the prototype loader list that the meshes append.
+class DazzleAssetLoaderClass {
 public:
     static constexpr uint32_t CHUNK_ID = 0x900;
-    uint32_t Chunk_Id() const override { return CHUNK_ID; }
-    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
+    // A new prototype of the chunk the reader is in; null only when out of memory.
+    static AssetPrototypeClass* Load(ChunkReaderClass& reader);
 };
-
-extern DazzleAssetLoaderClass Dazzle_Asset_Loader;

@@ -2,6 +2,7 @@
 // A decal maker: a texture projector with a material pass that dresses every decal it makes and
 // an id that every such decal carries. It remembers the render objects that received a decal.
 
+#include "engine/objects/decal_generator.h"
 #include "foundation/containers/multi_list.h"
 #include "meshes/decals/projection_source.h"
 
@@ -11,7 +12,7 @@ class DecalFactoryClass;
 class MaterialPassClass;
 class RenderObjectClass;
 
-class DecalMakerClass : public ProjectionSourceClass {
+class DecalMakerClass : public ProjectionSourceClass, public DecalGeneratorClass {
 public:
     DecalMakerClass(uint32_t id, DecalFactoryClass* factory);
     ~DecalMakerClass() override;

@@ -6,9 +6,11 @@
 // of a triangle is not. Triangles with a coordinate that is not finite are skipped, and rows are
 // walked only inside the window, so points far off the mask cost nothing.
 
+#include "engine/scene/visibility_mask.h"
+
 #include <cstdint>
 
-class MaskRasterizerClass {
+class MaskRasterizerClass : public VisibilityMaskClass {
 public:
     static constexpr int GUARD_BAND = 3;
 
@@ -19,9 +21,9 @@ public:
     // Clears columns x0 to x1 - 1 of row y inside the window.
     void Clear_Span(int x0, int x1, int y);
     // Keeps the array (not owned) and maps its 2 x count floats to v x size / 2 + size / 2.
-    void Set_Vertices(float* pairs, int count);
+    void Set_Vertices(float* pairs, int count) override;
     // 16-bit indices, three per triangle; only triangles with a negative cross product are filled.
-    void Rasterize_Triangles(const uint16_t* triangles, int index_count);
+    void Rasterize_Triangles(const uint16_t* triangles, int index_count) override;
     // A strip of 32-bit indices; the expected winding alternates from one triangle to the next.
     void Rasterize_Strip(const uint32_t* indices, int index_count);
 

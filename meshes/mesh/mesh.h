@@ -9,6 +9,7 @@
 #include "foundation/containers/pod_array.h"
 #include "math/vector/float2.h"
 #include "math/vector/float3.h"
+#include "meshes/model/material_list.h"
 
 #include <cstdint>
 
@@ -99,7 +100,8 @@ public:
 
     // ---- Decals ----
     // The engine's entry; Add_Decal also says whether a decal was laid.
-    void Create_Decal(DecalMakerClass* maker) override;
+    // Decals from the meshes' decal makers; other generators are ignored.
+    void Create_Decal(DecalGeneratorClass* generator) override;
     bool Add_Decal(DecalMakerClass* maker);
     void Delete_Decal(uint32_t decal_id) override;
     MeshDecalSetClass* Peek_Decal_Set() const { return Decal_Set; }

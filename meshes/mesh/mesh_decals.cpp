@@ -6,8 +6,8 @@
 #include "meshes/mesh/mesh_space.h"
 #include "meshes/model/mesh_data.h"
 
-void Mesh::Create_Decal(DecalMakerClass* maker) {
-    Add_Decal(maker);
+void Mesh::Create_Decal(DecalGeneratorClass* generator) {
+    Add_Decal(dynamic_cast<DecalMakerClass*>(generator));
 }
 
 bool Mesh::Add_Decal(DecalMakerClass* maker) {

@@ -2,10 +2,10 @@
 
 #include "engine/objects/camera.h"
 #include "engine/scene/render_context.h"
+#include "engine/scene/visibility_mask.h"
 #include "foundation/containers/pod_array.h"
 #include "math/array/array_math.h"
 #include "math/matrix/mat44.h"
-#include "meshes/decals/mask_rasterizer.h"
 #include "meshes/model/bone_runs.h"
 #include "meshes/model/mesh_data.h"
 
@@ -21,7 +21,7 @@ PodArrayClass<Float4Class>& Projected_Scratch() {
 
 void MeshDataClass::Render_To_Mask(RenderContextClass& context, const Mat34Class& object,
                                    const HTree* tree) {
-    MaskRasterizerClass* mask = context.Mask_Rasterizer;
+    VisibilityMaskClass* mask = context.Mask_Rasterizer;
     const Float3Class* positions = Get_Vertices();
     const TriIndexStruct* triangles = Get_Polygons();
     if (mask == nullptr || positions == nullptr || triangles == nullptr || Vertex_Count <= 0) {

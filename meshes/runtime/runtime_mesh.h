@@ -8,11 +8,11 @@
 
 #include "engine/objects/render_object_base.h"
 #include "math/vector/float4.h"
+#include "meshes/model/material_list.h"
 
 #include <cstdint>
 
 class LightingMaterialClass;
-class MaterialListClass;
 class RuntimeMeshModelClass;
 class TextureClass;
 

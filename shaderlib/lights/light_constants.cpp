@@ -100,7 +100,7 @@ void Send_Fixed_Lights(float (&ambient)[4]) {
 void ShdLibraryClass::Set_Light_Constants(RenderContextClass& context, const float ambient_scale[3],
                                           const DWORD c25[4], const DWORD c26[4]) {
     float ambient[4] = {1.0f, 1.0f, 1.0f, 1.0f};
-    if (const ShdLightSetClass* set = context.Light_Set) {
+    if (const ShdLightSetClass* set = ShdLightSetClass::Of(context)) {
         if (set->Count > 0) {
             Send_Set_Lights(*set, ambient);
         } else {

@@ -3,6 +3,7 @@
 #include "device/state/light_values.h"
 #include "device/textures/texture_formats.h"
 #include "engine/objects/light_object.h"
+#include "engine/scene/render_context.h"
 #include "math/matrix/mat34.h"
 
 #include <algorithm>
@@ -87,6 +88,10 @@ void ShdLocalLightStruct::Init(const ShdLightStruct& light, const Mat34Class& tr
     const Float3Class diffuse = light.Diffuse;
     Direction = local.Length2() != 0.0f ? local : Float3Class(1.0f, 0.0f, 0.0f);
     Diffuse = diffuse;
+}
+
+ShdLightSetClass* ShdLightSetClass::Of(const RenderContextClass& context) {
+    return static_cast<ShdLightSetClass*>(context.Light_Set);
 }
 
 void ShdLightSetClass::Reset(const Float3Class& point, const Float3Class& ambient) {

@@ -4,12 +4,14 @@
 // Lights come from the engine's light objects: attenuated to the lit point, folded into the
 // ambient colour when too dark to count, and completed by a fill light of the opposite hue.
 
+#include "engine/scene/render_light_set.h"
 #include "math/vector/float3.h"
 
 #include <cstdint>
 
 class LightClass;
 class Mat34Class;
+class RenderContextClass;
 struct LightEnvironmentStruct;
 
 struct ShdLightStruct {
@@ -39,7 +41,7 @@ struct ShdLocalLightStruct {
     void Init(const ShdLightStruct& light, const Mat34Class& transform);
 };
 
-class ShdLightSetClass {
+class ShdLightSetClass : public RenderLightSetClass {
 public:
     static constexpr int MAX_LIGHTS = 4;
     // Lights weighed into the fill light's direction and colour.
@@ -56,6 +58,9 @@ public:
     void Compute_Fill_Light();
     // At the end, or over the weakest light when four are held.
     void Insert_Fill_Light();
+
+    // The context's light set, or null: a render context carries only this class's sets.
+    static ShdLightSetClass* Of(const RenderContextClass& context);
 
     // The lights as the device layer's light environment: each light's direction toward it and
     // its diffuse colour, and the summed ambient colour.

@@ -1,15 +1,9 @@
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
 
-#include "engine/assets/asset_manager.h"
+#include "engine/assets/prototype_loader_list.h"
 #include "shaderlib/mesh/shd_mesh.h"
 
 #include <new>
-
-namespace {
-
-ShdMeshAssetLoaderClass Static_Loader;
-
-} // namespace
 
 ShdMeshPrototypeClass::ShdMeshPrototypeClass(ShdMeshClass* mesh) : Mesh(mesh) {
     Mesh->Add_Ref();
@@ -44,12 +38,6 @@ AssetPrototypeClass* ShdMeshAssetLoaderClass::Load(ChunkReaderClass& reader) {
     return prototype;
 }
 
-ShdMeshAssetLoaderClass& ShdMeshAssetLoaderClass::Get_Static_Loader() {
-    return Static_Loader;
-}
-
-void ShdMeshAssetLoaderClass::Register_Loader(OV3DAssetManager* manager) {
-    if (manager != nullptr) {
-        manager->Register_Prototype_Loader(&Static_Loader);
-    }
+void ShdMeshAssetLoaderClass::Register_Loader() {
+    PrototypeLoaderListClass::Append({CHUNK_ID, "shader mesh", Load});
 }

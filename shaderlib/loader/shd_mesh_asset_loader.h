@@ -1,13 +1,12 @@
 #pragma once
-// The prototype loader of shader-mesh chunks (0xB00), one static object that the asset manager
-// registers when it is built, and the prototype it makes: the loaded mesh, cloned for every
-// object made from it.
+// The prototype loader of shader-mesh chunks (0xB00), a row of the prototype loader list, and
+// the prototype it makes: the loaded mesh, cloned for every object made from it.
 
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_prototype.h"
 
 #include <cstdint>
 
-class OV3DAssetManager;
+class ChunkReaderClass;
 class ShdMeshClass;
 
 class ShdMeshPrototypeClass : public AssetPrototypeClass {
@@ -27,17 +26,15 @@ private:
     ShdMeshClass* Mesh;
 };
 
-class ShdMeshAssetLoaderClass : public AssetLoaderClass {
+class ShdMeshAssetLoaderClass {
 public:
     static constexpr uint32_t CHUNK_ID = 0xB00;
 
-    uint32_t Chunk_Type() const { return CHUNK_ID; }
-    uint32_t Chunk_Id() const override { return Chunk_Type(); }
+    static uint32_t Chunk_Type() { return CHUNK_ID; }
     // A prototype of the mesh in the chunk the reader is in; null (the mesh freed) when the
     // mesh does not load.
-    AssetPrototypeClass* Load(ChunkReaderClass& reader) override;
+    static AssetPrototypeClass* Load(ChunkReaderClass& reader);
 
-    // Hands the static loader to the manager's Register_Prototype_Loader.
-    static void Register_Loader(OV3DAssetManager* manager);
-    static ShdMeshAssetLoaderClass& Get_Static_Loader();
+    // Appends the loader's row to the prototype loader list; again, it changes nothing.
+    static void Register_Loader();
 };

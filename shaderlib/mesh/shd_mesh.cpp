@@ -158,7 +158,7 @@ void ShdMeshClass::Render(RenderContextClass& context) {
     if (!Is_Shown()) {
         return;
     }
-    LightSet = context.Light_Set;
+    LightSet = ShdLightSetClass::Of(context);
     context.Camera.Update_Frustum();
     Track_Override(context);
     for (PartSlot& slot : Parts) {

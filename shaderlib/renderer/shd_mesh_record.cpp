@@ -96,8 +96,8 @@ void ShdMeshRecordClass::Build_Buffers() {
 
 void ShdMeshRecordClass::Queue(RenderContextClass& context) {
     Context = &context;
-    if (context.Light_Set != nullptr) {
-        LightSet = *context.Light_Set;
+    if (const ShdLightSetClass* lights = ShdLightSetClass::Of(context)) {
+        LightSet = *lights;
     }
     const int passes = std::min(Peek_Shader()->Get_Pass_Count(), ShdClassRendererClass::MAX_PASSES);
     for (int pass = 0; pass < passes; ++pass) {
@@ -130,7 +130,7 @@ void ShdMeshRecordClass::Render_Pass(int pass) {
     LightSet.Get_Light_Environment(environment);
     DX8Wrapper::Set_Lighting(&environment, false);
     // The shader reads this record's lights through the context while it sets the mesh up.
-    ShdLightSetClass* outer = Context->Light_Set;
+    RenderLightSetClass* outer = Context->Light_Set;
     Context->Light_Set = &LightSet;
     shader->Setup_Mesh(pass, *Context);
     DX8Wrapper::Draw_Triangles(0, Part->Get_Query_Polygon_Count(), 0, Part->Get_Vertex_Count());

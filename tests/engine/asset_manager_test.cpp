@@ -5,7 +5,7 @@
 #include "engine/assets/asset_loader.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/asset_usage_stats.h"
-#include "engine/assets/prototype_loaders.h"
+#include "engine/assets/prototype_loader_list.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/objects/render_object_base.h"
 #include "engine/ov3d.h"
@@ -14,6 +14,7 @@
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/dazzle/dazzle_loader.h"
+#include "meshes/loading/mesh_prototype.h"
 #include "meshes/mesh_hooks.h"
 #include "scene_fixture.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
@@ -29,6 +30,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -139,8 +141,17 @@ TEST_F(AssetManagerTest, RegistersEveryLoaderInOrder) {
         EXPECT_EQ(manager->Get_Loader(i)->Chunk_Id(), expected[i]) << i;
         EXPECT_EQ(manager->Find_Prototype_Loader(expected[i]), manager->Get_Loader(i));
     }
-    EXPECT_EQ(manager->Find_Prototype_Loader(0x900), &Dazzle_Asset_Loader);
-    EXPECT_EQ(manager->Find_Prototype_Loader(0xB00), &ShdMeshAssetLoaderClass::Get_Static_Loader());
+    // The rows of the libraries above: the meshes' own row filled in place, theirs appended.
+    const std::pair<uint32_t, PrototypeLoadFunction> libraries[] = {
+        {0x000, Load_Mesh_Prototype},
+        {0x900, DazzleAssetLoaderClass::Load},
+        {0xB00, ShdMeshAssetLoaderClass::Load}};
+    for (const auto& [chunk_id, load] : libraries) {
+        const auto* loader =
+            static_cast<const ListedAssetLoaderClass*>(manager->Find_Prototype_Loader(chunk_id));
+        ASSERT_NE(loader, nullptr) << chunk_id;
+        EXPECT_EQ(loader->Get_Row().Load, load) << chunk_id;
+    }
     EXPECT_EQ(manager->Find_Prototype_Loader(0x123), nullptr);
     EXPECT_EQ(manager->Get_Prototype_Count(), 0);
     manager.reset();
@@ -156,7 +167,7 @@ TEST_F(AssetManagerTest, FirstRegisteredLoaderOfAnIdWins) {
     manager.Register_Prototype_Loader(&extra);
     manager.Register_Prototype_Loader(nullptr);
     EXPECT_EQ(manager.Get_Loader_Count(), 12);
-    EXPECT_EQ(manager.Find_Prototype_Loader(0x740), &Box_Loader);
+    EXPECT_EQ(manager.Find_Prototype_Loader(0x740), manager.Get_Loader(3));
     EXPECT_EQ(manager.Find_Prototype_Loader(0x5000), &extra);
 }
 

@@ -1,6 +1,7 @@
 // Box and null objects: records and their loaders, world boxes under rotation, collision gating
 // and the display mask.
 #include "engine/assets/asset_manager.h"
+#include "engine/assets/prototype_loader_list.h"
 #include "engine/assets/prototype_loaders.h"
 #include "engine/objects/box_objects.h"
 #include "engine/objects/null_object.h"
@@ -18,7 +19,7 @@
 namespace {
 
 // One chunk of the given id and bytes, read back through the loader.
-AssetPrototypeClass* Load_Chunk(AssetLoaderClass& loader, uint32_t id,
+AssetPrototypeClass* Load_Chunk(PrototypeLoadFunction load, uint32_t id,
                                 const std::vector<uint8_t>& bytes) {
     MemoryFileClass file;
     {
@@ -30,7 +31,7 @@ AssetPrototypeClass* Load_Chunk(AssetLoaderClass& loader, uint32_t id,
     file.Seek(0, FileClass::SEEK_FROM_START);
     ChunkReaderClass reader(&file);
     EXPECT_TRUE(reader.Enter_Chunk());
-    AssetPrototypeClass* prototype = loader.Load(reader);
+    AssetPrototypeClass* prototype = load(reader);
     reader.Leave_Chunk();
     return prototype;
 }
@@ -48,7 +49,7 @@ std::vector<uint8_t> Box_Bytes(uint32_t attributes, const char* name) {
 }
 
 TEST(BoxObjects, RecordAttributesPickTheKindAndCollisionType) {
-    AssetPrototypeClass* prototype = Load_Chunk(Box_Loader, 0x740, Box_Bytes(0x31, "Hull"));
+    AssetPrototypeClass* prototype = Load_Chunk(Load_Box_Prototype, 0x740, Box_Bytes(0x31, "Hull"));
     ASSERT_NE(prototype, nullptr);
     EXPECT_STREQ(prototype->Get_Name(), "Hull");
     EXPECT_EQ(prototype->Get_Class_Id(), 27);
@@ -64,7 +65,7 @@ TEST(BoxObjects, RecordAttributesPickTheKindAndCollisionType) {
     box->Release_Ref();
     delete prototype;
 
-    prototype = Load_Chunk(Box_Loader, 0x740, Box_Bytes(0x10, "Crate"));
+    prototype = Load_Chunk(Load_Box_Prototype, 0x740, Box_Bytes(0x10, "Crate"));
     ASSERT_NE(prototype, nullptr);
     EXPECT_EQ(prototype->Get_Class_Id(), 26);
     delete prototype;
@@ -73,27 +74,27 @@ TEST(BoxObjects, RecordAttributesPickTheKindAndCollisionType) {
 TEST(BoxObjects, MalformedRecordsAreRefusedOrCut) {
     std::vector<uint8_t> short_record = Box_Bytes(0, "Hull");
     short_record.pop_back();
-    EXPECT_EQ(Load_Chunk(Box_Loader, 0x740, short_record), nullptr);
+    EXPECT_EQ(Load_Chunk(Load_Box_Prototype, 0x740, short_record), nullptr);
     std::vector<uint8_t> long_record = Box_Bytes(0, "Hull");
     long_record.push_back(0);
-    EXPECT_EQ(Load_Chunk(Box_Loader, 0x740, long_record), nullptr);
+    EXPECT_EQ(Load_Chunk(Load_Box_Prototype, 0x740, long_record), nullptr);
 
     // A name filling all 32 bytes without a NUL keeps 31 characters.
     std::vector<uint8_t> bytes = Box_Bytes(0, "");
     std::memset(&bytes[8], 'N', 32);
-    AssetPrototypeClass* prototype = Load_Chunk(Box_Loader, 0x740, bytes);
+    AssetPrototypeClass* prototype = Load_Chunk(Load_Box_Prototype, 0x740, bytes);
     ASSERT_NE(prototype, nullptr);
     EXPECT_EQ(std::string(prototype->Get_Name()), std::string(31, 'N'));
     delete prototype;
 
     std::vector<uint8_t> null_bytes(NullRecordStruct::SIZE, 'X');
-    prototype = Load_Chunk(Null_Loader, 0x750, null_bytes);
+    prototype = Load_Chunk(Load_Null_Prototype, 0x750, null_bytes);
     ASSERT_NE(prototype, nullptr);
     EXPECT_EQ(std::string(prototype->Get_Name()), std::string(31, 'X'));
     EXPECT_EQ(prototype->Get_Class_Id(), 22);
     delete prototype;
     null_bytes.resize(47);
-    EXPECT_EQ(Load_Chunk(Null_Loader, 0x750, null_bytes), nullptr);
+    EXPECT_EQ(Load_Chunk(Load_Null_Prototype, 0x750, null_bytes), nullptr);
 }
 
 TEST(BoxObjects, AxisBoxIgnoresRotationAndOrientedBoxTurns) {

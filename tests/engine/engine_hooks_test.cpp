@@ -4,8 +4,10 @@
 // layer and names the libraries' entries that are missing.
 
 #include "device/wrapper/dx8_wrapper.h"
-#include "engine/assets/asset_loader.h"
 #include "engine/assets/asset_manager.h"
+#include "engine/assets/asset_prototype.h"
+#include "engine/assets/prototype_loader_list.h"
+#include "engine/engine_device_hooks.h"
 #include "engine/library_entries.h"
 #include "engine/objects/box_render_obj.h"
 #include "engine/ov3d.h"
@@ -17,9 +19,42 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 namespace {
+
+// The slots of a hooks table, which holds function pointers only, read and cleared without
+// naming its fields.
+template <class Table> constexpr size_t Slot_Count() {
+    static_assert(sizeof(Table) % sizeof(void (*)()) == 0, "function pointers only");
+    return sizeof(Table) / sizeof(void (*)());
+}
+
+template <class Table> bool Slot_Set(const Table& table, size_t slot) {
+    void (*entry)() = nullptr;
+    std::memcpy(&entry, reinterpret_cast<const char*>(&table) + slot * sizeof entry, sizeof entry);
+    return entry != nullptr;
+}
+
+template <class Table> Table Without_Slot(Table table, size_t slot) {
+    std::memset(reinterpret_cast<char*>(&table) + slot * sizeof(void (*)()), 0, sizeof(void (*)()));
+    return table;
+}
+
+template <class Table> bool Same(const Table& a, const Table& b) {
+    return std::memcmp(&a, &b, sizeof(Table)) == 0;
+}
+
+// What a call writes to the debugger output.
+template <class Call> std::string Output_Of(Call call) {
+    std::string output;
+    const win32::DebugOutputSink previous =
+        win32::Set_Debug_Output_Sink([&output](const std::string& text) { output += text; });
+    call();
+    win32::Set_Debug_Output_Sink(previous);
+    return output;
+}
 
 class EngineHooksTest : public ::testing::Test {
 protected:
@@ -36,11 +71,9 @@ protected:
 
     // What OV3D::Init writes to the debugger output.
     static std::string Init_Output() {
-        std::string output;
-        const win32::DebugOutputSink previous =
-            win32::Set_Debug_Output_Sink([&output](const std::string& text) { output += text; });
-        EXPECT_EQ(OV3D::Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234))), 0);
-        win32::Set_Debug_Output_Sink(previous);
+        const std::string output = Output_Of([] {
+            EXPECT_EQ(OV3D::Init(reinterpret_cast<HWND>(static_cast<uintptr_t>(0x1234))), 0);
+        });
         OV3D::Shutdown();
         return output;
     }
@@ -65,14 +98,6 @@ TEST_F(EngineHooksTest, StartUpInstallsTheEnginesEntriesAndNamesWhatTheLibraries
          "asset manager\n"
          "OV3D::Init: no entries from the shader library: call Install_Shader_Library_Hooks() "
          "before creating the asset manager\n"},
-        {"the shader library without its flush",
-         [] {
-             EngineHooksStruct engine = OV3D::Get_Hooks();
-             engine.Shader_Library_Flush = nullptr;
-             OV3D::Set_Hooks(engine);
-         },
-         "OV3D::Init: entries missing from the shader library: Shader_Library_Flush "
-         "(Install_Shader_Library_Hooks() installs them)\n"},
         {"the meshes without their device entries",
          [] {
              DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();
@@ -98,8 +123,54 @@ TEST_F(EngineHooksTest, StartUpInstallsTheEnginesEntriesAndNamesWhatTheLibraries
     }
 }
 
+TEST_F(EngineHooksTest, AnEngineTableMissingSomeOfALibrarysEntriesIsRefused) {
+    const EngineHooksStruct full = OV3D::Get_Hooks();
+    for (size_t slot = 0; slot < Slot_Count<EngineHooksStruct>(); ++slot) {
+        SCOPED_TRACE(slot);
+        ASSERT_TRUE(Slot_Set(full, slot));
+        bool accepted = true;
+        const std::string output =
+            Output_Of([&] { accepted = OV3D::Set_Hooks(Without_Slot(full, slot)); });
+        EXPECT_FALSE(accepted);
+        EXPECT_EQ(output.rfind("OV3D::Set_Hooks: refused, entries missing from the ", 0), 0u)
+            << output;
+        EXPECT_TRUE(Same(OV3D::Get_Hooks(), full));
+    }
+    EngineHooksStruct without_flush = full;
+    without_flush.Shader_Library_Flush = nullptr;
+    EXPECT_EQ(Output_Of([&] { OV3D::Set_Hooks(without_flush); }),
+              "OV3D::Set_Hooks: refused, entries missing from the shader library: "
+              "Shader_Library_Flush (Install_Shader_Library_Hooks() installs them)\n");
+    // All or none: an empty table clears, and a whole one goes back in.
+    EXPECT_TRUE(OV3D::Set_Hooks(EngineHooksStruct{}));
+    EXPECT_TRUE(Same(OV3D::Get_Hooks(), EngineHooksStruct{}));
+    EXPECT_TRUE(OV3D::Set_Hooks(full));
+}
+
+// Every entry of the device table is either the engine's own, which its start-up puts back, or a
+// library's, whose engine table is then refused as it installs it after its device entries.
+TEST_F(EngineHooksTest, ADeviceTableMissingSomeOfALibrarysEntriesIsRefusedWithItsEngineTable) {
+    const DeviceResourceHooksStruct full = DX8Wrapper::Get_Resource_Hooks();
+    const EngineHooksStruct engine = OV3D::Get_Hooks();
+    for (size_t slot = 0; slot < Slot_Count<DeviceResourceHooksStruct>(); ++slot) {
+        SCOPED_TRACE(slot);
+        if (!Slot_Set(full, slot)) {
+            continue;
+        }
+        DX8Wrapper::Set_Resource_Hooks(Without_Slot(full, slot));
+        bool accepted = true;
+        const std::string output = Output_Of([&] { accepted = OV3D::Set_Hooks(engine); });
+        Install_Engine_Device_Hooks();
+        const bool engines_own = Slot_Set(DX8Wrapper::Get_Resource_Hooks(), slot);
+        EXPECT_EQ(accepted, engines_own);
+        EXPECT_EQ(output.empty(), accepted) << output;
+        DX8Wrapper::Set_Resource_Hooks(full);
+    }
+}
+
 TEST_F(EngineHooksTest, WithoutTheLibrariesAboveTheEngineStandsAlone) {
     OV3D::Set_Hooks(EngineHooksStruct{});
+    PrototypeLoaderListClass::Reset();
     {
         OV3DAssetManager manager;
         const uint32_t own[] = {0x000, 0x300, 0x420, 0x740, 0x700, 0x400, 0x600, 0x750};

@@ -1,5 +1,5 @@
 #include "anim_fixtures.h"
-#include "engine/assets/asset_loader.h"
+#include "engine/assets/asset_prototype.h"
 #include "engine/assets/model_records.h"
 #include "engine/assets/prototype_loaders.h"
 #include "engine/hierarchy/hmodel_def.h"

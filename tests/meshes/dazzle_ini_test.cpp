@@ -325,8 +325,8 @@ TEST_F(DazzleIniTest, LoaderReadsNameAndTypeInAnyOrder) {
         MemoryFileClass file(Dazzle_Chunk("Star01", c.type, c.type_first));
         ChunkReaderClass reader(&file);
         ASSERT_TRUE(reader.Enter_Chunk());
-        EXPECT_EQ(Dazzle_Asset_Loader.Chunk_Id(), 0x900u);
-        std::unique_ptr<AssetPrototypeClass> prototype(Dazzle_Asset_Loader.Load(reader));
+        EXPECT_EQ(DazzleAssetLoaderClass::CHUNK_ID, 0x900u);
+        std::unique_ptr<AssetPrototypeClass> prototype(DazzleAssetLoaderClass::Load(reader));
         ASSERT_NE(prototype, nullptr);
         EXPECT_STREQ(prototype->Get_Name(), "Star01");
         EXPECT_EQ(prototype->Get_Class_Id(), 32);

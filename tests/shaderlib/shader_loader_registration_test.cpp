@@ -1,6 +1,7 @@
 #include "shd_mesh_fixture.h"
 
 #include "engine/assets/asset_manager.h"
+#include "engine/assets/prototype_loader_list.h"
 #include "foundation/files/memory_file.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
 #include "shaderlib/mesh/shd_mesh.h"
@@ -13,13 +14,13 @@ namespace {
 TEST(ShaderMeshLoader, RegisteredLastByTheAssetManager) {
     Install_Shader_Library_Hooks();
     OV3DAssetManager manager;
-    ShdMeshAssetLoaderClass& loader = ShdMeshAssetLoaderClass::Get_Static_Loader();
-    EXPECT_EQ(loader.Chunk_Id(), 0xB00u);
-    EXPECT_EQ(loader.Chunk_Type(), 0xB00u);
+    EXPECT_EQ(ShdMeshAssetLoaderClass::Chunk_Type(), 0xB00u);
     ASSERT_GT(manager.Get_Loader_Count(), 0);
-    EXPECT_EQ(manager.Get_Loader(manager.Get_Loader_Count() - 1), &loader);
-    EXPECT_EQ(manager.Find_Prototype_Loader(0xB00), &loader);
-    ShdMeshAssetLoaderClass::Register_Loader(nullptr);
+    const auto* loader = static_cast<const ListedAssetLoaderClass*>(
+        manager.Get_Loader(manager.Get_Loader_Count() - 1));
+    EXPECT_EQ(loader->Chunk_Id(), 0xB00u);
+    EXPECT_EQ(loader->Get_Row().Load, ShdMeshAssetLoaderClass::Load);
+    EXPECT_EQ(manager.Find_Prototype_Loader(0xB00), loader);
 }
 
 TEST(ShaderMeshLoader, AShaderMeshBecomesAPrototypeThatMakesClones) {

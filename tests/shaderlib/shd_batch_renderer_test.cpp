@@ -132,7 +132,8 @@ TEST_F(ShdBatchRendererTest, AMeshQueuedTwiceDrawsOnceWithTheLaterContextAndLigh
     mesh->Render(later_context);
     std::vector<std::pair<const RenderContextClass*, int>> seen;
     shader->On_Setup = [&seen](int, RenderContextClass& context) {
-        seen.emplace_back(&context, context.Light_Set != nullptr ? context.Light_Set->Count : -1);
+        seen.emplace_back(&context,
+                          context.Light_Set != nullptr ? ShdLightSetClass::Of(context)->Count : -1);
     };
     d3d8sim::Clear_Calls();
     ShdLibraryClass::Flush();

@@ -49,7 +49,7 @@ TEST(DazzleLoader, NameAndTypeFromTheirChunks) {
         MemoryFileClass file(std::vector<uint8_t>(file_bytes.begin(), file_bytes.end()));
         ChunkReaderClass reader(&file);
         ASSERT_TRUE(reader.Enter_Chunk()) << c.label;
-        std::unique_ptr<AssetPrototypeClass> prototype(Dazzle_Asset_Loader.Load(reader));
+        std::unique_ptr<AssetPrototypeClass> prototype(DazzleAssetLoaderClass::Load(reader));
         ASSERT_NE(prototype, nullptr) << c.label;
         EXPECT_STREQ(prototype->Get_Name(), c.name) << c.label;
         EXPECT_EQ(static_cast<DazzleAssetPrototypeClass&>(*prototype).Get_Type_Index(), c.type)
