@@ -203,9 +203,11 @@ void MeshBatchClass::Draw_Node(const VisibleNodeStruct& node) {
 void MeshBatchClass::Render(LightingMaterialClass*& held) {
     In_Render_List = false;
     Apply_State(held);
-    // Nodes the bucket holds back stay, in their order, for a later round of this frame.
+    // Nodes the bucket holds back stay, in their order, for a later round of this frame; the
+    // others go back to the pool together.
     VisibleNodeStruct* kept = nullptr;
     VisibleNodeStruct** kept_end = &kept;
+    VisibleNodeStruct* done = nullptr;
     while (VisibleNodeStruct* node = Visible) {
         Visible = node->Next;
         const VertexFormatBucketClass::NodeUseType use = Bucket->Node_Use(node->Owner);
@@ -219,8 +221,10 @@ void MeshBatchClass::Render(LightingMaterialClass*& held) {
             Draw_Node(*node);
         }
         node->Owner->Release_Ref();
-        DX8MeshRenderer::Release_Visible_Node(node);
+        node->Next = done;
+        done = node;
     }
+    DX8MeshRenderer::Release_Visible_Nodes(done);
     Visible = kept;
     if (Visible == nullptr) {
         Lit_Marks = Unlit_Marks = false;

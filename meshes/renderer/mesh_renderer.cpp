@@ -148,6 +148,10 @@ void DX8MeshRenderer::Release_Visible_Node(VisibleNodeStruct* node) {
     Visible_Pool.Release(node);
 }
 
+void DX8MeshRenderer::Release_Visible_Nodes(VisibleNodeStruct* chain) {
+    Visible_Pool.Release_Chain(chain, [](VisibleNodeStruct* node) { return node->Next; });
+}
+
 PassNodeStruct* DX8MeshRenderer::Allocate_Pass_Node() {
     return Pass_Pool.Allocate();
 }
