@@ -33,6 +33,17 @@ public:
         FIELD_COUNT
     };
 
+    // The depth tests, each one below its D3DCMPFUNC.
+    enum DepthCompareType {
+        DEPTH_COMPARE_NEVER,
+        DEPTH_COMPARE_LESS,
+        DEPTH_COMPARE_EQUAL,
+        DEPTH_COMPARE_LEQUAL,
+        DEPTH_COMPARE_GREATER,
+        DEPTH_COMPARE_NOTEQUAL,
+        DEPTH_COMPARE_GEQUAL,
+        DEPTH_COMPARE_ALWAYS
+    };
     enum DstBlendType {
         DST_ZERO,
         DST_ONE,

@@ -10,6 +10,7 @@
 #include "math/matrix/mat44.h"
 
 #include <algorithm>
+#include <bit>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -22,7 +23,6 @@ using Block = DeviceStateBlock;
 
 constexpr DWORD ALL_CHANGED = 0x3FFFF;
 constexpr float ONE_THIRD = 0.33333334f;
-constexpr int INSERTION_SORT_RANGE = 9;
 constexpr int FEW_ASCENDING = 50;
 
 struct SortNode {
@@ -136,44 +136,60 @@ void Insertion_Sort(float* keys, SortingRenderer::SortEntryStruct* entries, int 
     }
 }
 
-void Swap_Pair(float* keys, SortingRenderer::SortEntryStruct* entries, int a, int b) {
-    std::swap(keys[a], keys[b]);
-    std::swap(entries[a], entries[b]);
+// The work arrays of the radix sort: (key bits, first position) items, their second buffer, and
+// the keys and entries as they were.
+std::vector<uint64_t> Items;
+std::vector<uint64_t> Spare_Items;
+std::vector<float> Unsorted_Keys;
+std::vector<SortingRenderer::SortEntryStruct> Unsorted_Entries;
+
+// A key's bits as an unsigned number in the order of the keys (-0 as +0).
+uint32_t Order_Bits(float key) {
+    const uint32_t bits = key == 0.0f ? 0u : std::bit_cast<uint32_t>(key);
+    return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-// Partitions around the last key (keys below, equal, above), recurses into the lower part and
-// loops on the upper part; runs of equal keys are thus settled in one pass.
-void Quick_Sort(float* keys, SortingRenderer::SortEntryStruct* entries, int first, int last) {
-    while (last - first + 1 > INSERTION_SORT_RANGE) {
-        // The median of the first, middle and last keys moves to the end first, so ordered and
-        // organ-pipe runs do not make the partitions lopsided.
-        const int middle = first + (last - first) / 2;
-        if (keys[middle] < keys[first]) {
-            Swap_Pair(keys, entries, middle, first);
+// A least-significant-digit radix sort of the keys, a byte at a time: stable, so equal keys keep
+// their order.
+void Radix_Sort(float* keys, SortingRenderer::SortEntryStruct* entries, int count) {
+    const size_t size = static_cast<size_t>(count);
+    Grow(Items, size);
+    Grow(Spare_Items, size);
+    Grow(Unsorted_Keys, size);
+    Grow(Unsorted_Entries, size);
+    uint32_t starts[4][256] = {};
+    for (size_t k = 0; k < size; ++k) {
+        const uint32_t bits = Order_Bits(keys[k]);
+        Items[k] = uint64_t(bits) << 32 | k;
+        for (int digit = 0; digit < 4; ++digit) {
+            ++starts[digit][(bits >> (8 * digit)) & 0xFF];
         }
-        if (keys[last] < keys[first]) {
-            Swap_Pair(keys, entries, last, first);
-        }
-        if (keys[middle] < keys[last]) {
-            Swap_Pair(keys, entries, middle, last);
-        }
-        const float pivot = keys[last];
-        int below = first;
-        int i = first;
-        int above = last;
-        while (i <= above) {
-            if (keys[i] < pivot) {
-                Swap_Pair(keys, entries, i++, below++);
-            } else if (keys[i] > pivot) {
-                Swap_Pair(keys, entries, i, above--);
-            } else {
-                ++i;
-            }
-        }
-        Quick_Sort(keys, entries, first, below - 1);
-        first = above + 1;
     }
-    Insertion_Sort(keys, entries, first, last);
+    uint64_t* from = Items.data();
+    uint64_t* to = Spare_Items.data();
+    for (int digit = 0; digit < 4; ++digit) {
+        const int shift = 32 + 8 * digit;
+        auto& start = starts[digit];
+        // A digit every key shares moves nothing.
+        if (start[(from[0] >> shift) & 0xFF] == size) {
+            continue;
+        }
+        uint32_t sum = 0;
+        for (uint32_t& slot : start) {
+            sum += std::exchange(slot, sum);
+        }
+        for (size_t k = 0; k < size; ++k) {
+            to[start[(from[k] >> shift) & 0xFF]++] = from[k];
+        }
+        std::swap(from, to);
+    }
+    std::copy(keys, keys + count, Unsorted_Keys.begin());
+    std::copy(entries, entries + count, Unsorted_Entries.begin());
+    for (size_t k = 0; k < size; ++k) {
+        const uint32_t position = static_cast<uint32_t>(from[k]);
+        keys[k] = Unsorted_Keys[position];
+        entries[k] = Unsorted_Entries[position];
+    }
 }
 
 void Draw_Batch() {
@@ -357,6 +373,10 @@ void SortingRenderer::Deinit() {
     Keys = {};
     Entries = {};
     Depths = {};
+    Items = {};
+    Spare_Items = {};
+    Unsorted_Keys = {};
+    Unsorted_Entries = {};
 }
 
 int SortingRenderer::Get_Queued_Count() {
@@ -390,6 +410,6 @@ void SortingRenderer::Sort(float* keys, SortEntryStruct* entries, int count) {
     } else if (ascending < FEW_ASCENDING) {
         Insertion_Sort(keys, entries, 0, count - 1);
     } else {
-        Quick_Sort(keys, entries, 0, count - 1);
+        Radix_Sort(keys, entries, count);
     }
 }

@@ -35,7 +35,9 @@ public:
     static int Get_Node_Count();
     static int Get_Deinit_Count() { return Deinit_Count; }
 
-    // The batch sort on its own (keys increasing; entries move with their keys).
+    // The batch sort on its own (keys increasing; entries move with their keys). Ordered keys
+    // stay, mostly descending ones are reversed, nearly ordered ones insertion-sorted; any other
+    // order is radix-sorted, equal keys keeping their order.
     struct SortEntryStruct {
         uint16_t Index[3];
         uint16_t Node;

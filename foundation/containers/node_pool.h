@@ -40,6 +40,19 @@ public:
         ++Free_Count;
     }
 
+    // Returns a null-terminated chain of nodes, next_of giving each one's successor, under one
+    // lock.
+    template <typename NextOf> void Release_Chain(Node* first, NextOf next_of) {
+        SpinLockerClass locker(Lock);
+        while (first != nullptr) {
+            Node* next = next_of(first);
+            Write_Link(first, Free_Head);
+            Free_Head = first;
+            ++Free_Count;
+            first = next;
+        }
+    }
+
     // Exit routine. Frees every block once, but only when no node is in use any more: a list
     // that still holds nodes (a static destroyed later) keeps valid memory, and the blocks go
     // with the process. Returns true when blocks were freed; after that, calls do nothing.

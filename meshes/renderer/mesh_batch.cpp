@@ -96,6 +96,10 @@ MeshBatchClass::~MeshBatchClass() {
     --Total_Count;
 }
 
+uint32_t MeshBatchClass::Material_Key() const {
+    return ::Material_Key(State.Material);
+}
+
 void MeshBatchClass::Add_Visible_Link(MeshRenderLinkClass* link, Mesh* mesh) {
     VisibleNodeStruct* node = DX8MeshRenderer::Allocate_Visible_Node();
     if (node == nullptr) {
@@ -106,6 +110,7 @@ void MeshBatchClass::Add_Visible_Link(MeshRenderLinkClass* link, Mesh* mesh) {
     node->Owner = mesh;
     node->Next = Visible;
     Visible = node;
+    (mesh->Peek_Light_Environment() != nullptr ? Lit_Marks : Unlit_Marks) = true;
     Bucket->Add_To_Render_List(this);
 }
 
@@ -145,10 +150,17 @@ void MeshBatchClass::Insert_Link(MeshRenderLinkClass* link) {
     link->Batch = this;
 }
 
-void MeshBatchClass::Apply_State() {
+void MeshBatchClass::Apply_State(LightingMaterialClass*& held) {
     DX8Wrapper::Set_Texture(0, State.Textures[0]);
     DX8Wrapper::Set_Texture(1, State.Textures[1]);
-    DX8Wrapper::Set_Material(State.Material);
+    LightingMaterialClass* material = State.Material;
+    if (material != nullptr && held != nullptr && held != material &&
+        DX8Wrapper::Peek_Pending_State().Material == held &&
+        held->Get_CRC() == material->Get_CRC()) {
+        material = held;
+    }
+    DX8Wrapper::Set_Material(material);
+    held = material;
     DX8Wrapper::Set_Shader(ShaderBitsClass(State.Shader));
 }
 
@@ -188,12 +200,14 @@ void MeshBatchClass::Draw_Node(const VisibleNodeStruct& node) {
     }
 }
 
-void MeshBatchClass::Render() {
+void MeshBatchClass::Render(LightingMaterialClass*& held) {
     In_Render_List = false;
-    Apply_State();
-    // Nodes the bucket holds back stay, in their order, for a later round of this frame.
+    Apply_State(held);
+    // Nodes the bucket holds back stay, in their order, for a later round of this frame; the
+    // others go back to the pool together.
     VisibleNodeStruct* kept = nullptr;
     VisibleNodeStruct** kept_end = &kept;
+    VisibleNodeStruct* done = nullptr;
     while (VisibleNodeStruct* node = Visible) {
         Visible = node->Next;
         const VertexFormatBucketClass::NodeUseType use = Bucket->Node_Use(node->Owner);
@@ -207,7 +221,25 @@ void MeshBatchClass::Render() {
             Draw_Node(*node);
         }
         node->Owner->Release_Ref();
-        DX8MeshRenderer::Release_Visible_Node(node);
+        node->Next = done;
+        done = node;
     }
+    DX8MeshRenderer::Release_Visible_Nodes(done);
     Visible = kept;
+    if (Visible == nullptr) {
+        Lit_Marks = Unlit_Marks = false;
+    }
+}
+
+MeshBatchClass::OrderType MeshBatchClass::Get_Order() const {
+    const ShaderBitsClass shader(State.Shader);
+    const int compare = shader.Get_Depth_Compare();
+    const bool nearest_wins = compare == ShaderBitsClass::DEPTH_COMPARE_LESS ||
+                              compare == ShaderBitsClass::DEPTH_COMPARE_LEQUAL;
+    if (!nearest_wins || shader.Get_Depth_Mask() == 0 ||
+        shader.Get_Src_Blend_Func() != ShaderBitsClass::SRC_ONE ||
+        shader.Get_Dst_Blend_Func() != ShaderBitsClass::DST_ZERO || Lit_Marks == Unlit_Marks) {
+        return ORDER_FIXED;
+    }
+    return Lit_Marks ? ORDER_FREE_LIT : ORDER_FREE_UNLIT;
 }

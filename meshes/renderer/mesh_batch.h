@@ -49,10 +49,14 @@ public:
     void Remove_Link(MeshRenderLinkClass* link);
     // Puts the link at the head of the link list and makes this its batch.
     void Insert_Link(MeshRenderLinkClass* link);
-    // Sets the batch's state and draws the marked links; empties the marked list.
-    void Render();
+    // Sets the batch's state and draws the marked links; empties the marked list. held is the
+    // material an earlier batch of this flush left pending (null at first): one with the key of
+    // this batch's material stays, as equal keys send equal states; held becomes the one left.
+    void Render(LightingMaterialClass*& held);
 
     bool Matches(const MeshBatchStateStruct& state) const { return State.Equals(state); }
+    // The material's key (0 without one).
+    uint32_t Material_Key() const;
     const MeshBatchStateStruct& Get_State() const { return State; }
     TextureClass* Peek_Texture(int stage) const { return State.Textures[stage]; }
     LightingMaterialClass* Peek_Material() const { return State.Material; }
@@ -63,13 +67,19 @@ public:
     bool Has_Visible_Links() const { return Visible != nullptr; }
     int Get_Visible_Count() const;
 
+    // How the batch's draws may move among the other batches of its render list: fixed, or free
+    // among neighbours of the same kind: they write depth, keep the nearest fragment and do not
+    // blend, and either every marked mesh brings its own lights or none does.
+    enum OrderType { ORDER_FIXED, ORDER_FREE_LIT, ORDER_FREE_UNLIT };
+    OrderType Get_Order() const;
+
     // Live batches in the program (for tests and statistics).
     static int Get_Total_Count() { return Total_Count; }
 
 private:
     friend class VertexFormatBucketClass;
 
-    void Apply_State();
+    void Apply_State(LightingMaterialClass*& held);
     void Draw_Node(const VisibleNodeStruct& node);
 
     int Pass;
@@ -78,6 +88,14 @@ private:
     VertexFormatBucketClass* Bucket;
     VisibleNodeStruct* Visible = nullptr;
     bool In_Render_List = false;
+    // Whether marked meshes with and without lights of their own are in the visible list.
+    bool Lit_Marks = false;
+    bool Unlit_Marks = false;
+    // Where the batch sits in its batch list, the run of batches with its stage-0 texture there
+    // and the first batch there with its material key; the bucket sets them.
+    int List_Position = 0;
+    int Texture_Group = 0;
+    int Material_Group = 0;
 
     static int Total_Count;
 };

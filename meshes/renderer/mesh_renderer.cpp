@@ -148,6 +148,10 @@ void DX8MeshRenderer::Release_Visible_Node(VisibleNodeStruct* node) {
     Visible_Pool.Release(node);
 }
 
+void DX8MeshRenderer::Release_Visible_Nodes(VisibleNodeStruct* chain) {
+    Visible_Pool.Release_Chain(chain, [](VisibleNodeStruct* node) { return node->Next; });
+}
+
 PassNodeStruct* DX8MeshRenderer::Allocate_Pass_Node() {
     return Pass_Pool.Allocate();
 }
@@ -304,8 +308,11 @@ void DX8MeshRenderer::Flush() {
             it.Peek_Obj()->Render();
         }
     }
-    DX8Wrapper::Set_DX8_Render_State(D3DRS_ZBIAS, MeshDecalSetClass::DECAL_Z_BIAS);
-    Render_Decal_Sets();
+    // The decal bias only where a decal set draws; the bias is left 0 either way.
+    if (Decal_List != nullptr) {
+        DX8Wrapper::Set_DX8_Render_State(D3DRS_ZBIAS, MeshDecalSetClass::DECAL_Z_BIAS);
+        Render_Decal_Sets();
+    }
     DX8Wrapper::Set_DX8_Render_State(D3DRS_ZBIAS, 0);
     for (int i = 0; i < lists.Format_Lists.Get_Count(); ++i) {
         for (TypedObjectListIteratorClass<VertexFormatBucketClass> it(*lists.Format_Lists[i]);

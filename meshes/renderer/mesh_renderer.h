@@ -48,6 +48,8 @@ public:
     // The two node pools.
     static VisibleNodeStruct* Allocate_Visible_Node();
     static void Release_Visible_Node(VisibleNodeStruct* node);
+    // The nodes from chain on, linked by their next fields.
+    static void Release_Visible_Nodes(VisibleNodeStruct* chain);
     static PassNodeStruct* Allocate_Pass_Node();
     static void Release_Pass_Node(PassNodeStruct* node);
 

@@ -10,6 +10,7 @@
 #include "meshes/model/mesh_gap_filler.h"
 #include "meshes/renderer/mesh_renderer.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -214,6 +215,7 @@ void VertexFormatBucketClass::Create_Index_Buffer(const MeshDataClass* model) {
 }
 
 void VertexFormatBucketClass::Insert_Batch(MeshBatchClass* batch, int pass) {
+    Numbers_Stale = true;
     MeshBatchListClass& list = Batch_Lists[pass];
     for (TypedObjectListIteratorClass<MeshBatchClass> it(list); !it.Is_Done(); it.Next()) {
         if (it.Peek_Obj()->Peek_Texture(0) == batch->Peek_Texture(0)) {
@@ -313,11 +315,100 @@ void VertexFormatBucketClass::Build_Batches_And_Links(MeshDataClass* model, int3
     }
 }
 
+void VertexFormatBucketClass::Number_Batches() {
+    std::vector<uint32_t> material_keys;
+    for (MeshBatchListClass& list : Batch_Lists) {
+        material_keys.clear();
+        int position = 0;
+        int texture_group = -1;
+        const TextureClass* texture = nullptr;
+        for (TypedObjectListIteratorClass<MeshBatchClass> it(list); !it.Is_Done(); it.Next()) {
+            MeshBatchClass& batch = *it.Peek_Obj();
+            if (texture_group < 0 || batch.Peek_Texture(0) != texture) {
+                texture = batch.Peek_Texture(0);
+                ++texture_group;
+            }
+            const uint32_t key = batch.Material_Key();
+            const auto found = std::find(material_keys.begin(), material_keys.end(), key);
+            batch.List_Position = position++;
+            batch.Texture_Group = texture_group;
+            batch.Material_Group = static_cast<int>(found - material_keys.begin());
+            if (found == material_keys.end()) {
+                material_keys.push_back(key);
+            }
+        }
+    }
+    Numbers_Stale = false;
+}
+
+void VertexFormatBucketClass::Chain_Materials(std::vector<MeshBatchClass*>::iterator first,
+                                              std::vector<MeshBatchClass*>::iterator last) {
+    for (auto group = first + 1; group < last;) {
+        const MeshBatchClass& previous = **(group - 1);
+        auto end = group + 1;
+        while (end != last && (*end)->Get_Shader() == (*group)->Get_Shader() &&
+               (*end)->Texture_Group == (*group)->Texture_Group) {
+            ++end;
+        }
+        const auto same = std::find_if(group, end, [&](const MeshBatchClass* batch) {
+            return batch->Material_Group == previous.Material_Group;
+        });
+        if (same != end) {
+            std::rotate(group, same, same + 1);
+        }
+        group = end;
+    }
+}
+
+void VertexFormatBucketClass::Order_Render_List(MeshBatchListClass& list) {
+    Render_Order.clear();
+    while (MeshBatchClass* batch = list.Remove_First()) {
+        Render_Order.push_back(batch);
+    }
+    const auto by_state = [](const MeshBatchClass* a, const MeshBatchClass* b) {
+        if (a->Get_Shader() != b->Get_Shader()) {
+            return a->Get_Shader() < b->Get_Shader();
+        }
+        if (a->Texture_Group != b->Texture_Group) {
+            return a->Texture_Group < b->Texture_Group;
+        }
+        if (a->Material_Group != b->Material_Group) {
+            return a->Material_Group < b->Material_Group;
+        }
+        return a->List_Position < b->List_Position;
+    };
+    auto run = Render_Order.begin();
+    while (run != Render_Order.end()) {
+        const MeshBatchClass::OrderType order = (*run)->Get_Order();
+        auto end = run + 1;
+        while (end != Render_Order.end() && (*end)->Get_Order() == order) {
+            ++end;
+        }
+        // The last batch of lit meshes leaves its lights to what follows: it stays last.
+        const auto sorted_end = order == MeshBatchClass::ORDER_FREE_LIT ? end - 1 : end;
+        if (order != MeshBatchClass::ORDER_FIXED && sorted_end - run > 1) {
+            if (Numbers_Stale) {
+                Number_Batches();
+            }
+            std::sort(run, sorted_end, by_state);
+            Chain_Materials(run, sorted_end);
+        }
+        run = end;
+    }
+    for (MeshBatchClass* batch : Render_Order) {
+        list.Append(batch, false);
+    }
+}
+
 void VertexFormatBucketClass::Render_Batches() {
+    LightingMaterialClass* held = nullptr;
     for (MeshBatchListClass& list : Render_Lists) {
+        if (!Sorted) {
+            Order_Render_List(list);
+        }
         MeshBatchListClass later;
         while (MeshBatchClass* batch = list.Remove_First()) {
-            batch->Render();
+            batch->Render(held);
             if (batch->Has_Visible_Links()) {
                 later.Append(batch, false);
             }

@@ -8,6 +8,7 @@
 #include "meshes/renderer/mesh_batch.h"
 
 #include <cstdint>
+#include <vector>
 
 class IndexBufferBaseClass;
 class LightingMaterialClass;
@@ -96,7 +97,9 @@ protected:
     // Sorts the model's polygons into batches and writes their indices; vertex_offset is where
     // its vertices start in the vertex buffer.
     void Build_Batches_And_Links(MeshDataClass* model, int32_t vertex_offset, bool npatches);
-    // Draws the render lists of the four passes and then the pass queue.
+    // Draws the render lists of the four passes and then the pass queue. Unless the bucket is
+    // sorted, each run of neighbours in a render list that may change places is drawn by state:
+    // render-state word, then the batch list's order, materials of one key together.
     void Render_Batches();
 
     MeshBatchListClass Batch_Lists[PASS_COUNT];
@@ -112,8 +115,18 @@ protected:
 private:
     MeshBatchClass* Find_Or_Create_Batch(const MeshBatchStateStruct& state, int pass);
     void Insert_Batch(MeshBatchClass* batch, int pass);
+    // The batches' places, texture runs and material groups in the batch lists.
+    void Number_Batches();
+    void Order_Render_List(MeshBatchListClass& list);
+    // In batches ordered by state, each run of one word and stage-0 texture begins with the
+    // material group the batch before it ends with, where it has one.
+    static void Chain_Materials(std::vector<MeshBatchClass*>::iterator first,
+                                std::vector<MeshBatchClass*>::iterator last);
     template <typename Substitute>
     void Replace_In_Pass(MeshRenderLinkListClass& links, int pass, Substitute substitute);
+
+    bool Numbers_Stale = true;
+    std::vector<MeshBatchClass*> Render_Order;
 
     static int Total_Count;
 };

@@ -75,6 +75,31 @@ TEST(SortingRendererSort, ReversedKeysAreOnlyReversed) {
     EXPECT_EQ(entries[4].Node, 0);
 }
 
+TEST(SortingRendererSort, EqualKeysKeepTheirOrderAmongKeysOutOfOrder) {
+    // Enough keys out of order for the radix path; every key appears eight times, and -0 and
+    // +0 are one key.
+    std::mt19937 random(5);
+    std::vector<float> keys;
+    for (int copy = 0; copy < 8; ++copy) {
+        for (int k = -50; k < 50; ++k) {
+            keys.push_back(k == 0 && copy % 2 == 1 ? -0.0f : float(k) * 0.25f);
+        }
+    }
+    std::shuffle(keys.begin(), keys.end(), random);
+    const int n = static_cast<int>(keys.size());
+    std::vector<Entry> entries(keys.size());
+    for (int i = 0; i < n; ++i) {
+        entries[size_t(i)].Node = uint16_t(i);
+    }
+    SortingRenderer::Sort(keys.data(), entries.data(), n);
+    for (int i = 1; i < n; ++i) {
+        ASSERT_LE(keys[size_t(i - 1)], keys[size_t(i)]);
+        if (keys[size_t(i - 1)] == keys[size_t(i)]) {
+            EXPECT_LT(entries[size_t(i - 1)].Node, entries[size_t(i)].Node) << i;
+        }
+    }
+}
+
 // A strip of triangles along -Z in one buffer: vertex i at depth -i / 10, triangle t over
 // vertices t, t + 1 and t + 2. Triangles: vertices - 2, or fewer so the indices fit 16 bits.
 class Strip {

@@ -481,5 +481,79 @@ TEST_F(MeshRendererTest, ADebuggerDisabledMeshIsSkippedOnlyWhileTheDebugListIsOn
     mesh->Release_Ref();
 }
 
+// Two models over textures a and b, one alpha-tested: four batches. Queued in either order, the
+// draws of opaque batches come out in one order (by state); blended batches
+// (not depth-sorted here) keep the order of first use.
+TEST_F(MeshRendererTest, OpaqueBatchesDrawByStateAndBlendedOnesInOrderOfUse) {
+    struct CaseStruct {
+        const char* Name;
+        bool Blended;
+    };
+    for (const CaseStruct& c : {CaseStruct{"opaque", false}, CaseStruct{"blended", true}}) {
+        OV3D::Set_Sorting_Enabled(!c.Blended);
+        std::vector<Mesh*> meshes;
+        for (int alpha_test = 0; alpha_test < 2; ++alpha_test) {
+            ModelDesc model_desc = Triangles(c.Name + std::to_string(alpha_test), 2);
+            model_desc.Textures = {"a.tga", "b.tga"};
+            model_desc.Stage0 = {0, 1};
+            ShaderDesc shader = Textured_Shader();
+            shader.Alpha_Test = uint8_t(alpha_test);
+            if (c.Blended) {
+                shader.Src_Blend = 2;
+                shader.Dst_Blend = 5;
+            }
+            model_desc.Shaders = {shader};
+            Load({model_desc});
+            meshes.push_back(Create(model_desc.Name.c_str()));
+        }
+        DX8MeshRenderer::Set_Camera(Camera);
+        // The draws' first indices, which tell the links apart.
+        std::vector<std::vector<UINT>> orders;
+        for (const bool reversed : {false, true}) {
+            d3d8sim::Set_Instrumented(true);
+            d3d8sim::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
+            d3d8sim::Clear_Call_Counts();
+            Queue(meshes[reversed ? 1 : 0]);
+            Queue(meshes[reversed ? 0 : 1]);
+            EXPECT_EQ(Flush_Counting_Draws(), 4) << c.Name;
+            orders.emplace_back();
+            for (const d3d8sim::DrawRecord& draw : d3d8sim::Draws(DX8Wrapper::Peek_D3D_Device())) {
+                orders.back().push_back(draw.start_index);
+            }
+            d3d8sim::Set_Instrumented(false);
+        }
+        ASSERT_EQ(orders[0].size(), 4u);
+        // Opaque: the same draws whatever the queue order; blended: the last used first.
+        EXPECT_EQ(orders[0] == orders[1], !c.Blended) << c.Name;
+        for (Mesh* mesh : meshes) {
+            mesh->Release_Ref();
+        }
+    }
+    OV3D::Set_Sorting_Enabled(true);
+}
+
+TEST_F(MeshRendererTest, MaterialsOfOneKeyAreSetOnceForBatchesInARow) {
+    // Two models, each with its own material of the same settings, over different textures.
+    std::vector<Mesh*> meshes;
+    for (const char* name : {"first", "second"}) {
+        ModelDesc model_desc = Triangles(name, 1);
+        model_desc.Textures = {std::string(name) + ".tga"};
+        Load({model_desc});
+        meshes.push_back(Create(name));
+    }
+    DX8MeshRenderer::Set_Camera(Camera);
+    d3d8sim::Set_Instrumented(true);
+    d3d8sim::Clear_Call_Counts();
+    for (Mesh* mesh : meshes) {
+        Queue(mesh);
+    }
+    EXPECT_EQ(Flush_Counting_Draws(), 2);
+    EXPECT_EQ(d3d8sim::Call_Count("SetMaterial"), 1u);
+    d3d8sim::Set_Instrumented(false);
+    for (Mesh* mesh : meshes) {
+        mesh->Release_Ref();
+    }
+}
+
 } // namespace
 } // namespace renderertest
