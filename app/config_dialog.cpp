@@ -15,6 +15,7 @@ ON_WM_QUERYDRAGICON()
 ON_NOTIFY(TCN_SELCHANGE, IDC_TAB, On_Tab_Changed)
 ON_WM_DESTROY()
 ON_MESSAGE(WM_AUTO_RUN, On_Auto_Run)
+ON_MESSAGE(WM_SET_UP_PAGE, On_Set_Up_Pages)
 END_MESSAGE_MAP()
 
 CConfigDialog::CConfigDialog(CWnd* parent) : CDialog(IDD_CONFIG_DIALOG, parent) {
@@ -31,7 +32,11 @@ CConfigDialog::~CConfigDialog() {
 }
 
 CWnd* CConfigDialog::Get_Page(int index) const {
-    return index >= 0 && index < Pages.Get_Count() ? Pages[index] : nullptr;
+    if (index < 0 || index >= Pages.Get_Count() || Pages[index] == nullptr) {
+        return nullptr;
+    }
+    Pages[index]->SendMessage(WM_SET_UP_PAGE, 0, 0);
+    return Pages[index];
 }
 
 void CConfigDialog::DoDataExchange(CDataExchange* pDX) {
@@ -97,6 +102,11 @@ bool CConfigDialog::Report_Save_Failure(const vnconfig::SaveResultStruct& saved)
 }
 
 void CConfigDialog::OnPaint() {
+    // Pages that start slowly (the audio) are set up once the dialog has been drawn.
+    if (!SetUpPosted) {
+        SetUpPosted = true;
+        PostMessage(WM_SET_UP_PAGE, 0, 0);
+    }
     if (!IsIconic()) {
         CDialog::OnPaint();
         return;
@@ -118,8 +128,8 @@ void CConfigDialog::Show_Page(int index) {
     if (CurrentTab >= 0 && CurrentTab < Pages.Get_Count() && Pages[CurrentTab] != nullptr) {
         Pages[CurrentTab]->ShowWindow(SW_HIDE);
     }
-    if (index >= 0 && index < Pages.Get_Count() && Pages[index] != nullptr) {
-        Pages[index]->ShowWindow(SW_SHOW);
+    if (CWnd* page = Get_Page(index)) {
+        page->ShowWindow(SW_SHOW);
     }
     CurrentTab = index;
 }
@@ -136,13 +146,20 @@ void CConfigDialog::On_Tab_Changed(NMHDR*, LRESULT* result) {
 void CConfigDialog::OnDestroy() {
     CDialog::OnDestroy();
     for (int i = 0; i < Pages.Get_Count(); ++i) {
-        if (Pages[i] != nullptr) {
+        if (Get_Page(i) != nullptr) { // a dialog closed before it was drawn still sets them up
             Pages[i]->DestroyWindow();
             delete Pages[i];
             Pages[i] = nullptr;
         }
     }
     Pages.Clear();
+}
+
+LRESULT CConfigDialog::On_Set_Up_Pages(WPARAM, LPARAM) {
+    for (int i = 0; i < Pages.Get_Count(); ++i) {
+        Get_Page(i);
+    }
+    return 0;
 }
 
 LRESULT CConfigDialog::On_Auto_Run(WPARAM, LPARAM) {

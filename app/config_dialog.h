@@ -13,7 +13,7 @@ public:
     explicit CConfigDialog(CWnd* parent = nullptr);
     ~CConfigDialog() override;
 
-    // For tests and the pages.
+    // For tests and the pages; a page is set up before it is handed out.
     CTabCtrl& Get_Tab_Control() { return TabControl; }
     CWnd* Get_Page(int index) const;
     int Get_Page_Count() const { return Pages.Get_Count(); }
@@ -29,6 +29,7 @@ protected:
     void On_Tab_Changed(NMHDR* header, LRESULT* result);
     void OnDestroy();
     LRESULT On_Auto_Run(WPARAM wParam, LPARAM lParam);
+    LRESULT On_Set_Up_Pages(WPARAM wParam, LPARAM lParam);
 
     DECLARE_MESSAGE_MAP()
 
@@ -41,4 +42,5 @@ private:
     HICON Icon = nullptr;
     GrowArrayClass<CWnd*> Pages;
     int CurrentTab = 0;
+    bool SetUpPosted = false;
 };

@@ -1,7 +1,8 @@
 // Start-up of the configuration program against a bare Qt 6 dialog, side by side on a private
 // Xvfb server: the time from exec to the first top-level window mapped, and the peak resident
-// memory up to then (and the processor time, which a busy machine disturbs less). Each start gets
-// an empty home and registry of its own.
+// memory up to then (and the processor time, which a busy machine disturbs less). The first
+// start gets an empty home and registry of its own each time (the program creates the registry
+// file, a synced write); the usual start finds them as an earlier start left them.
 
 #include <benchmark/benchmark.h>
 
@@ -146,8 +147,10 @@ struct Start {
 };
 
 Start Start_Once(const Program& program, const PrivateDisplay& display,
-                 const std::filesystem::path& home) {
-    std::filesystem::remove_all(home);
+                 const std::filesystem::path& home, bool fresh) {
+    if (fresh) {
+        std::filesystem::remove_all(home);
+    }
     std::filesystem::create_directories(home / "config");
     const std::vector<std::string> environment = {
         "DISPLAY=" + display.Name,
@@ -176,7 +179,7 @@ Start Start_Once(const Program& program, const PrivateDisplay& display,
 
 // The configuration program and the bare dialog started in turn, so that both see the same
 // load; the time is the program's, the counters compare the two.
-void BM_Start_To_Window(benchmark::State& state) {
+void Start_To_Window(benchmark::State& state, bool fresh) {
     static PrivateDisplay display;
     if (display.Connection == nullptr) {
         state.SkipWithError("no Xvfb server (scripts/setup installs xvfb)");
@@ -185,11 +188,15 @@ void BM_Start_To_Window(benchmark::State& state) {
     XSelectInput(display.Connection, DefaultRootWindow(display.Connection), SubstructureNotifyMask);
     const std::filesystem::path home =
         std::filesystem::temp_directory_path() / ("vn_startup_bench_" + std::to_string(getpid()));
+    std::filesystem::remove_all(home);
+    if (!fresh) {
+        Start_Once(CONFIGURATION, display, home, true); // leaves the registry
+    }
     Start program_total;
     Start dialog_total;
     for (auto _ : state) {
-        const Start dialog = Start_Once(BARE_DIALOG, display, home);
-        const Start program = Start_Once(CONFIGURATION, display, home);
+        const Start dialog = Start_Once(BARE_DIALOG, display, home, fresh);
+        const Start program = Start_Once(CONFIGURATION, display, home, fresh);
         if (!dialog.Mapped || !program.Mapped) {
             state.SkipWithError("no window appeared");
             break;
@@ -212,6 +219,15 @@ void BM_Start_To_Window(benchmark::State& state) {
         state.counters["memory_ratio"] = program_total.Peak_KiB / dialog_total.Peak_KiB;
     }
 }
-BENCHMARK(BM_Start_To_Window)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_First_Start_To_Window(benchmark::State& state) {
+    Start_To_Window(state, true);
+}
+BENCHMARK(BM_First_Start_To_Window)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
+
+void BM_Usual_Start_To_Window(benchmark::State& state) {
+    Start_To_Window(state, false);
+}
+BENCHMARK(BM_Usual_Start_To_Window)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 
 } // namespace

@@ -18,6 +18,7 @@ constexpr unsigned IDI_SOUND_DRIVER = 134;
 // Private window messages (WM_USER + n).
 constexpr unsigned WM_SAVE_SETTINGS = 1125; // WM_USER + 101
 constexpr unsigned WM_AUTO_RUN = 1126;      // WM_USER + 102
+constexpr unsigned WM_SET_UP_PAGE = 1127;   // WM_USER + 103
 
 // Main dialog (102).
 constexpr int IDC_TAB = 1000;

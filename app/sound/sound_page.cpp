@@ -35,8 +35,11 @@ void CSoundPage::DoDataExchange(CDataExchange* pDX) {
     DDX_Control(pDX, IDC_SOUND_DRIVER_LIST, DriverList);
 }
 
-BOOL CSoundPage::OnInitDialog() {
-    CDialog::OnInitDialog();
+void CSoundPage::Set_Up() {
+    if (IsSetUp) {
+        return;
+    }
+    IsSetUp = true;
 
     OVAudioClass* audio = new OVAudioClass(false);
     audio->Initialize(true, 16, 44100);
@@ -101,7 +104,6 @@ BOOL CSoundPage::OnInitDialog() {
     }
 
     Update_Volume_Sliders();
-    return TRUE;
 }
 
 void CSoundPage::Update_Volume_Sliders() {
@@ -124,7 +126,12 @@ BOOL CSoundPage::OnCommand(WPARAM wParam, LPARAM lParam) {
 }
 
 LRESULT CSoundPage::WindowProc(UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SET_UP_PAGE) {
+        Set_Up();
+        return 0;
+    }
     if (message == WM_SAVE_SETTINGS) {
+        Set_Up();
         // The main dialog learns from the result whether the values were written.
         const vnconfig::SaveResultStruct saved = Save_Settings(vnconfig::SOUND_KEY);
         CDialog::WindowProc(message, wParam, lParam);

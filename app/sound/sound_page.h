@@ -1,14 +1,18 @@
 #pragma once
 // The Sound page: owns the audio manager, shows the 3D providers and the stored audio settings,
-// saves them on WM_SAVE_SETTINGS and runs the sound and music tests.
+// saves them on WM_SAVE_SETTINGS and runs the sound and music tests. The audio starts and the
+// controls are filled on WM_SET_UP_PAGE or the first save, so that the dialog shows first.
 
 #include "app/settings_save.h"
 #include "mfc/afxwin.h"
 
 class CSoundPage : public CDialog {
 public:
-    // Creates the page's window as a child of the parent (the audio starts here).
+    // Creates the page's window as a child of the parent.
     explicit CSoundPage(CWnd* parent);
+
+    // Starts the audio and fills the controls from the stored settings, once.
+    void Set_Up();
 
     // Writes the controls' values under the key.
     vnconfig::SaveResultStruct Save_Settings(const char* key_path);
@@ -18,7 +22,6 @@ public:
 
 protected:
     void DoDataExchange(CDataExchange* pDX) override;
-    BOOL OnInitDialog() override;
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     LRESULT WindowProc(UINT message, WPARAM wParam, LPARAM lParam) override;
     void OnDestroy();
@@ -34,4 +37,5 @@ private:
     CSliderCtrl SoundSlider;
     CSliderCtrl DialogSlider;
     CListCtrl DriverList;
+    bool IsSetUp = false;
 };

@@ -127,6 +127,21 @@ TEST(SoundPage, ShowsItsTextsAndTheProvidersSorted) {
     });
 }
 
+TEST(SoundPage, AudioStartsOnceTheDialogIsDrawnWithoutAnyoneAskingForThePage) {
+    AppSession session;
+    session.Run({}, [](CConfigDialog& dialog) {
+        // The dialog shows first: nothing has been drawn when it starts running.
+        EXPECT_EQ(OVAudioClass::Get_Instance(), nullptr);
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (OVAudioClass::Get_Instance() == nullptr && std::chrono::steady_clock::now() < end) {
+            mfc::Process_Events();
+            Sleep(10);
+        }
+        EXPECT_NE(OVAudioClass::Get_Instance(), nullptr);
+        mfc::user::Click(dialog.GetDlgItem(IDCANCEL));
+    });
+}
+
 struct StoredCase {
     const char* name;
     DWORD stored;
