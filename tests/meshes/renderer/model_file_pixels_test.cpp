@@ -6,6 +6,7 @@
 #include "device/textures/texture.h"
 #include "engine/assets/metal_texture_set.h"
 #include "math/mathlib/math_lib.h"
+#include "support/targa_writer.h"
 #include "tests/engine/anim_fixtures.h"
 #include "tests/engine/model_file_builder.h"
 
@@ -31,23 +32,6 @@ void Expect_Near(uint32_t rgb, int r, int g, int b, const char* what) {
     EXPECT_NEAR(scenetest::Blue(rgb), b, TOLERANCE) << what;
 }
 
-// An uncompressed 32-bit Targa in the working folder: pixels 0xAARRGGBB, top row first.
-void Write_Texture(const char* name, int width, int height, const std::vector<uint32_t>& pixels) {
-    std::vector<uint8_t> bytes(18, 0);
-    bytes[2] = 2;
-    bytes[12] = uint8_t(width);
-    bytes[14] = uint8_t(height);
-    bytes[16] = 32;
-    bytes[17] = 0x28;
-    for (uint32_t p : pixels) {
-        test_bytes::Put32(bytes, p);
-    }
-    FILE* file = std::fopen(name, "wb");
-    ASSERT_NE(file, nullptr) << name;
-    std::fwrite(bytes.data(), 1, bytes.size(), file);
-    std::fclose(file);
-}
-
 // A square mesh named container.name with one texture and an unlit, glowing material.
 ModelDesc Textured_Square(const std::string& container, const std::string& name,
                           const std::string& texture, const Float3Class& center, float half) {
@@ -71,9 +55,10 @@ protected:
         ASSERT_NE(folder, nullptr);
         ASSERT_NE(getcwd(previous_, sizeof(previous_)), nullptr);
         ASSERT_EQ(chdir(folder), 0);
-        Write_Texture("red_green.tga", 4, 2, {RED, RED, GREEN, GREEN, RED, RED, GREEN, GREEN});
-        Write_Texture("blue.tga", 2, 2, {BLUE, BLUE, BLUE, BLUE});
-        Write_Texture("veil.tga", 2, 2, std::vector<uint32_t>(4, VEIL));
+        test_support::Write_Targa("red_green.tga", 4, 2,
+                                  {RED, RED, GREEN, GREEN, RED, RED, GREEN, GREEN});
+        test_support::Write_Targa("blue.tga", 2, 2, {BLUE, BLUE, BLUE, BLUE});
+        test_support::Write_Targa("veil.tga", 2, 2, std::vector<uint32_t>(4, VEIL));
     }
     void TearDown() override {
         RendererTest::TearDown();
@@ -128,7 +113,8 @@ TEST_F(ModelFilePixelsTest, TheSamePictureHoweverManyMeshesShareABatch) {
     std::vector<ModelDesc> model_descs;
     for (int i = 0; i < 6; ++i) {
         const std::string texture = "tile" + std::to_string(i) + ".tga";
-        Write_Texture(texture.c_str(), 4, 2, {RED, RED, GREEN, GREEN, RED, RED, GREEN, GREEN});
+        test_support::Write_Targa(texture.c_str(), 4, 2,
+                                  {RED, RED, GREEN, GREEN, RED, RED, GREEN, GREEN});
         model_descs.push_back(
             Textured_Square("Tiles", "T" + std::to_string(i), texture, Float3Class(0, 0, 0), 0.6f));
     }
