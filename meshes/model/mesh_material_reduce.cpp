@@ -5,6 +5,7 @@
 #include "meshes/model/vertex_color.h"
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -57,20 +58,36 @@ bool Fold_Row(const ColorPresence& p, const LightingMaterialClass& m, Float3Clas
     return false;
 }
 
+// Calls visit once per material of the pass as far as a short memory of the last few tells; for
+// visits whose repeat changes nothing.
+template <typename Visit>
+void For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit) {
+    constexpr size_t REMEMBERED = 8;
+    LightingMaterialClass* recent[REMEMBERED] = {};
+    size_t next = 0;
+    set.For_Each_Pass_Material(pass, [&](LightingMaterialClass* m) {
+        if (std::find(std::begin(recent), std::end(recent), m) == std::end(recent)) {
+            recent[next++ % REMEMBERED] = m;
+            visit(m);
+        }
+    });
+}
+
 } // namespace
 
 void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     bool lighting_may_drop = true;
     const auto presence_of = [this](int pass) {
         ColorPresence presence;
-        For_Each_Pass_Material(pass, [&presence](LightingMaterialClass* m) { Note(presence, m); });
+        For_Each_Distinct_Material(*this, pass,
+                                   [&presence](LightingMaterialClass* m) { Note(presence, m); });
         return presence;
     };
     for (int pass = 0; pass < Pass_Count; ++pass) {
         if (Single_Material[pass] == nullptr && Materials[pass] == nullptr) {
             Single_Material[pass] = new LightingMaterialClass();
         }
-        For_Each_Pass_Material(pass, [this, pass, lighting](LightingMaterialClass* m) {
+        For_Each_Distinct_Material(*this, pass, [this, pass, lighting](LightingMaterialClass* m) {
             Configure_Material(m, pass, lighting);
         });
         if (Colors[0] == nullptr && Colors[1] == nullptr) {
@@ -94,20 +111,32 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         }
         Make_Color_Array_Unique(0);
         uint32_t* colors = Colors[0]->Get_Array();
+        // The fold depends on the material alone: worked out again only when it changes.
+        LightingMaterialClass* folded = nullptr;
+        bool folds = false;
+        Float3Class factor(0, 0, 0);
+        float alpha = 1.0f;
         for (int32_t v = 0; v < Colors[0]->Get_Count(); ++v) {
             LightingMaterialClass* m = Peek_Material(v, pass);
             if (m == nullptr) {
                 continue;
             }
-            Float3Class factor(0, 0, 0);
-            ColorSourceType sources[3] = {};
-            if (Fold_Row(presence, *m, factor, sources)) {
+            if (m != folded) {
+                folded = m;
+                factor = Float3Class(0, 0, 0);
+                ColorSourceType sources[3] = {};
+                folds = Fold_Row(presence, *m, factor, sources);
+                alpha = m->Get_Diffuse_Alpha();
+                if (folds) {
+                    m->Set_Ambient_Color_Source(sources[0]);
+                    m->Set_Diffuse_Color_Source(sources[1]);
+                    m->Set_Emissive_Color_Source(sources[2]);
+                }
+            }
+            if (folds) {
                 const Float4Class c = VertexColor::Unpack(colors[v]);
-                colors[v] = VertexColor::Pack(Float4Class(
-                    c.x * factor.x, c.y * factor.y, c.z * factor.z, c.w * m->Get_Diffuse_Alpha()));
-                m->Set_Ambient_Color_Source(sources[0]);
-                m->Set_Diffuse_Color_Source(sources[1]);
-                m->Set_Emissive_Color_Source(sources[2]);
+                colors[v] = VertexColor::Pack(
+                    Float4Class(c.x * factor.x, c.y * factor.y, c.z * factor.z, c.w * alpha));
             }
             if (!presence.Emissive_Only() && Pass_Count != 1) {
                 lighting_may_drop = false;
