@@ -43,15 +43,15 @@ std::string Name_Field(const uint8_t* field) {
 }
 
 int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count) {
-    const uint32_t taken = ChunkRecords::Read(
-        reader, 12, static_cast<uint32_t>(count), [out](const uint8_t* record, uint32_t i) {
-            float v[3];
-            if (!FiniteNumbers::Get_Floats(record, v, 3)) {
-                return false;
-            }
-            out[i] = Float3Class(v[0], v[1], v[2]);
-            return true;
-        });
+    const uint32_t taken = ChunkRecords::Read(reader, 12, static_cast<uint32_t>(count),
+                                              [out](const uint8_t* record, uint32_t i) {
+                                                  float v[3];
+                                                  if (!FiniteNumbers::Get_Floats(record, v, 3)) {
+                                                      return false;
+                                                  }
+                                                  out[i] = Float3Class(v[0], v[1], v[2]);
+                                                  return true;
+                                              });
     return taken == static_cast<uint32_t>(count) ? MeshShapeClass::LOAD_OK
                                                  : MeshShapeClass::LOAD_ERROR;
 }
@@ -235,8 +235,8 @@ int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
         return LOAD_ERROR;
     }
     const uint32_t count = static_cast<uint32_t>(Polygon_Count);
-    const uint32_t taken = ChunkRecords::Read(
-        reader, TRIANGLE_RECORD, count, [&](const uint8_t* r, uint32_t record) {
+    const uint32_t taken =
+        ChunkRecords::Read(reader, TRIANGLE_RECORD, count, [&](const uint8_t* r, uint32_t record) {
             const auto i = static_cast<int32_t>(record);
             for (int k = 0; k < 3; ++k) {
                 tris[i].I[k] = static_cast<uint16_t>(ByteOrder::Get_U32(r + 4 * k) & 0xFFFF);
@@ -248,9 +248,8 @@ int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
             }
             types[i] = r[12];
             Triangles_Read = i + 1;
-            scratch[i] =
-                Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
-                            ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
+            scratch[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
+                                     ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
             return true;
         });
     if (taken != count) {

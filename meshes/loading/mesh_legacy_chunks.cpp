@@ -202,27 +202,27 @@ int32_t MeshChunkLoaderClass::Read_Legacy_Material_Ids() {
     }
     const TriIndexStruct* triangles = Model.Get_Polygons();
     const auto count = static_cast<uint32_t>(Model.Get_Polygon_Count());
-    const uint32_t taken = ChunkRecords::Read(Reader, 2, count, [&](const uint8_t* bytes,
-                                                                    uint32_t polygon) {
-        const uint16_t id = ByteOrder::Get_U16(bytes);
-        if (id >= State.Legacy.size()) {
-            return true;
-        }
-        const auto p = static_cast<int32_t>(polygon);
-        const LegacyMaterialRecord& r = State.Legacy[id];
-        if (several_shaders) {
-            set.Set_Shader(p, ShaderBitsClass(State.Shaders[static_cast<size_t>(r.Shader)]), 0);
-        }
-        if (several_textures) {
-            set.Set_Texture(p, texture_of(r), 0, 0);
-        }
-        if (several_materials && triangles != nullptr) {
-            for (uint16_t vertex : triangles[p].I) {
-                set.Set_Material(vertex, material_of(r), 0);
+    const uint32_t taken =
+        ChunkRecords::Read(Reader, 2, count, [&](const uint8_t* bytes, uint32_t polygon) {
+            const uint16_t id = ByteOrder::Get_U16(bytes);
+            if (id >= State.Legacy.size()) {
+                return true;
             }
-        }
-        return true;
-    });
+            const auto p = static_cast<int32_t>(polygon);
+            const LegacyMaterialRecord& r = State.Legacy[id];
+            if (several_shaders) {
+                set.Set_Shader(p, ShaderBitsClass(State.Shaders[static_cast<size_t>(r.Shader)]), 0);
+            }
+            if (several_textures) {
+                set.Set_Texture(p, texture_of(r), 0, 0);
+            }
+            if (several_materials && triangles != nullptr) {
+                for (uint16_t vertex : triangles[p].I) {
+                    set.Set_Material(vertex, material_of(r), 0);
+                }
+            }
+            return true;
+        });
     if (taken != count) {
         return MeshDataClass::LOAD_ERROR;
     }

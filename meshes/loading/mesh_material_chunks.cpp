@@ -106,10 +106,11 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Colors() {
     if (set.Peek_Color_Array(0) == nullptr && Model.Get_Vertex_Count() > 0) {
         uint32_t* colors = set.Get_Color_Array(0, true)->Get_Array();
         const auto count = static_cast<uint32_t>(Model.Get_Vertex_Count());
-        if (ChunkRecords::Read(Reader, COLOR_SIZE, count, [colors](const uint8_t* rgba, uint32_t v) {
-                colors[v] = VertexColor::From_RGBA(rgba, 0xFF);
-                return true;
-            }) != count) {
+        if (ChunkRecords::Read(Reader, COLOR_SIZE, count,
+                               [colors](const uint8_t* rgba, uint32_t v) {
+                                   colors[v] = VertexColor::From_RGBA(rgba, 0xFF);
+                                   return true;
+                               }) != count) {
             return MeshDataClass::LOAD_ERROR;
         }
     }

@@ -30,6 +30,41 @@ bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
     return set.Peek_Single_Texture(pass, stage) != nullptr || set.Has_Texture_Array(pass, stage);
 }
 
+// Stores entries of a load list into a per-element array and adds each entry's references in
+// one step when it goes, rather than one atomic step per element.
+template <typename T> class EntryStore {
+public:
+    explicit EntryStore(const std::vector<T*>& list) : List(list) {
+        if (list.size() > SMALL) {
+            Large.assign(list.size(), 0);
+            Owed = Large.data();
+        }
+    }
+    EntryStore(const EntryStore&) = delete;
+    EntryStore& operator=(const EntryStore&) = delete;
+    ~EntryStore() {
+        for (size_t id = 0; id < List.size(); ++id) {
+            if (Owed[id] != 0 && List[id] != nullptr) {
+                List[id]->Add_Refs(Owed[id]);
+            }
+        }
+    }
+
+    // id indexes the list.
+    void Store(SharedObjectArrayClass<T>& array, int32_t index, uint32_t id) {
+        array.Set_Adopted(index, List[id]);
+        ++Owed[id];
+    }
+
+private:
+    static constexpr size_t SMALL = 16;
+
+    const std::vector<T*>& List;
+    int32_t Small[SMALL] = {};
+    std::vector<int32_t> Large;
+    int32_t* Owed = Small;
+};
+
 // Whether a word blends without alpha test.
 bool Sorts(ShaderBitsClass word) {
     return (word.Get_Dst_Blend_Func() != 0) & (word.Get_Alpha_Test() == 0);
@@ -119,11 +154,12 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
         return MeshDataClass::LOAD_OK;
     }
     SharedMaterialArrayClass* materials = nullptr; // made at the first id that names one
+    EntryStore<LightingMaterialClass> store(State.Materials);
     For_Each_Id(Reader, Model.Get_Vertex_Count(), [&](int32_t v, uint32_t vertex_id) {
         if (vertex_id < State.Materials.size()) {
             materials = materials != nullptr ? materials : set.Get_Material_Array(pass, true);
             if (v < materials->Get_Count()) {
-                materials->Set(v, State.Materials[vertex_id]);
+                store.Store(*materials, v, vertex_id);
             }
         }
     });
@@ -209,11 +245,12 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
         return MeshDataClass::LOAD_OK;
     }
     SharedTextureArrayClass* textures = nullptr; // made at the first id that names one
+    EntryStore<TextureClass> store(State.Textures);
     For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
         if (polygon_id != NO_TEXTURE && polygon_id < State.Textures.size()) {
             textures = textures != nullptr ? textures : set.Get_Texture_Array(pass, stage, true);
             if (p < textures->Get_Count()) {
-                textures->Set(p, State.Textures[polygon_id]);
+                store.Store(*textures, p, polygon_id);
             }
         }
     });

@@ -5,7 +5,6 @@
 #include "meshes/model/vertex_color.h"
 
 #include <algorithm>
-#include <iterator>
 
 namespace {
 
@@ -58,19 +57,31 @@ bool Fold_Row(const ColorPresence& p, const LightingMaterialClass& m, Float3Clas
     return false;
 }
 
-// Calls visit once per material of the pass as far as a short memory of the last few tells; for
-// visits whose repeat changes nothing.
+// Calls visit once per material of the pass as far as a memory of the last few tells (for visits
+// whose repeat changes nothing); without a test that mispredicts on every change of material.
 template <typename Visit>
 void For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit) {
-    constexpr size_t REMEMBERED = 8;
-    LightingMaterialClass* recent[REMEMBERED] = {};
+    const SharedMaterialArrayClass* array = set.Peek_Material_Array(pass);
+    if (array == nullptr) {
+        if (LightingMaterialClass* single = set.Peek_Single_Material(pass)) {
+            visit(single);
+        }
+        return;
+    }
+    constexpr size_t REMEMBERED = 4;
+    LightingMaterialClass* recent[REMEMBERED] = {}; // null is never visited
     size_t next = 0;
-    set.For_Each_Pass_Material(pass, [&](LightingMaterialClass* m) {
-        if (std::find(std::begin(recent), std::end(recent), m) == std::end(recent)) {
+    for (int32_t v = 0; v < array->Get_Count(); ++v) {
+        LightingMaterialClass* m = array->Peek(v);
+        bool seen = false;
+        for (LightingMaterialClass* r : recent) {
+            seen |= r == m;
+        }
+        if (!seen) {
             recent[next++ % REMEMBERED] = m;
             visit(m);
         }
-    });
+    }
 }
 
 } // namespace
@@ -111,32 +122,47 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         }
         Make_Color_Array_Unique(0);
         uint32_t* colors = Colors[0]->Get_Array();
-        // The fold depends on the material alone: worked out again only when it changes.
-        LightingMaterialClass* folded = nullptr;
-        bool folds = false;
-        Float3Class factor(0, 0, 0);
-        float alpha = 1.0f;
+        // The fold depends on the material alone: kept for the last few materials.
+        struct Fold {
+            LightingMaterialClass* Material = nullptr;
+            bool Folds = false;
+            Float3Class Factor{0, 0, 0};
+            float Alpha = 1.0f;
+        };
+        constexpr size_t KEPT = 4;
+        Fold folds[KEPT];
+        size_t next = 0;
+        const SharedMaterialArrayClass* materials = Materials[pass];
         for (int32_t v = 0; v < Colors[0]->Get_Count(); ++v) {
-            LightingMaterialClass* m = Peek_Material(v, pass);
+            LightingMaterialClass* m = materials == nullptr         ? Single_Material[pass]
+                                       : v < materials->Get_Count() ? materials->Peek(v)
+                                                                    : nullptr;
             if (m == nullptr) {
                 continue;
             }
-            if (m != folded) {
-                folded = m;
-                factor = Float3Class(0, 0, 0);
+            size_t at = KEPT;
+            for (size_t k = 0; k < KEPT; ++k) {
+                at = folds[k].Material == m ? k : at;
+            }
+            if (at == KEPT) {
+                at = next++ % KEPT;
+                Fold& fold = folds[at];
+                fold.Material = m;
+                fold.Factor = Float3Class(0, 0, 0);
                 ColorSourceType sources[3] = {};
-                folds = Fold_Row(presence, *m, factor, sources);
-                alpha = m->Get_Diffuse_Alpha();
-                if (folds) {
+                fold.Folds = Fold_Row(presence, *m, fold.Factor, sources);
+                fold.Alpha = m->Get_Diffuse_Alpha();
+                if (fold.Folds) {
                     m->Set_Ambient_Color_Source(sources[0]);
                     m->Set_Diffuse_Color_Source(sources[1]);
                     m->Set_Emissive_Color_Source(sources[2]);
                 }
             }
-            if (folds) {
+            const Fold& fold = folds[at];
+            if (fold.Folds) {
                 const Float4Class c = VertexColor::Unpack(colors[v]);
-                colors[v] = VertexColor::Pack(
-                    Float4Class(c.x * factor.x, c.y * factor.y, c.z * factor.z, c.w * alpha));
+                colors[v] = VertexColor::Pack(Float4Class(c.x * fold.Factor.x, c.y * fold.Factor.y,
+                                                          c.z * fold.Factor.z, c.w * fold.Alpha));
             }
             if (!presence.Emissive_Only() && Pass_Count != 1) {
                 lighting_may_drop = false;
