@@ -10,11 +10,14 @@ namespace ChunkRecords {
 
 constexpr uint32_t BLOCK_SIZE = 4096;
 
-// Hands up to count records of size bytes (1 to BLOCK_SIZE) to take(record, index) in file
-// order until take answers false; the number of records taken. Fewer than count when the chunk
+// Hands up to count records of size bytes (1 to BLOCK_SIZE, else none) to take(record, index) in
+// file order until take answers false; the number of records taken. Fewer than count when the chunk
 // or the file ends first or take stopped. Records past the one take refused may have been read.
 template <typename Take>
 uint32_t Read(ChunkReaderClass& reader, uint32_t size, uint32_t count, Take take) {
+    if (size == 0 || size > BLOCK_SIZE) {
+        return 0;
+    }
     alignas(16) uint8_t block[BLOCK_SIZE];
     const uint32_t per_block = BLOCK_SIZE / size;
     uint32_t index = 0;
