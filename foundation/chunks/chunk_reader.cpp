@@ -63,16 +63,7 @@ bool ChunkReaderClass::Leave_Chunk() {
 }
 
 bool ChunkReaderClass::Fits(uint32_t count) const {
-    if (Depth == 0) {
-        return false;
-    }
-    if (uint64_t(Consumed[Depth - 1]) + count > (Headers[Depth - 1].Size & LENGTH_MASK)) {
-        return false;
-    }
-    if (InMicroChunk && uint64_t(MicroConsumed) + count > MicroSize) {
-        return false;
-    }
-    return true;
+    return Depth > 0 && count <= Room();
 }
 
 uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
@@ -105,8 +96,9 @@ uint32_t ChunkReaderClass::Read_Records(void* buffer, uint32_t size, uint32_t co
         return 0;
     }
     const uint32_t fit = Room() / size;
-    const uint64_t bytes = uint64_t(count < fit ? count : fit) * size;
-    if (bytes == 0) { // (never more than the chunk's length, which fits an int32_t)
+    // Never more than the chunk's length, which fits an int32_t.
+    const uint32_t bytes = (count < fit ? count : fit) * size;
+    if (bytes == 0) {
         return 0;
     }
     const int32_t got = File->Read(buffer, static_cast<int32_t>(bytes));
