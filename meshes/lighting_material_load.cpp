@@ -88,6 +88,9 @@ int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
     Flags |= attributes & 0x5u;
     const uint32_t codes[2] = {(attributes >> 16) & 0xFF, (attributes >> 8) & 0xFF};
     for (uint32_t stage = 0; stage < 2; ++stage) {
+        if (!Is_Mapper_Code(codes[stage])) {
+            continue; // (no argument text to parse)
+        }
         const std::unique_ptr<INIClass> ini = Args_Of(args[stage].get());
         UVMapperClass* mapper = Create_Mapper_From_Code(codes[stage], *ini, ARGS_SECTION, stage);
         if (mapper != nullptr) {

@@ -15,6 +15,7 @@
 #include "foundation/streams/crc32.h"
 #include "win32/crt.h"
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string>
@@ -41,10 +42,11 @@ bool Is_Null_Name(const char* name) {
     return name != nullptr && crt::Stricmp(name, "NULL") == 0;
 }
 
-// Adds the element, growing by the array's step when it is full.
+// Adds the element; a full array doubles (at least its step), so n additions copy O(n).
 template <typename T> bool Append(GrowArrayClass<T>& array, const T& value) {
-    if (array.Get_Count() >= array.Get_Capacity() &&
-        !array.Resize(array.Get_Capacity() + array.Get_Growth_Step())) {
+    const int capacity = array.Get_Capacity();
+    if (array.Get_Count() >= capacity &&
+        !array.Resize(capacity + std::max(capacity, array.Get_Growth_Step()))) {
         return false;
     }
     return array.Add(value);

@@ -63,16 +63,7 @@ bool ChunkReaderClass::Leave_Chunk() {
 }
 
 bool ChunkReaderClass::Fits(uint32_t count) const {
-    if (Depth == 0) {
-        return false;
-    }
-    if (uint64_t(Consumed[Depth - 1]) + count > (Headers[Depth - 1].Size & LENGTH_MASK)) {
-        return false;
-    }
-    if (InMicroChunk && uint64_t(MicroConsumed) + count > MicroSize) {
-        return false;
-    }
-    return true;
+    return Depth > 0 && count <= Room();
 }
 
 uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
@@ -85,6 +76,36 @@ uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
     Consumed[Depth - 1] += count;
     MicroConsumed += count;
     return count;
+}
+
+uint32_t ChunkReaderClass::Room() const {
+    if (Depth == 0) {
+        return 0;
+    }
+    const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
+    uint32_t room = Consumed[Depth - 1] < length ? length - Consumed[Depth - 1] : 0;
+    if (InMicroChunk) {
+        const uint32_t micro = MicroConsumed < MicroSize ? MicroSize - MicroConsumed : 0;
+        room = micro < room ? micro : room;
+    }
+    return room;
+}
+
+uint32_t ChunkReaderClass::Read_Records(void* buffer, uint32_t size, uint32_t count) {
+    if (size == 0) {
+        return 0;
+    }
+    const uint32_t fit = Room() / size;
+    // Never more than the chunk's length, which fits an int32_t.
+    const uint32_t bytes = (count < fit ? count : fit) * size;
+    if (bytes == 0) {
+        return 0;
+    }
+    const int32_t got = File->Read(buffer, static_cast<int32_t>(bytes));
+    const uint32_t records = got > 0 ? static_cast<uint32_t>(got) / size : 0;
+    Consumed[Depth - 1] += records * size;
+    MicroConsumed += records * size;
+    return records;
 }
 
 uint32_t ChunkReaderClass::Skip(uint32_t count) {

@@ -41,6 +41,10 @@ public:
     uint32_t Read(T& value) {
         return Read(&value, sizeof(T));
     }
+    // Up to count records of size bytes in one read: as many whole records as the chunk (and
+    // micro chunk) holds and the file delivers; the number read. A record the file ends inside
+    // is not counted, as a short Read is not.
+    uint32_t Read_Records(void* buffer, uint32_t size, uint32_t count);
     uint32_t Skip(uint32_t count);
 
     // Content bytes of the current chunk read or skipped so far.
@@ -53,6 +57,8 @@ private:
     };
 
     bool Fits(uint32_t count) const;
+    // Bytes left in the current chunk and micro chunk.
+    uint32_t Room() const;
 
     FileClass* File;
     uint32_t Depth = 0;

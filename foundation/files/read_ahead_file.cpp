@@ -27,6 +27,18 @@ void ReadAheadFileClass::Advance_Handle(int32_t count) {
     }
 }
 
+void ReadAheadFileClass::Grow_Buffer() {
+    if (BufferSize >= READ_AHEAD_LARGEST_SIZE) {
+        return;
+    }
+    char* larger = new (std::nothrow) char[static_cast<size_t>(BufferSize) * 2];
+    if (larger != nullptr) {
+        delete[] Buffer;
+        Buffer = larger;
+        BufferSize *= 2;
+    }
+}
+
 int32_t ReadAheadFileClass::Seek_Handle(int32_t offset, int32_t origin) {
     Forget_Position();
     const int32_t position = Win32FileClass::Seek(offset, origin);
@@ -86,6 +98,9 @@ int32_t ReadAheadFileClass::Read(void* buffer, int32_t count) {
         ReadPosition = 0;
         Advance_Handle(got);
         return total + got;
+    }
+    if (ReadPosition == BufferSize) {
+        Grow_Buffer(); // the whole block was read: the reader goes straight on
     }
     const int32_t got = Win32FileClass::Read(Buffer, BufferSize);
     ReadPosition = 0;

@@ -5,8 +5,10 @@
 
 #include "foundation/files/win32_file.h"
 
-// Size of the read-ahead block.
+// Size of the read-ahead block; a file read on straight through doubles it at each refill up to
+// the largest size, so a large file costs few system calls.
 constexpr int32_t READ_AHEAD_DEFAULT_SIZE = 16384;
+constexpr int32_t READ_AHEAD_LARGEST_SIZE = 262144;
 
 class ReadAheadFileClass : public Win32FileClass {
 public:
@@ -32,6 +34,8 @@ private:
     void Drop_Buffer();
     // The handle moved on by `count` bytes read.
     void Advance_Handle(int32_t count);
+    // Doubles the block, read through to its end (the old one stays without memory for more).
+    void Grow_Buffer();
     // Seeks the handle and remembers where it landed.
     int32_t Seek_Handle(int32_t offset, int32_t origin);
 

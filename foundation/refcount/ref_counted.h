@@ -24,6 +24,8 @@ public:
     }
 
     int32_t Add_Ref() { return ++NumRefs; }
+    // count references at once (for a loader that stores one object in many places).
+    int32_t Add_Refs(int32_t count) { return NumRefs += count; }
     // Lowers the count and deletes the object at 0; returns the new count.
     int32_t Release_Ref() {
         const int32_t count = --NumRefs;

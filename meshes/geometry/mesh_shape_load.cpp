@@ -4,6 +4,7 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_records.h"
 #include "foundation/files/finite_numbers.h"
 #include "meshes/boxtree/aabtree.h"
 #include "meshes/chunk_bytes.h"
@@ -42,16 +43,17 @@ std::string Name_Field(const uint8_t* field) {
 }
 
 int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count) {
-    for (int32_t i = 0; i < count; ++i) {
-        uint8_t record[12];
-        float v[3];
-        if (reader.Read(record, sizeof(record)) != sizeof(record) ||
-            !FiniteNumbers::Get_Floats(record, v, 3)) {
-            return MeshShapeClass::LOAD_ERROR;
-        }
-        out[i] = Float3Class(v[0], v[1], v[2]);
-    }
-    return MeshShapeClass::LOAD_OK;
+    const uint32_t taken = ChunkRecords::Read(reader, 12, static_cast<uint32_t>(count),
+                                              [out](const uint8_t* record, uint32_t i) {
+                                                  float v[3];
+                                                  if (!FiniteNumbers::Get_Floats(record, v, 3)) {
+                                                      return false;
+                                                  }
+                                                  out[i] = Float3Class(v[0], v[1], v[2]);
+                                                  return true;
+                                              });
+    return taken == static_cast<uint32_t>(count) ? MeshShapeClass::LOAD_OK
+                                                 : MeshShapeClass::LOAD_ERROR;
 }
 
 } // namespace
@@ -211,12 +213,12 @@ int32_t MeshShapeClass::Read_Bone_Indices(ChunkReaderClass& reader) {
                     sizeof(uint16_t) * static_cast<size_t>(Vertex_Count));
     }
     uint16_t* bones = Bone_Indices->Get_Array();
-    for (int32_t i = 0; i < Vertex_Count; ++i) {
-        uint8_t record[BONE_RECORD];
-        if (reader.Read(record, BONE_RECORD) != BONE_RECORD) {
-            return LOAD_ERROR;
-        }
-        bones[i] = ByteOrder::Get_U16(record);
+    const uint32_t count = static_cast<uint32_t>(Vertex_Count);
+    if (ChunkRecords::Read(reader, BONE_RECORD, count, [bones](const uint8_t* record, uint32_t i) {
+            bones[i] = ByteOrder::Get_U16(record);
+            return true;
+        }) != count) {
+        return LOAD_ERROR;
     }
     Flags |= SKINNED;
     return LOAD_OK;
@@ -232,23 +234,26 @@ int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
     if (!scratch.Ensure_Capacity(Polygon_Count)) {
         return LOAD_ERROR;
     }
-    for (int32_t i = 0; i < Polygon_Count; ++i) {
-        uint8_t r[TRIANGLE_RECORD];
-        if (reader.Read(r, TRIANGLE_RECORD) != TRIANGLE_RECORD) {
-            return LOAD_ERROR;
-        }
-        for (int k = 0; k < 3; ++k) {
-            tris[i].I[k] = static_cast<uint16_t>(ByteOrder::Get_U32(r + 4 * k) & 0xFFFF);
-        }
-        if (tris[i].I[0] >= Vertex_Count || tris[i].I[1] >= Vertex_Count ||
-            tris[i].I[2] >= Vertex_Count) {
-            tris[i] = TriIndexStruct{{0, 0, 0}};
-            return LOAD_ERROR;
-        }
-        types[i] = r[12];
-        Triangles_Read = i + 1;
-        scratch[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
-                                 ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
+    const uint32_t count = static_cast<uint32_t>(Polygon_Count);
+    const uint32_t taken =
+        ChunkRecords::Read(reader, TRIANGLE_RECORD, count, [&](const uint8_t* r, uint32_t record) {
+            const auto i = static_cast<int32_t>(record);
+            for (int k = 0; k < 3; ++k) {
+                tris[i].I[k] = static_cast<uint16_t>(ByteOrder::Get_U32(r + 4 * k) & 0xFFFF);
+            }
+            if (tris[i].I[0] >= Vertex_Count || tris[i].I[1] >= Vertex_Count ||
+                tris[i].I[2] >= Vertex_Count) {
+                tris[i] = TriIndexStruct{{0, 0, 0}};
+                return false;
+            }
+            types[i] = r[12];
+            Triangles_Read = i + 1;
+            scratch[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
+                                     ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
+            return true;
+        });
+    if (taken != count) {
+        return LOAD_ERROR;
     }
     Flags &= ~PLANES_STALE;
     return LOAD_OK;
@@ -265,16 +270,17 @@ int32_t MeshShapeClass::Read_Shade_Indices(ChunkReaderClass& reader) {
         }
     }
     int32_t* shade = Shade_Indices->Get_Array();
-    for (int32_t v = 0; v < Vertex_Count; ++v) {
-        uint8_t word[4];
-        if (reader.Read(word, 4) != 4) {
-            return LOAD_ERROR;
-        }
-        const int32_t index = ByteOrder::Get_I32(word);
-        if (index < 0 || index >= Vertex_Count) {
-            return LOAD_ERROR;
-        }
-        shade[v] = index;
+    const uint32_t count = static_cast<uint32_t>(Vertex_Count);
+    const int32_t vertices = Vertex_Count;
+    if (ChunkRecords::Read(reader, 4, count, [shade, vertices](const uint8_t* word, uint32_t v) {
+            const int32_t index = ByteOrder::Get_I32(word);
+            if (index < 0 || index >= vertices) {
+                return false;
+            }
+            shade[v] = index;
+            return true;
+        }) != count) {
+        return LOAD_ERROR;
     }
     return LOAD_OK;
 }

@@ -6,36 +6,60 @@
 #include "foundation/streams/crc32.h"
 #include "math/vector/float2.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <memory>
+
+// count elements of T, left uninitialised; up to 64 bytes of them live in the owner itself, so
+// the arrays of a small mesh cost one allocation each.
+template <typename T> class SmallStorage {
+public:
+    explicit SmallStorage(int32_t count)
+        : Items(count <= INLINE_COUNT ? Inline : new T[static_cast<size_t>(count)]) {}
+    SmallStorage(const SmallStorage&) = delete;
+    SmallStorage& operator=(const SmallStorage&) = delete;
+    ~SmallStorage() {
+        if (Items != Inline) {
+            delete[] Items;
+        }
+    }
+
+    T* Get() const { return Items; }
+    T& operator[](size_t i) const { return Items[i]; }
+
+private:
+    static constexpr int32_t INLINE_COUNT = sizeof(T) < 64 ? int32_t(64 / sizeof(T)) : 1;
+
+    T* Items;
+    T Inline[INLINE_COUNT];
+};
 
 // count elements, left uninitialised.
 template <typename T> class SharedArrayClass : public RefCountedClass {
 public:
-    explicit SharedArrayClass(int32_t count)
-        : Count(count > 0 ? count : 0), Elements(new T[static_cast<size_t>(Count)]) {}
+    explicit SharedArrayClass(int32_t count) : Count(count > 0 ? count : 0), Elements(Count) {}
     SharedArrayClass(const SharedArrayClass&) = delete;
     SharedArrayClass& operator=(const SharedArrayClass&) = delete;
 
     int32_t Get_Count() const { return Count; }
-    T* Get_Array() { return Elements.get(); }
-    const T* Get_Array() const { return Elements.get(); }
+    T* Get_Array() { return Elements.Get(); }
+    const T* Get_Array() const { return Elements.Get(); }
     T& operator[](int32_t i) { return Elements[static_cast<size_t>(i)]; }
     const T& operator[](int32_t i) const { return Elements[static_cast<size_t>(i)]; }
 
 private:
     int32_t Count;
-    std::unique_ptr<T[]> Elements;
+    SmallStorage<T> Elements;
 };
 
 // Entries hold a reference each; a copy adds a reference to every entry.
 template <typename T> class SharedObjectArrayClass : public RefCountedClass {
 public:
-    explicit SharedObjectArrayClass(int32_t count)
-        : Count(count > 0 ? count : 0), Entries(new T*[static_cast<size_t>(Count)]()) {}
+    explicit SharedObjectArrayClass(int32_t count) : Count(count > 0 ? count : 0), Entries(Count) {
+        std::fill(Entries.Get(), Entries.Get() + Count, nullptr);
+    }
     SharedObjectArrayClass(const SharedObjectArrayClass& other)
-        : RefCountedClass(), Count(other.Count), Entries(new T*[static_cast<size_t>(Count)]()) {
+        : RefCountedClass(), Count(other.Count), Entries(Count) {
         for (int32_t i = 0; i < Count; ++i) {
             Entries[i] = other.Entries[i];
             if (Entries[i] != nullptr) {
@@ -72,38 +96,43 @@ public:
         return Entries[index];
     }
     T* Peek(int32_t index) const { return Entries[index]; }
+    // Set for an object whose reference the caller adds (Add_Refs, once for many entries).
+    void Set_Adopted(int32_t index, T* object) {
+        if (Entries[index] != nullptr) {
+            Entries[index]->Release_Ref();
+        }
+        Entries[index] = object;
+    }
 
 private:
     int32_t Count;
-    std::unique_ptr<T*[]> Entries;
+    SmallStorage<T*> Entries;
 };
 
 // Two arrays compare equal when their checksums do.
 class SharedUVArrayClass : public RefCountedClass {
 public:
-    explicit SharedUVArrayClass(int32_t count)
-        : Count(count > 0 ? count : 0), Pairs(new Float2Class[static_cast<size_t>(Count)]) {}
+    explicit SharedUVArrayClass(int32_t count) : Count(count > 0 ? count : 0), Pairs(Count) {}
     SharedUVArrayClass(const SharedUVArrayClass& other)
-        : RefCountedClass(), Count(other.Count), Pairs(new Float2Class[static_cast<size_t>(Count)]),
-          CRC(other.CRC) {
+        : RefCountedClass(), Count(other.Count), Pairs(Count), CRC(other.CRC) {
         if (Count > 0) {
-            std::memcpy(static_cast<void*>(Pairs.get()), other.Pairs.get(),
+            std::memcpy(static_cast<void*>(Pairs.Get()), other.Pairs.Get(),
                         sizeof(Float2Class) * static_cast<size_t>(Count));
         }
     }
     SharedUVArrayClass& operator=(const SharedUVArrayClass&) = delete;
 
     int32_t Get_Count() const { return Count; }
-    Float2Class* Get_Array() { return Pairs.get(); }
-    const Float2Class* Get_Array() const { return Pairs.get(); }
+    Float2Class* Get_Array() { return Pairs.Get(); }
+    const Float2Class* Get_Array() const { return Pairs.Get(); }
     uint32_t Get_CRC() const { return CRC; }
     // CRC-32 of the count x 8 bytes of the pairs.
-    void Update_CRC() { CRC = Compute_CRC32(Pairs.get(), Count * 8, 0); }
+    void Update_CRC() { CRC = Compute_CRC32(Pairs.Get(), Count * 8, 0); }
     bool operator==(const SharedUVArrayClass& other) const { return CRC == other.CRC; }
 
 private:
     int32_t Count;
-    std::unique_ptr<Float2Class[]> Pairs;
+    SmallStorage<Float2Class> Pairs;
     uint32_t CRC = 0;
 };
 

@@ -5,6 +5,7 @@
 #include "bytes/byte_order.h"
 #include "engine/assets/asset_manager.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_records.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/model/mesh_data.h"
@@ -200,27 +201,30 @@ int32_t MeshChunkLoaderClass::Read_Legacy_Material_Ids() {
         set.Set_Single_Shader(ShaderBitsClass(State.Shaders[static_cast<size_t>(first.Shader)]), 0);
     }
     const TriIndexStruct* triangles = Model.Get_Polygons();
-    for (int32_t p = 0; p < Model.Get_Polygon_Count(); ++p) {
-        uint8_t bytes[2];
-        if (Reader.Read(bytes, 2) != 2) {
-            return MeshDataClass::LOAD_ERROR;
-        }
-        const uint16_t id = ByteOrder::Get_U16(bytes);
-        if (id >= State.Legacy.size()) {
-            continue;
-        }
-        const LegacyMaterialRecord& r = State.Legacy[id];
-        if (several_shaders) {
-            set.Set_Shader(p, ShaderBitsClass(State.Shaders[static_cast<size_t>(r.Shader)]), 0);
-        }
-        if (several_textures) {
-            set.Set_Texture(p, texture_of(r), 0, 0);
-        }
-        if (several_materials && triangles != nullptr) {
-            for (uint16_t vertex : triangles[p].I) {
-                set.Set_Material(vertex, material_of(r), 0);
+    const auto count = static_cast<uint32_t>(Model.Get_Polygon_Count());
+    const uint32_t taken =
+        ChunkRecords::Read(Reader, 2, count, [&](const uint8_t* bytes, uint32_t polygon) {
+            const uint16_t id = ByteOrder::Get_U16(bytes);
+            if (id >= State.Legacy.size()) {
+                return true;
             }
-        }
+            const auto p = static_cast<int32_t>(polygon);
+            const LegacyMaterialRecord& r = State.Legacy[id];
+            if (several_shaders) {
+                set.Set_Shader(p, ShaderBitsClass(State.Shaders[static_cast<size_t>(r.Shader)]), 0);
+            }
+            if (several_textures) {
+                set.Set_Texture(p, texture_of(r), 0, 0);
+            }
+            if (several_materials && triangles != nullptr) {
+                for (uint16_t vertex : triangles[p].I) {
+                    set.Set_Material(vertex, material_of(r), 0);
+                }
+            }
+            return true;
+        });
+    if (taken != count) {
+        return MeshDataClass::LOAD_ERROR;
     }
     return MeshDataClass::LOAD_OK;
 }

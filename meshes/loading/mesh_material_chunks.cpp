@@ -3,6 +3,7 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_records.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/loading/mesh_texture_chunk.h"
@@ -29,15 +30,13 @@ bool MeshChunkLoaderClass::Read_Id(uint32_t& id) {
 
 bool MeshChunkLoaderClass::Read_Coords(int32_t count) {
     State.Coords.resize(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i) {
-        uint8_t pair[PAIR_SIZE];
-        if (Reader.Read(pair, PAIR_SIZE) != PAIR_SIZE) {
-            return false;
-        }
-        State.Coords[static_cast<size_t>(i)] =
-            Float2Class(ByteOrder::Get_Float(pair), 1.0f - ByteOrder::Get_Float(pair + 4));
-    }
-    return true;
+    Float2Class* coords = State.Coords.data();
+    return ChunkRecords::Read(Reader, PAIR_SIZE, static_cast<uint32_t>(count),
+                              [coords](const uint8_t* pair, uint32_t i) {
+                                  coords[i] = Float2Class(ByteOrder::Get_Float(pair),
+                                                          1.0f - ByteOrder::Get_Float(pair + 4));
+                                  return true;
+                              }) == static_cast<uint32_t>(count);
 }
 
 int32_t MeshChunkLoaderClass::Read_Material_Info() {
@@ -57,14 +56,14 @@ int32_t MeshChunkLoaderClass::Read_Material_Info() {
 }
 
 int32_t MeshChunkLoaderClass::Read_Shaders() {
-    for (uint32_t i = 0; i < State.Info_Shader_Count; ++i) {
-        uint8_t record[ShaderRecord::SIZE];
-        if (Reader.Read(record, ShaderRecord::SIZE) != ShaderRecord::SIZE) {
-            return MeshDataClass::LOAD_ERROR;
-        }
-        State.Shaders.push_back(ShaderRecord::To_Word(record).Get_Bits());
-    }
-    return MeshDataClass::LOAD_OK;
+    const uint32_t count = State.Info_Shader_Count;
+    return ChunkRecords::Read(Reader, ShaderRecord::SIZE, count,
+                              [this](const uint8_t* record, uint32_t) {
+                                  State.Shaders.push_back(ShaderRecord::To_Word(record).Get_Bits());
+                                  return true;
+                              }) == count
+               ? MeshDataClass::LOAD_OK
+               : MeshDataClass::LOAD_ERROR;
 }
 
 int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
@@ -106,12 +105,13 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Colors() {
     MeshMaterialSetClass& set = Default_Set();
     if (set.Peek_Color_Array(0) == nullptr && Model.Get_Vertex_Count() > 0) {
         uint32_t* colors = set.Get_Color_Array(0, true)->Get_Array();
-        for (int32_t v = 0; v < Model.Get_Vertex_Count(); ++v) {
-            uint8_t rgba[COLOR_SIZE];
-            if (Reader.Read(rgba, COLOR_SIZE) != COLOR_SIZE) {
-                return MeshDataClass::LOAD_ERROR;
-            }
-            colors[v] = VertexColor::From_RGBA(rgba, 0xFF);
+        const auto count = static_cast<uint32_t>(Model.Get_Vertex_Count());
+        if (ChunkRecords::Read(Reader, COLOR_SIZE, count,
+                               [colors](const uint8_t* rgba, uint32_t v) {
+                                   colors[v] = VertexColor::From_RGBA(rgba, 0xFF);
+                                   return true;
+                               }) != count) {
+            return MeshDataClass::LOAD_ERROR;
         }
     }
     set.Set_Diffuse_Source(State.Pass, COLOR_SOURCE_COLOR1);

@@ -4,6 +4,7 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_records.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/model/mesh_data.h"
@@ -27,6 +28,64 @@ bool Has_Shader(const MeshMaterialSetClass& set, int pass) {
 
 bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
     return set.Peek_Single_Texture(pass, stage) != nullptr || set.Has_Texture_Array(pass, stage);
+}
+
+// Stores entries of a load list into a per-element array and adds each entry's references in
+// one step when it goes, rather than one atomic step per element.
+template <typename T> class EntryStore {
+public:
+    explicit EntryStore(const std::vector<T*>& list) : List(list) {
+        if (list.size() > SMALL) {
+            Large.assign(list.size(), 0);
+            Owed = Large.data();
+        }
+    }
+    EntryStore(const EntryStore&) = delete;
+    EntryStore& operator=(const EntryStore&) = delete;
+    ~EntryStore() {
+        for (size_t id = 0; id < List.size(); ++id) {
+            if (Owed[id] != 0 && List[id] != nullptr) {
+                List[id]->Add_Refs(Owed[id]);
+            }
+        }
+    }
+
+    // id indexes the list.
+    void Store(SharedObjectArrayClass<T>& array, int32_t index, uint32_t id) {
+        array.Set_Adopted(index, List[id]);
+        ++Owed[id];
+    }
+
+private:
+    static constexpr size_t SMALL = 16;
+
+    const std::vector<T*>& List;
+    int32_t Small[SMALL] = {};
+    std::vector<int32_t> Large;
+    int32_t* Owed = Small;
+};
+
+// Whether a word blends without alpha test.
+bool Sorts(ShaderBitsClass word) {
+    return (word.Get_Dst_Blend_Func() != 0) & (word.Get_Alpha_Test() == 0);
+}
+
+// Hands take(index, id) each of the up to count u32 ids the chunk holds.
+template <typename Take> void For_Each_Id(ChunkReaderClass& reader, int32_t count, Take take) {
+    ChunkRecords::Read(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
+                       [&take](const uint8_t* bytes, uint32_t i) {
+                           take(static_cast<int32_t>(i), ByteOrder::Get_U32(bytes));
+                           return true;
+                       });
+}
+
+// Hands take(index, rgba) each of the colours the chunk holds for the count entries.
+template <typename Take> void For_Each_Color(ChunkReaderClass& reader, int32_t count, Take take) {
+    ChunkRecords::Read(reader, COLOR_SIZE, count > 0 ? static_cast<uint32_t>(count) : 0,
+                       [&take](const uint8_t* rgba, uint32_t i) {
+                           take(static_cast<int32_t>(i), rgba);
+                           return true;
+                       });
 }
 
 } // namespace
@@ -94,38 +153,47 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
         }
         return MeshDataClass::LOAD_OK;
     }
-    for (int32_t v = 0; v < Model.Get_Vertex_Count() && Read_Id(id); ++v) {
-        if (id < State.Materials.size()) {
-            set.Set_Material(v, State.Material(id), pass);
+    SharedMaterialArrayClass* materials = nullptr; // made at the first id that names one
+    EntryStore<LightingMaterialClass> store(State.Materials);
+    For_Each_Id(Reader, Model.Get_Vertex_Count(), [&](int32_t v, uint32_t vertex_id) {
+        if (vertex_id < State.Materials.size()) {
+            materials = materials != nullptr ? materials : set.Get_Material_Array(pass, true);
+            if (v < materials->Get_Count()) {
+                store.Store(*materials, v, vertex_id);
+            }
         }
-    }
+    });
     return MeshDataClass::LOAD_OK;
 }
 
 int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
     const int pass = State.Pass;
     MeshMaterialSetClass& set = Has_Shader(Default_Set(), pass) ? State.Secondary : Default_Set();
-    const auto stored = [this, pass](ShaderBitsClass word) {
-        if (pass == 0 && Model.Get_Sort_Level() == 0 && word.Get_Dst_Blend_Func() != 0 &&
-            word.Get_Alpha_Test() == 0) {
-            Model.Set_Flags(MeshShapeClass::SORTED, true);
-        }
-    };
+    // A blending word without alpha test in the first pass makes a mesh of sort level 0 sorted.
+    const bool may_sort = pass == 0 && Model.Get_Sort_Level() == 0;
+    bool sorts = false;
     uint32_t id = 0;
     if (Reader.Get_Chunk_Length() == SINGLE_ID) {
         if (Read_Id(id) && State.Has_Shader(id)) {
             const ShaderBitsClass word(State.Shaders[id]);
             set.Set_Single_Shader(word, pass);
-            stored(word);
+            sorts = Sorts(word);
         }
-        return MeshDataClass::LOAD_OK;
+    } else {
+        SharedShaderArrayClass* words = nullptr; // made at the first id that names one
+        For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
+            if (State.Has_Shader(polygon_id)) {
+                const ShaderBitsClass word(State.Shaders[polygon_id]);
+                words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
+                if (p < words->Get_Count()) {
+                    (*words)[p] = word.Get_Bits();
+                }
+                sorts |= Sorts(word);
+            }
+        });
     }
-    for (int32_t p = 0; p < Model.Get_Polygon_Count() && Read_Id(id); ++p) {
-        if (State.Has_Shader(id)) {
-            const ShaderBitsClass word(State.Shaders[id]);
-            set.Set_Shader(p, word, pass);
-            stored(word);
-        }
+    if (may_sort && sorts) {
+        Model.Set_Flags(MeshShapeClass::SORTED, true);
     }
     return MeshDataClass::LOAD_OK;
 }
@@ -139,13 +207,11 @@ int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors() {
     if (fresh || State.Prelit_Chunk == CHUNK_PRELIT_VERTEX_LIT) {
         set.Make_Color_Array_Unique(0);
         SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
-        uint8_t rgba[COLOR_SIZE];
-        for (int32_t v = 0; v < colors->Get_Count() && Reader.Read(rgba, COLOR_SIZE) == COLOR_SIZE;
-             ++v) {
+        For_Each_Color(Reader, colors->Get_Count(), [&](int32_t v, const uint8_t* rgba) {
             const uint32_t old = (*colors)[v];
             (*colors)[v] = fresh ? VertexColor::From_RGBA(rgba, rgba[3])
                                  : (old & 0x00FFFFFFu) | uint32_t(rgba[3]) << 24;
-        }
+        });
     }
     set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
     return MeshDataClass::LOAD_OK;
@@ -158,12 +224,10 @@ int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors() {
     const bool fresh = set.Peek_Color_Array(0) == nullptr;
     set.Make_Color_Array_Unique(0);
     SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
-    uint8_t rgba[COLOR_SIZE];
-    for (int32_t v = 0; v < colors->Get_Count() && Reader.Read(rgba, COLOR_SIZE) == COLOR_SIZE;
-         ++v) {
+    For_Each_Color(Reader, colors->Get_Count(), [&](int32_t v, const uint8_t* rgba) {
         const uint32_t record = VertexColor::From_RGBA(rgba, 0xFF);
         (*colors)[v] = fresh ? record : VertexColor::Modulate_RGB((*colors)[v], record);
-    }
+    });
     set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
     return MeshDataClass::LOAD_OK;
 }
@@ -180,11 +244,16 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
         }
         return MeshDataClass::LOAD_OK;
     }
-    for (int32_t p = 0; p < Model.Get_Polygon_Count() && Read_Id(id); ++p) {
-        if (id != NO_TEXTURE && id < State.Textures.size()) {
-            set.Set_Texture(p, State.Texture(id), pass, stage);
+    SharedTextureArrayClass* textures = nullptr; // made at the first id that names one
+    EntryStore<TextureClass> store(State.Textures);
+    For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
+        if (polygon_id != NO_TEXTURE && polygon_id < State.Textures.size()) {
+            textures = textures != nullptr ? textures : set.Get_Texture_Array(pass, stage, true);
+            if (p < textures->Get_Count()) {
+                store.Store(*textures, p, polygon_id);
+            }
         }
-    }
+    });
     return MeshDataClass::LOAD_OK;
 }
 

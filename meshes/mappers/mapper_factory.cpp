@@ -45,9 +45,13 @@ static_assert(sizeof(MAKERS) / sizeof(MAKERS[0]) == 21);
 
 } // namespace
 
+bool Is_Mapper_Code(uint32_t code) {
+    return code < sizeof(MAKERS) / sizeof(MAKERS[0]) && MAKERS[code] != nullptr;
+}
+
 UVMapperClass* Create_Mapper_From_Code(uint32_t code, const INIClass& args, const char* section,
                                        uint32_t stage) {
-    if (code >= sizeof(MAKERS) / sizeof(MAKERS[0]) || MAKERS[code] == nullptr) {
+    if (!Is_Mapper_Code(code)) {
         return nullptr;
     }
     return MAKERS[code](args, section, stage);

@@ -6,6 +6,9 @@
 
 class INIClass;
 
+// Whether the code names a mapper.
+bool Is_Mapper_Code(uint32_t code);
+
 // A new mapper with one reference, or null.
 UVMapperClass* Create_Mapper_From_Code(uint32_t code, const INIClass& args, const char* section,
                                        uint32_t stage);

@@ -57,20 +57,48 @@ bool Fold_Row(const ColorPresence& p, const LightingMaterialClass& m, Float3Clas
     return false;
 }
 
+// Calls visit once per material of the pass as far as a memory of the last few tells (for visits
+// whose repeat changes nothing); without a test that mispredicts on every change of material.
+template <typename Visit>
+void For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit) {
+    const SharedMaterialArrayClass* array = set.Peek_Material_Array(pass);
+    if (array == nullptr) {
+        if (LightingMaterialClass* single = set.Peek_Single_Material(pass)) {
+            visit(single);
+        }
+        return;
+    }
+    constexpr size_t REMEMBERED = 4;
+    LightingMaterialClass* recent[REMEMBERED] = {}; // null is never visited
+    size_t next = 0;
+    for (int32_t v = 0; v < array->Get_Count(); ++v) {
+        LightingMaterialClass* m = array->Peek(v);
+        bool seen = false;
+        for (LightingMaterialClass* r : recent) {
+            seen |= r == m;
+        }
+        if (!seen) {
+            recent[next++ % REMEMBERED] = m;
+            visit(m);
+        }
+    }
+}
+
 } // namespace
 
 void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     bool lighting_may_drop = true;
     const auto presence_of = [this](int pass) {
         ColorPresence presence;
-        For_Each_Pass_Material(pass, [&presence](LightingMaterialClass* m) { Note(presence, m); });
+        For_Each_Distinct_Material(*this, pass,
+                                   [&presence](LightingMaterialClass* m) { Note(presence, m); });
         return presence;
     };
     for (int pass = 0; pass < Pass_Count; ++pass) {
         if (Single_Material[pass] == nullptr && Materials[pass] == nullptr) {
             Single_Material[pass] = new LightingMaterialClass();
         }
-        For_Each_Pass_Material(pass, [this, pass, lighting](LightingMaterialClass* m) {
+        For_Each_Distinct_Material(*this, pass, [this, pass, lighting](LightingMaterialClass* m) {
             Configure_Material(m, pass, lighting);
         });
         if (Colors[0] == nullptr && Colors[1] == nullptr) {
@@ -94,20 +122,47 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         }
         Make_Color_Array_Unique(0);
         uint32_t* colors = Colors[0]->Get_Array();
+        // The fold depends on the material alone: kept for the last few materials.
+        struct Fold {
+            LightingMaterialClass* Material = nullptr;
+            bool Folds = false;
+            Float3Class Factor{0, 0, 0};
+            float Alpha = 1.0f;
+        };
+        constexpr size_t KEPT = 4;
+        Fold folds[KEPT];
+        size_t next = 0;
+        const SharedMaterialArrayClass* materials = Materials[pass];
         for (int32_t v = 0; v < Colors[0]->Get_Count(); ++v) {
-            LightingMaterialClass* m = Peek_Material(v, pass);
+            LightingMaterialClass* m = materials == nullptr         ? Single_Material[pass]
+                                       : v < materials->Get_Count() ? materials->Peek(v)
+                                                                    : nullptr;
             if (m == nullptr) {
                 continue;
             }
-            Float3Class factor(0, 0, 0);
-            ColorSourceType sources[3] = {};
-            if (Fold_Row(presence, *m, factor, sources)) {
+            size_t at = KEPT;
+            for (size_t k = 0; k < KEPT; ++k) {
+                at = folds[k].Material == m ? k : at;
+            }
+            if (at == KEPT) {
+                at = next++ % KEPT;
+                Fold& fold = folds[at];
+                fold.Material = m;
+                fold.Factor = Float3Class(0, 0, 0);
+                ColorSourceType sources[3] = {};
+                fold.Folds = Fold_Row(presence, *m, fold.Factor, sources);
+                fold.Alpha = m->Get_Diffuse_Alpha();
+                if (fold.Folds) {
+                    m->Set_Ambient_Color_Source(sources[0]);
+                    m->Set_Diffuse_Color_Source(sources[1]);
+                    m->Set_Emissive_Color_Source(sources[2]);
+                }
+            }
+            const Fold& fold = folds[at];
+            if (fold.Folds) {
                 const Float4Class c = VertexColor::Unpack(colors[v]);
-                colors[v] = VertexColor::Pack(Float4Class(
-                    c.x * factor.x, c.y * factor.y, c.z * factor.z, c.w * m->Get_Diffuse_Alpha()));
-                m->Set_Ambient_Color_Source(sources[0]);
-                m->Set_Diffuse_Color_Source(sources[1]);
-                m->Set_Emissive_Color_Source(sources[2]);
+                colors[v] = VertexColor::Pack(Float4Class(c.x * fold.Factor.x, c.y * fold.Factor.y,
+                                                          c.z * fold.Factor.z, c.w * fold.Alpha));
             }
             if (!presence.Emissive_Only() && Pass_Count != 1) {
                 lighting_may_drop = false;

@@ -20,7 +20,9 @@ inline Float4Class Unpack(uint32_t argb) {
 // A value that is not a number gives 0.
 inline uint32_t Channel(float value) {
     const float scaled = value * 255.0f;
-    return !(scaled > 0.0f) ? 0u : (scaled >= 255.0f ? 255u : static_cast<uint32_t>(scaled));
+    // Clamped as selects rather than branches: colours come in no order a predictor can follow.
+    const float low = scaled > 0.0f ? scaled : 0.0f;
+    return static_cast<uint32_t>(low < 255.0f ? low : 255.0f);
 }
 
 inline uint32_t Pack(const Float4Class& c) {

@@ -1,4 +1,6 @@
+#include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_records.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/read_ahead_file.h"
 #include "support/temp_dir.h"
@@ -243,6 +245,74 @@ TEST_F(ChunkTest, ReadsAndSkipsAreBoundedByTheChunkAndTheMicroChunk) {
     EXPECT_EQ("zw", std::string(buffer, 2));
     EXPECT_TRUE(reader.Leave_Chunk());
     EXPECT_FALSE(reader.Enter_Chunk());
+}
+
+TEST_F(ChunkTest, RecordsAreReadWholeUpToTheChunkTheMicroChunkAndTheFileEnd) {
+    // Chunk 7: three 2-byte records and a stray byte; chunk 8: a micro chunk of 3 bytes; chunk 9
+    // claims 10 bytes of which the file holds 5.
+    const Bytes bytes = {7,   0, 0, 0, 7,  0, 0, 0, 'a', 'b', 'c', 'd', 'e', 'f',
+                         'g', 8, 0, 0, 0,  5, 0, 0, 0,   1,   3,   'h', 'i', 'j',
+                         9,   0, 0, 0, 10, 0, 0, 0, 'k', 'l', 'm', 'n', 'o'};
+    Win32FileClass file(Write_File(bytes).c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    ChunkReaderClass reader(&file);
+    char buffer[16] = {};
+    EXPECT_EQ(0u, reader.Read_Records(buffer, 2, 4)); // nothing entered
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(3u, reader.Read_Records(buffer, 2, 5));
+    EXPECT_EQ("abcdef", std::string(buffer, 6));
+    EXPECT_EQ(6u, reader.Get_Consumed());
+    EXPECT_EQ(0u, reader.Read_Records(buffer, 2, 1)); // one byte left
+    EXPECT_TRUE(reader.Leave_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    ASSERT_TRUE(reader.Enter_Micro_Chunk());
+    EXPECT_EQ(1u, reader.Read_Records(buffer, 2, 4)); // the micro chunk holds one and a half
+    EXPECT_EQ("hi", std::string(buffer, 2));
+    EXPECT_TRUE(reader.Leave_Micro_Chunk());
+    EXPECT_TRUE(reader.Leave_Chunk());
+    ASSERT_TRUE(reader.Enter_Chunk());
+    EXPECT_EQ(2u, reader.Read_Records(buffer, 2, 5)); // the file ends inside the third
+    EXPECT_EQ("klmn", std::string(buffer, 4));
+    EXPECT_EQ(4u, reader.Get_Consumed());
+}
+
+TEST_F(ChunkTest, RecordBlocksHandOverEveryRecordInOrderUntilOneIsRefused) {
+    // 3000 four-byte records, each holding its index: more than one block.
+    constexpr uint32_t RECORDS = 3000;
+    constexpr uint32_t NONE = UINT32_MAX;
+    Bytes bytes = {4, 0, 0, 0};
+    test_bytes::Put32(bytes, RECORDS * 4);
+    for (uint32_t i = 0; i < RECORDS; ++i) {
+        test_bytes::Put32(bytes, i);
+    }
+    const std::string name = Write_File(bytes);
+    struct Row {
+        uint32_t count;
+        uint32_t refused;
+        uint32_t taken;
+    };
+    const Row rows[] = {{RECORDS, NONE, RECORDS},
+                        {RECORDS + 5, NONE, RECORDS},
+                        {RECORDS, 2500, 2500},
+                        {RECORDS, 0, 0},
+                        {0, NONE, 0}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.count);
+        SCOPED_TRACE(row.refused);
+        ReadAheadFileClass file(name.c_str());
+        ASSERT_EQ(1, file.Open(FileClass::READ));
+        ChunkReaderClass reader(&file);
+        ASSERT_TRUE(reader.Enter_Chunk());
+        uint32_t next = 0;
+        bool in_order = true;
+        const uint32_t taken =
+            ChunkRecords::Read(reader, 4, row.count, [&](const uint8_t* record, uint32_t i) {
+                in_order = in_order && i == next++ && ByteOrder::Get_U32(record) == i;
+                return i != row.refused;
+            });
+        EXPECT_EQ(row.taken, taken);
+        EXPECT_TRUE(in_order);
+    }
 }
 
 TEST_F(ChunkTest, LeavingAnUnreadChunkCountsItWhole) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -115,6 +116,32 @@ TEST(ReadAheadFile, ReadsAcrossBlocksAndBypassesForLargeRequests) {
     EXPECT_EQ(bytes, got);
     EXPECT_EQ(0, file.Read(buffer, 10));
     EXPECT_EQ(50000, file.Tell());
+}
+
+TEST(ReadAheadFile, ABlockReadToItsEndDoublesUpToTheLargestSize) {
+    TempDir dir;
+    const std::string bytes = Pattern(1 << 20);
+    std::string name = dir.Write("big.bin", bytes);
+    ReadAheadFileClass file(name.c_str());
+    ASSERT_EQ(1, file.Open(FileClass::READ));
+    std::string got;
+    std::vector<int32_t> blocks; // the block size seen at each refill
+    char buffer[4096];
+    while (true) {
+        const int32_t before = file.Get_Buffered_Bytes();
+        const int32_t n = file.Read(buffer, sizeof(buffer));
+        if (n <= 0) {
+            break;
+        }
+        got.append(buffer, static_cast<size_t>(n));
+        if (before == 0) {
+            blocks.push_back(file.Get_Buffered_Bytes() + n);
+        }
+    }
+    EXPECT_EQ(bytes, got);
+    ASSERT_GE(blocks.size(), 6u);
+    const std::vector<int32_t> first(blocks.begin(), blocks.begin() + 6);
+    EXPECT_EQ((std::vector<int32_t>{16384, 32768, 65536, 131072, 262144, 262144}), first);
 }
 
 TEST(ReadAheadFile, ShortFileAndWindows) {
