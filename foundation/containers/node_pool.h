@@ -33,6 +33,19 @@ public:
         return node;
     }
 
+    // Up to count nodes into out under one lock; returns how many (fewer only when no block
+    // could be allocated).
+    int Allocate_Many(Node** out, int count) {
+        SpinLockerClass locker(Lock);
+        int taken = 0;
+        while (taken < count && (Free_Head != nullptr || Add_Block())) {
+            out[taken++] = Free_Head;
+            Free_Head = Read_Link(Free_Head);
+            --Free_Count;
+        }
+        return taken;
+    }
+
     void Release(Node* node) {
         SpinLockerClass locker(Lock);
         Write_Link(node, Free_Head);

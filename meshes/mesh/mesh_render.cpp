@@ -91,13 +91,18 @@ void Mesh::Render(RenderContextClass& context) {
     const uint32_t override_flags = *context.Peek_Override_Flags();
     bool queued = false;
     if (Draws_Base_Passes(override_flags, *Model)) {
+        int32_t marks = 0;
         for (TypedObjectListIteratorClass<MeshRenderLinkClass> it(Model->Peek_Render_Links());
              !it.Is_Done(); it.Next()) {
             MeshRenderLinkClass* link = it.Peek_Obj();
             if (link->Batch != nullptr) {
-                link->Batch->Add_Visible_Link(link, this);
+                marks += link->Batch->Add_Visible_Link(link, this) ? 1 : 0;
                 queued = true;
             }
+        }
+        // One reference per mark, added together.
+        if (marks != 0) {
+            Add_Refs(marks);
         }
     }
     const bool translucent = Is_Translucent() != 0;

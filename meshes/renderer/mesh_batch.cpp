@@ -100,18 +100,18 @@ uint32_t MeshBatchClass::Material_Key() const {
     return ::Material_Key(State.Material);
 }
 
-void MeshBatchClass::Add_Visible_Link(MeshRenderLinkClass* link, Mesh* mesh) {
+bool MeshBatchClass::Add_Visible_Link(MeshRenderLinkClass* link, Mesh* mesh) {
     VisibleNodeStruct* node = DX8MeshRenderer::Allocate_Visible_Node();
     if (node == nullptr) {
-        return;
+        return false;
     }
-    mesh->Add_Ref();
     node->Link = link;
     node->Owner = mesh;
     node->Next = Visible;
     Visible = node;
     (mesh->Peek_Light_Environment() != nullptr ? Lit_Marks : Unlit_Marks) = true;
     Bucket->Add_To_Render_List(this);
+    return true;
 }
 
 int MeshBatchClass::Get_Visible_Count() const {
@@ -164,7 +164,7 @@ void MeshBatchClass::Apply_State(LightingMaterialClass*& held) {
     DX8Wrapper::Set_Shader(ShaderBitsClass(State.Shader));
 }
 
-void MeshBatchClass::Draw_Node(const VisibleNodeStruct& node) {
+void MeshBatchClass::Draw_Node(const VisibleNodeStruct& node, bool debug_list) {
     Mesh& mesh = *node.Owner;
     const MeshRenderLinkClass& link = *node.Link;
     const MeshDataClass& model = *link.Model;
@@ -179,7 +179,7 @@ void MeshBatchClass::Draw_Node(const VisibleNodeStruct& node) {
     } else {
         DX8Wrapper::Set_Transform(D3DTS_WORLD, Mat44Class(world));
     }
-    if (Is_Mesh_Debug_List_Enabled() && mesh.Is_Disabled_By_Debugger()) {
+    if (debug_list && mesh.Is_Disabled_By_Debugger()) {
         return;
     }
     DeviceStateBlock& pending = DX8Wrapper::Peek_Pending_State();
@@ -208,9 +208,13 @@ void MeshBatchClass::Render(LightingMaterialClass*& held) {
     VisibleNodeStruct* kept = nullptr;
     VisibleNodeStruct** kept_end = &kept;
     VisibleNodeStruct* done = nullptr;
+    // Only skinned buckets hold nodes back or drop them.
+    const bool skinned = Bucket->Is_Skinned();
+    const bool debug_list = Is_Mesh_Debug_List_Enabled();
     while (VisibleNodeStruct* node = Visible) {
         Visible = node->Next;
-        const VertexFormatBucketClass::NodeUseType use = Bucket->Node_Use(node->Owner);
+        const VertexFormatBucketClass::NodeUseType use =
+            skinned ? Bucket->Node_Use(node->Owner) : VertexFormatBucketClass::NODE_DRAW;
         if (use == VertexFormatBucketClass::NODE_KEEP) {
             node->Next = nullptr;
             *kept_end = node;
@@ -218,7 +222,7 @@ void MeshBatchClass::Render(LightingMaterialClass*& held) {
             continue;
         }
         if (use == VertexFormatBucketClass::NODE_DRAW) {
-            Draw_Node(*node);
+            Draw_Node(*node, debug_list);
         }
         node->Owner->Release_Ref();
         node->Next = done;

@@ -43,7 +43,9 @@ public:
     ~MeshBatchClass() override;
 
     // Marks the link for drawing in this frame and puts the batch in its bucket's render list.
-    void Add_Visible_Link(MeshRenderLinkClass* link, Mesh* mesh);
+    // Returns whether it was marked: the mark then holds one reference to the mesh, which the
+    // caller adds (one Add_Refs for all the marks of a mesh).
+    bool Add_Visible_Link(MeshRenderLinkClass* link, Mesh* mesh);
     // The link's destructor calls this; a batch that loses its last link leaves its bucket and
     // waits for DX8MeshRenderer::Free_Empty_Batches.
     void Remove_Link(MeshRenderLinkClass* link);
@@ -80,7 +82,8 @@ private:
     friend class VertexFormatBucketClass;
 
     void Apply_State(LightingMaterialClass*& held);
-    void Draw_Node(const VisibleNodeStruct& node);
+    // debug_list: whether the mesh debug list is on (meshes it disables are not drawn).
+    void Draw_Node(const VisibleNodeStruct& node, bool debug_list);
 
     int Pass;
     MeshBatchStateStruct State;

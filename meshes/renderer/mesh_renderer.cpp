@@ -41,6 +41,15 @@ RendererListsStruct& Lists() {
 constinit NodePoolClass<VisibleNodeStruct> Visible_Pool;
 constinit NodePoolClass<PassNodeStruct> Pass_Pool;
 
+// Visible nodes taken from the pool in bulk for the frame's marks, so that a mark takes no lock.
+// Only the thread that renders and flushes uses it, as it does the batches' visible lists.
+struct SpareNodesStruct {
+    static constexpr int CAPACITY = 64;
+    VisibleNodeStruct* Nodes[CAPACITY] = {};
+    int Count = 0;
+};
+constinit SpareNodesStruct Spare_Visible_Nodes;
+
 void Delete_Buckets(BucketListClass* list) {
     while (VertexFormatBucketClass* bucket = list->Remove_First()) {
         delete bucket;
@@ -141,7 +150,14 @@ void DX8MeshRenderer::Queue_Emptied_Bucket(VertexFormatBucketClass* bucket) {
 }
 
 VisibleNodeStruct* DX8MeshRenderer::Allocate_Visible_Node() {
-    return Visible_Pool.Allocate();
+    SpareNodesStruct& spare = Spare_Visible_Nodes;
+    if (spare.Count == 0) {
+        spare.Count = Visible_Pool.Allocate_Many(spare.Nodes, SpareNodesStruct::CAPACITY);
+        if (spare.Count == 0) {
+            return nullptr;
+        }
+    }
+    return spare.Nodes[--spare.Count];
 }
 
 void DX8MeshRenderer::Release_Visible_Node(VisibleNodeStruct* node) {

@@ -44,4 +44,22 @@ TEST(NodePool, AReleasedChainComesBackWholeAndItsNodesAreReused) {
     EXPECT_TRUE(pool.Free_All_Blocks());
 }
 
+// A bulk take crosses block boundaries: distinct nodes, counted as in use, all returned whole.
+TEST(NodePool, AllocateManyTakesDistinctNodesAcrossBlocks) {
+    NodePoolClass<ChainNode, 4> pool;
+    std::vector<ChainNode*> taken(10);
+    ASSERT_EQ(pool.Allocate_Many(taken.data(), 10), 10);
+    EXPECT_EQ(pool.Get_Total_Count(), 12);
+    EXPECT_EQ(pool.Get_Free_Count(), 2);
+    std::vector<ChainNode*> sorted = taken;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    EXPECT_FALSE(pool.Free_All_Blocks());
+    for (ChainNode* node : taken) {
+        pool.Release(node);
+    }
+    EXPECT_EQ(pool.Get_Free_Count(), 12);
+    EXPECT_TRUE(pool.Free_All_Blocks());
+}
+
 } // namespace
