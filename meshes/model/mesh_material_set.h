@@ -136,6 +136,10 @@ public:
 
 private:
     void Copy_From(const MeshMaterialSetClass& other);
+    // Releases every array, texture and material and clears the slots.
+    void Release_All();
+    // No UV array for any stage, no word, colours from the material.
+    void Clear_Words();
     int32_t Find_Or_Store_UV(const SharedUVArrayClass& array);
 
     int32_t Pass_Count = 1;
