@@ -24,7 +24,11 @@ template <typename T, typename Copy> void Make_Unique(T*& slot, Copy copy) {
 
 } // namespace
 
-MeshMaterialSetClass::MeshMaterialSetClass() {
+MeshMaterialSetClass::MeshMaterialSetClass() : MeshMaterialSetClass(0, 0, 1) {}
+
+MeshMaterialSetClass::MeshMaterialSetClass(int32_t polygon_count, int32_t vertex_count,
+                                           int32_t pass_count) {
+    Store_Counts(polygon_count, vertex_count, pass_count);
     Clear_Words();
 }
 
@@ -45,12 +49,16 @@ MeshMaterialSetClass::~MeshMaterialSetClass() {
 }
 
 void MeshMaterialSetClass::Reset(int32_t polygon_count, int32_t vertex_count, int32_t pass_count) {
-    Polygon_Count = polygon_count > 0 ? polygon_count : 0;
-    Vertex_Count = vertex_count > 0 ? vertex_count : 0;
-    Pass_Count = 0;
-    Set_Pass_Count(pass_count);
+    Store_Counts(polygon_count, vertex_count, pass_count);
     Release_All();
     Clear_Words();
+}
+
+void MeshMaterialSetClass::Store_Counts(int32_t polygon_count, int32_t vertex_count,
+                                        int32_t pass_count) {
+    Polygon_Count = polygon_count > 0 ? polygon_count : 0;
+    Vertex_Count = vertex_count > 0 ? vertex_count : 0;
+    Set_Pass_Count(pass_count);
 }
 
 void MeshMaterialSetClass::Release_All() {
