@@ -34,12 +34,27 @@ constexpr uint32_t BONE_RECORD = 8;
 constexpr int32_t MAX_VERTICES = 0x10000;
 constexpr int32_t MAX_POLYGONS = 0x400000;
 
-std::string Name_Field(const uint8_t* field) {
-    size_t length = 0;
-    while (length < NAME_FIELD && field[length] != 0) {
-        ++length;
+// The header's name fields as "container.mesh", or the mesh name alone without a container.
+void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
+    const auto field_length = [](const uint8_t* field) {
+        size_t length = 0;
+        while (length < NAME_FIELD && field[length] != 0) {
+            ++length;
+        }
+        return length;
+    };
+    const uint8_t* mesh = header + 8;
+    const uint8_t* container = header + 24;
+    const size_t container_length = field_length(container);
+    size_t at = 0;
+    if (container_length > 0) {
+        std::memcpy(name, container, container_length);
+        name[container_length] = '.';
+        at = container_length + 1;
     }
-    return std::string(reinterpret_cast<const char*>(field), length);
+    const size_t mesh_length = field_length(mesh);
+    std::memcpy(name + at, mesh, mesh_length);
+    name[at + mesh_length] = 0;
 }
 
 int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count) {
@@ -84,9 +99,9 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
         return LOAD_ERROR;
     }
     Reset(polygons, vertices);
-    const std::string mesh_name = Name_Field(h + 8);
-    const std::string container = Name_Field(h + 24);
-    Set_Name((container.empty() ? mesh_name : container + "." + mesh_name).c_str());
+    char name[2 * NAME_FIELD + 2];
+    Compose_Name(h, name);
+    Set_Name(name);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
     Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);

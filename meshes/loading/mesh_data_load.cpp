@@ -24,14 +24,14 @@ constexpr uint32_t ATTRIBUTE_NPATCHES = 0x20000000;
 
 int32_t MeshDataClass::Load(ChunkReaderClass& reader) {
     Reset(0, 0, 1);
-    MeshLoadStateClass state;
+    uint32_t version = 0;
     uint8_t header[HEADER_SIZE];
-    if (Read_Header(reader, state.Version, header) != LOAD_OK) {
+    if (Read_Header(reader, version, header) != LOAD_OK) {
         return LOAD_ERROR;
     }
     // The geometry is sized; the material description follows it.
     Default_Set->Reset(Polygon_Count, Vertex_Count, 1);
-    state.Secondary.Reset(Polygon_Count, Vertex_Count, 1);
+    MeshLoadStateClass state(version, Polygon_Count, Vertex_Count);
     state.Attributes = Attributes;
     state.Legacy_Count = ByteOrder::Get_U32(header + 48);
     if (state.Version >= VERSION_GEOMETRY_TYPE && (Attributes & TYPE_MASK) == TYPE_SKIN) {

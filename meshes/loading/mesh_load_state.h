@@ -24,7 +24,9 @@ class MeshLoadStateClass {
 public:
     static constexpr int32_t NO_PRELIT_CHUNK = -1;
 
-    MeshLoadStateClass() = default;
+    // The secondary set starts empty with the mesh's counts.
+    MeshLoadStateClass(uint32_t version, int32_t polygon_count, int32_t vertex_count)
+        : Version(version), Secondary(polygon_count, vertex_count, 1) {}
     MeshLoadStateClass(const MeshLoadStateClass&) = delete;
     MeshLoadStateClass& operator=(const MeshLoadStateClass&) = delete;
     ~MeshLoadStateClass();

@@ -24,8 +24,12 @@ template <typename T, typename Copy> void Make_Unique(T*& slot, Copy copy) {
 
 } // namespace
 
-MeshMaterialSetClass::MeshMaterialSetClass() {
-    Reset(0, 0, 1);
+MeshMaterialSetClass::MeshMaterialSetClass() : MeshMaterialSetClass(0, 0, 1) {}
+
+MeshMaterialSetClass::MeshMaterialSetClass(int32_t polygon_count, int32_t vertex_count,
+                                           int32_t pass_count) {
+    Store_Counts(polygon_count, vertex_count, pass_count);
+    Clear_Words();
 }
 
 MeshMaterialSetClass::MeshMaterialSetClass(const MeshMaterialSetClass& other)
@@ -41,14 +45,23 @@ MeshMaterialSetClass& MeshMaterialSetClass::operator=(const MeshMaterialSetClass
 }
 
 MeshMaterialSetClass::~MeshMaterialSetClass() {
-    Reset(0, 0, 0);
+    Release_All();
 }
 
 void MeshMaterialSetClass::Reset(int32_t polygon_count, int32_t vertex_count, int32_t pass_count) {
+    Store_Counts(polygon_count, vertex_count, pass_count);
+    Release_All();
+    Clear_Words();
+}
+
+void MeshMaterialSetClass::Store_Counts(int32_t polygon_count, int32_t vertex_count,
+                                        int32_t pass_count) {
     Polygon_Count = polygon_count > 0 ? polygon_count : 0;
     Vertex_Count = vertex_count > 0 ? vertex_count : 0;
-    Pass_Count = 0;
     Set_Pass_Count(pass_count);
+}
+
+void MeshMaterialSetClass::Release_All() {
     for (SharedColorArrayClass*& colors : Colors) {
         Release_Ref_Slot(colors);
     }
@@ -59,11 +72,18 @@ void MeshMaterialSetClass::Reset(int32_t polygon_count, int32_t vertex_count, in
         for (int stage = 0; stage < MAX_STAGES; ++stage) {
             Release_Ref_Slot(Single_Texture[pass][stage]);
             Release_Ref_Slot(Textures[pass][stage]);
-            UV_Index[pass][stage] = -1;
         }
         Release_Ref_Slot(Single_Material[pass]);
         Release_Ref_Slot(Materials[pass]);
         Release_Ref_Slot(Shaders[pass]);
+    }
+}
+
+void MeshMaterialSetClass::Clear_Words() {
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        for (int stage = 0; stage < MAX_STAGES; ++stage) {
+            UV_Index[pass][stage] = -1;
+        }
         Single_Shader[pass] = 0;
         Diffuse_Source[pass] = COLOR_SOURCE_MATERIAL;
         Emissive_Source[pass] = COLOR_SOURCE_MATERIAL;

@@ -26,6 +26,8 @@ public:
     static constexpr int COLOR_ARRAYS = 2;
 
     MeshMaterialSetClass();
+    // An empty set of these counts, as Reset leaves it.
+    MeshMaterialSetClass(int32_t polygon_count, int32_t vertex_count, int32_t pass_count);
     MeshMaterialSetClass(const MeshMaterialSetClass& other);
     MeshMaterialSetClass& operator=(const MeshMaterialSetClass& other);
     ~MeshMaterialSetClass();
@@ -136,6 +138,12 @@ public:
 
 private:
     void Copy_From(const MeshMaterialSetClass& other);
+    // Releases every array, texture and material and clears the slots.
+    void Release_All();
+    // The counts as Reset stores them.
+    void Store_Counts(int32_t polygon_count, int32_t vertex_count, int32_t pass_count);
+    // No UV array for any stage, no word, colours from the material.
+    void Clear_Words();
     int32_t Find_Or_Store_UV(const SharedUVArrayClass& array);
 
     int32_t Pass_Count = 1;
