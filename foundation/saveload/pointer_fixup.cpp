@@ -1,5 +1,7 @@
 #include "foundation/saveload/pointer_fixup.h"
 
+#include "foundation/saveload/persist_object.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -28,18 +30,23 @@ PointerFixupClass::PointerFixupClass() {
 }
 
 void PointerFixupClass::Add_Pair(uint32_t old_id, void* object) {
-    Pairs.Add(PairStruct{old_id, object}); // dropped when the array cannot grow
+    Pairs.Add(PairStruct{old_id, object, nullptr}); // dropped when the array cannot grow
 }
 
-void PointerFixupClass::Add_Slot(void** slot, uint32_t old_id) {
+void PointerFixupClass::Add_Pair(uint32_t old_id, PersistObjectClass* object) {
+    Pairs.Add(PairStruct{old_id, object, object});
+}
+
+void PointerFixupClass::Add_Slot(void** slot, uint32_t old_id, CastFunction cast) {
     if (slot != nullptr) {
-        Slots.Add(SlotStruct{slot, old_id, nullptr});
+        Slots.Add(SlotStruct{slot, old_id, cast, nullptr});
     }
 }
 
-void PointerFixupClass::Add_Counted_Slot(void** slot, uint32_t old_id, AddRefFunction add_ref) {
+void PointerFixupClass::Add_Counted_Slot(void** slot, uint32_t old_id, CastFunction cast,
+                                         AddRefFunction add_ref) {
     if (slot != nullptr) {
-        CountedSlots.Add(SlotStruct{slot, old_id, add_ref});
+        CountedSlots.Add(SlotStruct{slot, old_id, cast, add_ref});
     }
 }
 
@@ -60,7 +67,9 @@ void PointerFixupClass::Merge(GrowArrayClass<SlotStruct>& slots) {
         }
         // Id 0 is null in every save.
         if (slot.OldId != 0 && cursor < pair_count && Pairs[cursor].OldId == slot.OldId) {
-            void* object = Pairs[cursor].Object;
+            const PairStruct& pair = Pairs[cursor];
+            void* object = slot.Cast != nullptr && pair.Persist != nullptr ? slot.Cast(pair.Persist)
+                                                                           : pair.Object;
             Store(slot.Slot, object);
             if (slot.Add_Ref != nullptr && object != nullptr) {
                 slot.Add_Ref(object);

@@ -139,12 +139,17 @@ void SaveLoadMgrClass::Record_Address(uint32_t old_id, void* new_object) {
     Fixups().Add_Pair(old_id, new_object);
 }
 
-void SaveLoadMgrClass::Request_Fixup(void** slot, uint32_t old_id) {
-    Fixups().Add_Slot(slot, old_id);
+void SaveLoadMgrClass::Record_Address(uint32_t old_id, PersistObjectClass* new_object) {
+    Fixups().Add_Pair(old_id, new_object);
 }
 
-void SaveLoadMgrClass::Request_Counted_Fixup(void** slot, uint32_t old_id, AddRefFunction add_ref) {
-    Fixups().Add_Counted_Slot(slot, old_id, add_ref);
+void SaveLoadMgrClass::Request_Fixup(void** slot, uint32_t old_id, CastFunction cast) {
+    Fixups().Add_Slot(slot, old_id, cast);
+}
+
+void SaveLoadMgrClass::Request_Counted_Fixup(void** slot, uint32_t old_id, CastFunction cast,
+                                             AddRefFunction add_ref) {
+    Fixups().Add_Counted_Slot(slot, old_id, cast, add_ref);
 }
 
 bool SaveLoadMgrClass::Save_Object(ChunkWriterClass& writer, PersistObjectClass* object) {

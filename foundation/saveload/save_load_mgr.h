@@ -6,6 +6,8 @@
 // hands out ids unique within one save (0 stays null). A load records {old id, new object} with
 // Record_Address and asks for pointer fields to be repaired with Request_Fixup; the old ids of
 // files written by 32-bit builds are their addresses, which serve as keys just as well.
+// A saveable object is recorded as one: a field of a class type receives the object cast to its
+// own type, or null when the save names an object of another type.
 
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
@@ -13,10 +15,12 @@
 #include "foundation/saveload/save_load_section.h"
 
 #include <cstdint>
+#include <type_traits>
 
 class SaveLoadMgrClass {
 public:
     using AddRefFunction = void (*)(void* object);
+    using CastFunction = void* (*)(PersistObjectClass* object);
     using ProgressCallback = void (*)();
 
     // Nothing is written (and true returned) when the section has no data; otherwise the
@@ -44,16 +48,26 @@ public:
 
     // Load side of the pointer repair.
     static void Record_Address(uint32_t old_id, void* new_object);
+    static void Record_Address(uint32_t old_id, PersistObjectClass* new_object);
     // The field at slot receives the object recorded under old_id, or null, after the load.
-    static void Request_Fixup(void** slot, uint32_t old_id);
+    static void Request_Fixup(void** slot, uint32_t old_id, CastFunction cast = nullptr);
     template <typename T> static void Request_Fixup(T** slot, uint32_t old_id) {
-        Request_Fixup(reinterpret_cast<void**>(slot), old_id);
+        Request_Fixup(reinterpret_cast<void**>(slot), old_id, Cast_To<T>());
     }
     // As Request_Fixup, and the repaired object gains a reference through add_ref.
-    static void Request_Counted_Fixup(void** slot, uint32_t old_id, AddRefFunction add_ref);
+    static void Request_Counted_Fixup(void** slot, uint32_t old_id, CastFunction cast,
+                                      AddRefFunction add_ref);
     template <typename T> static void Request_Counted_Fixup(T** slot, uint32_t old_id) {
-        Request_Counted_Fixup(reinterpret_cast<void**>(slot), old_id,
+        Request_Counted_Fixup(reinterpret_cast<void**>(slot), old_id, Cast_To<T>(),
                               [](void* object) { static_cast<T*>(object)->Add_Ref(); });
+    }
+    // The checked cast of a saveable object to T; none for plain types.
+    template <typename T> static constexpr CastFunction Cast_To() {
+        if constexpr (std::is_polymorphic_v<T>) {
+            return [](PersistObjectClass* object) -> void* { return dynamic_cast<T*>(object); };
+        } else {
+            return nullptr;
+        }
     }
 
     // Writes an object as the chunk of its factory's id around the factory's Save. False when

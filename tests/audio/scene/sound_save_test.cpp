@@ -677,6 +677,31 @@ TEST_F(SoundSave, StaticSoundsChunkLoadsOnlySounds) {
     Scene()->Flush();
 }
 
+TEST_F(SoundSave, RepairedFieldsHoldTheirOwnTypeOfTheNamedObject) {
+    // A logical sound (save id 5) is the user object of a sound and also named as its parent: a
+    // user object is any counted object, a parent must be one, so the parent stays empty.
+    SceneSectionClass section(Scene());
+    const Bytes logical = Factory(
+        0x30007, 5, Cat({Parent(0x327045A, Base_Part(0, -1, 0, 0, 0)), Chunk(0x3270459, {})}));
+    const Bytes sound = Cat({Parent(0x11090956, Cat({Parent(0x101, Base_Part(5, -1, 0, 5, 0)),
+                                                     Chunk(0x100, Micro(14, F32(1e6f)))})),
+                             Chunk(0x11090955, Micro(6, {1}))});
+    const Bytes data = Parent(0x7E57A0, Parent(257, Cat({logical, Factory(0x30003, 6, sound)})));
+    MemoryFileClass in(data);
+    ChunkReaderClass reader(&in);
+    EXPECT_TRUE(SaveLoadMgrClass::Load(reader, false));
+    ASSERT_EQ(Scene()->Peek_Static_List().Count(), 1);
+    SoundObjectBaseClass* loaded =
+        static_cast<CulledSoundClass*>(Scene()->Peek_Static_List().Peek_Head())->Peek_Sound();
+    ASSERT_NE(loaded, nullptr);
+    RefCountedClass* user = loaded->Peek_User_Object();
+    auto* as_logical = dynamic_cast<LogicalSoundClass*>(user);
+    ASSERT_NE(as_logical, nullptr);
+    EXPECT_EQ(static_cast<RefCountedClass*>(as_logical), user);
+    EXPECT_EQ(loaded->Peek_Parent_Object(), nullptr);
+    Scene()->Flush();
+}
+
 } // namespace
 
 namespace {

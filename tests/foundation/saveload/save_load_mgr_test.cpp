@@ -179,6 +179,49 @@ TEST_F(SaveLoadTest, CountedSlotAddsOneReference) {
     EXPECT_EQ(2, thing.Count);
 }
 
+// A counted class whose saveable base is not its first, and a type it is not.
+class CountedBase {
+public:
+    virtual ~CountedBase() = default;
+    void Add_Ref() { ++Count; }
+    int Count = 1;
+};
+class OtherBase {
+public:
+    virtual ~OtherBase() = default;
+    void Add_Ref() { ++Count; }
+    int Count = 1;
+};
+class CountedNodeClass : public CountedBase, public PersistObjectClass {
+public:
+    PersistObjectFactoryClass* Get_Factory() const override { return nullptr; }
+};
+
+TEST_F(SaveLoadTest, TypedSlotsReceiveTheirOwnBaseOrNull) {
+    CountedNodeClass node;
+    CountedBase* counted = nullptr;
+    CountedNodeClass* exact = nullptr;
+    OtherBase* other = nullptr;
+    void* plain = nullptr;
+    ScriptSectionClass section(0x7C07);
+    section.On_Load = [&] {
+        SaveLoadMgrClass::Record_Address(7, static_cast<PersistObjectClass*>(&node));
+        SaveLoadMgrClass::Request_Counted_Fixup(&counted, 7);
+        SaveLoadMgrClass::Request_Fixup(&exact, 7);
+        SaveLoadMgrClass::Request_Counted_Fixup(&other, 7); // the save names the wrong type
+        SaveLoadMgrClass::Request_Fixup(&plain, 7);
+        return true;
+    };
+    std::string name = Write_Save(
+        [&](ChunkWriterClass& w) { EXPECT_TRUE(SaveLoadMgrClass::Save_Section(w, section)); });
+    EXPECT_TRUE(Load_Save(name));
+    EXPECT_EQ(static_cast<CountedBase*>(&node), counted);
+    EXPECT_EQ(&node, exact);
+    EXPECT_EQ(nullptr, other);
+    EXPECT_EQ(static_cast<PersistObjectClass*>(&node), plain); // as recorded
+    EXPECT_EQ(2, node.Count);
+}
+
 TEST_F(SaveLoadTest, GraphRoundTripRepairsPointersIncludingCycles) {
     GraphSectionClass graph;
     for (uint32_t i = 0; i < 5; ++i) {
