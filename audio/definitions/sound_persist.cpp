@@ -91,10 +91,6 @@ bool Load_Definition_Base(DefinitionClass& definition, ChunkReaderClass& reader)
     });
 }
 
-const void* Save_Key(const PersistObjectClass* object) {
-    return object;
-}
-
 } // namespace
 
 void SoundPersistClass::Install() {
@@ -245,7 +241,7 @@ bool SoundPersistClass::Save_Sound(PlayableSoundClass& sound, ChunkWriterClass& 
     if (sound.Buffer != nullptr && sound.Buffer->Get_Filename() != nullptr) {
         playable.FileName = sound.Buffer->Get_Filename();
     }
-    playable.Identity = SaveLoadMgrClass::Get_Save_Id(Save_Key(&sound));
+    playable.Identity = SaveLoadMgrClass::Get_Save_Id(&sound);
 
     PositionalSoundClass* positional = sound.As_Positional_Sound();
     if (positional == nullptr) {

@@ -13,7 +13,7 @@ void Write(ChunkWriterClass& writer, uint8_t id, const void* data, uint32_t size
     writer.Finish_Micro_Chunk();
 }
 
-void Write_Save_Key(ChunkWriterClass& writer, uint8_t id, const void* object) {
+void Write_Save_Key(ChunkWriterClass& writer, uint8_t id, const PersistObjectClass* object) {
     uint8_t key[4];
     ByteOrder::Put_U32(key, SaveLoadMgrClass::Get_Save_Id(object));
     Write(writer, id, key, sizeof key);

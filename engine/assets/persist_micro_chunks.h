@@ -9,6 +9,8 @@
 
 #include <cstdint>
 
+class PersistObjectClass;
+
 namespace PersistMicroChunks {
 
 constexpr uint32_t TRANSFORM_SIZE = 48;
@@ -17,7 +19,7 @@ constexpr uint32_t NAME_BUFFER_SIZE = ChunkWriterClass::MAX_MICRO_LENGTH + 1;
 
 void Write(ChunkWriterClass& writer, uint8_t id, const void* data, uint32_t size);
 // The save id the save/load manager hands out for the object.
-void Write_Save_Key(ChunkWriterClass& writer, uint8_t id, const void* object);
+void Write_Save_Key(ChunkWriterClass& writer, uint8_t id, const PersistObjectClass* object);
 void Write_Transform(ChunkWriterClass& writer, uint8_t id, const Mat34Class& transform);
 void Write_Name(ChunkWriterClass& writer, uint8_t id, const char* name);
 

@@ -43,8 +43,16 @@ public:
     // Save ids. Begin_Save starts a new numbering; an object keeps its id until the next one.
     static void Begin_Save();
     static void End_Save();
-    // The object's id in the current save (a new one on first sight); 0 for null.
+    // The object's id in the current save (a new one on first sight); 0 for null. An object of a
+    // class with virtual functions is one object through whichever of its bases it is named.
     static uint32_t Get_Save_Id(const void* object);
+    template <typename T> static uint32_t Get_Save_Id(const T* object) {
+        if constexpr (std::is_polymorphic_v<T>) {
+            return Get_Save_Id(dynamic_cast<const void*>(object));
+        } else {
+            return Get_Save_Id(static_cast<const void*>(object));
+        }
+    }
 
     // Load side of the pointer repair.
     static void Record_Address(uint32_t old_id, void* new_object);

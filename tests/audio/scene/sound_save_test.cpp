@@ -702,6 +702,45 @@ TEST_F(SoundSave, RepairedFieldsHoldTheirOwnTypeOfTheNamedObject) {
     Scene()->Flush();
 }
 
+TEST_F(SoundSave, ASoundNamedAsAUserObjectIsTheSameObjectAfterARoundTrip) {
+    // Two static sounds, the first with the second as its user object: the save names the second
+    // by one id whether it is written as itself or as the first's user object.
+    auto* user = new PositionalSoundClass();
+    auto* sound = new PositionalSoundClass();
+    sound->Set_User_Data(user, 9);
+    for (PositionalSoundClass* s : {user, sound}) {
+        s->Set_Static(true);
+        s->Set_Transform(scene_test::At(300, 0, 0)); // out of reach: not started
+        s->Enter_Scene(false);
+    }
+    SceneSectionClass section(Scene());
+    MemoryFileClass file;
+    ChunkWriterClass writer(&file);
+    SaveLoadMgrClass::Begin_Save();
+    ASSERT_TRUE(SaveLoadMgrClass::Save_Section(writer, section));
+    SaveLoadMgrClass::End_Save();
+    for (PositionalSoundClass* s : {user, sound}) {
+        s->Leave_Scene();
+        s->Release_Ref();
+    }
+
+    MemoryFileClass in(file.Get_Bytes());
+    ChunkReaderClass reader(&in);
+    EXPECT_TRUE(SaveLoadMgrClass::Load(reader, false));
+    std::vector<SoundObjectBaseClass*> loaded;
+    for (ObjectListIteratorClass it(Scene()->Peek_Static_List()); !it.Is_Done(); it.Next()) {
+        loaded.push_back(static_cast<CulledSoundClass*>(it.Peek_Obj())->Peek_Sound());
+    }
+    ASSERT_EQ(loaded.size(), 2u);
+    if (loaded[0]->Peek_User_Object() == nullptr) {
+        std::swap(loaded[0], loaded[1]);
+    }
+    EXPECT_EQ(loaded[0]->Peek_User_Object(), static_cast<RefCountedClass*>(loaded[1]));
+    EXPECT_EQ(loaded[0]->Get_User_Value(), 9u);
+    EXPECT_EQ(loaded[1]->Peek_User_Object(), nullptr);
+    Scene()->Flush();
+}
+
 } // namespace
 
 namespace {
