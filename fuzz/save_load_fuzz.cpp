@@ -6,6 +6,8 @@
 #include "audio/audio_scene.h"
 #include "audio/definitions/sound_persist.h"
 #include "audio/ov_audio.h"
+#include "audio/sounds/sound_id_registry.h"
+#include "audio/sounds/sound_object_base.h"
 #include "engine/assets/asset_manager.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/definitions/definition_mgr.h"
@@ -117,6 +119,23 @@ void Start_Up() {
     Object_Section = new ObjectSectionClass();
 }
 
+// A save may make sounds each other's (or their own) user objects; like an owner that set user
+// data, the target clears it before letting the sounds go, or the cycle would keep them alive.
+void Clear_User_Objects() {
+    std::vector<SoundObjectBaseClass*> sounds;
+    for (int i = 0; i < SoundIDRegistryClass::Get_Count(); ++i) {
+        SoundObjectBaseClass* sound = SoundIDRegistryClass::Peek(i);
+        sound->Add_Ref();
+        sounds.push_back(sound);
+    }
+    for (SoundObjectBaseClass* sound : sounds) {
+        sound->Set_User_Data(nullptr, 0);
+    }
+    for (SoundObjectBaseClass* sound : sounds) {
+        sound->Release_Ref();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -129,6 +148,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ChunkReaderClass reader(&file);
     SaveLoadMgrClass::Load(reader);
     Object_Section->Check_Links();
+    Clear_User_Objects();
     Object_Section->Drop_Objects();
     OVAudioClass::Get_Instance()->Peek_Scene()->Flush();
     DefinitionMgrClass::Free_All();
