@@ -125,16 +125,24 @@ int MeshBatchClass::Get_Visible_Count() const {
 void MeshBatchClass::Remove_Link(MeshRenderLinkClass* link) {
     Links.Remove(link);
     link->Batch = nullptr;
-    // A link marked in this frame is not drawn once it is gone.
+    // A link marked in this frame is not drawn once it is gone. The marks are taken out first
+    // and their meshes released after: a release may destroy a mesh whose model removes its own
+    // links from this batch meanwhile.
+    VisibleNodeStruct* removed = nullptr;
     for (VisibleNodeStruct** slot = &Visible; *slot != nullptr;) {
         VisibleNodeStruct* node = *slot;
         if (node->Link == link) {
             *slot = node->Next;
-            node->Owner->Release_Ref();
-            DX8MeshRenderer::Release_Visible_Node(node);
+            node->Next = removed;
+            removed = node;
         } else {
             slot = &node->Next;
         }
+    }
+    while (VisibleNodeStruct* node = removed) {
+        removed = node->Next;
+        node->Owner->Release_Ref();
+        DX8MeshRenderer::Release_Visible_Node(node);
     }
     if (!Links.Is_Empty() || Bucket == nullptr) {
         return;

@@ -153,6 +153,39 @@ TEST_F(MeshRendererTest, AMeshRenderedTwiceIsDrawnTwiceFromOneRenderListEntry) {
     mesh->Release_Ref();
 }
 
+// Removing a link releases the meshes marked with it; a mesh released there may take the last
+// reference to another model whose links are marked in the same batch, so that model leaves
+// the batch while the first removal is still walking it.
+TEST_F(MeshRendererTest, ALinkRemovedWhileItsMeshesRemoveOtherLinksLeavesTheBatchWhole) {
+    Load({Triangles("nested", 1)});
+    Mesh* first = Create("nested");
+    first->Set_Transform(scenetest::At(0, 0, 0));
+    DX8MeshRenderer::Set_Camera(Camera);
+    Queue(first);
+    EXPECT_EQ(Flush_Counting_Draws(), 1); // a drawn mark goes back to the pool
+    Queue(first);
+    MeshRenderLinkClass* shared_link = first->Peek_Model()->Peek_Render_Links().Peek_Head();
+    MeshBatchClass* batch = shared_link->Batch;
+
+    // The first mesh moves to a model of its own; a copy of it is marked with that model's
+    // link and moves on too, so that only the first mesh holds the model.
+    first->Make_Unique(true);
+    auto* second = static_cast<Mesh*>(first->Clone());
+    second->Set_Transform(scenetest::At(0, 0, 0));
+    Queue(second);
+    ASSERT_EQ(second->Peek_Model(), first->Peek_Model());
+    ASSERT_EQ(second->Peek_Model()->Peek_Render_Links().Peek_Head()->Batch, batch);
+    second->Make_Unique(true);
+    EXPECT_EQ(batch->Get_Visible_Count(), 2);
+    first->Release_Ref();
+    second->Release_Ref();
+
+    // The prototype's model goes: its link's removal releases the first mesh, whose model then
+    // removes the second mark from the same batch.
+    Manager->Free_Assets();
+    EXPECT_EQ(Flush_Counting_Draws(), 0);
+}
+
 // Material passes of the context are drawn after the mesh's batches; with override bit 4 only
 // the pass is queued, as a late pass drawn after the decal sets, which are drawn once each with
 // a depth bias of 8.
