@@ -657,21 +657,34 @@ public:
     AudioSceneClass* Scene;
 };
 
+// A static positional sound's chunks with the given parent and user object save ids.
+Bytes Static_Sound(uint32_t parent, uint32_t user_object) {
+    return Cat({Parent(0x11090956, Cat({Parent(0x101, Base_Part(parent, -1, 0, user_object, 0)),
+                                        Chunk(0x100, Micro(14, F32(1e6f)))})),
+                Chunk(0x11090955, Micro(6, {1}))});
+}
+
+// Loads the save data through the save manager; the one sound the scene's static list then
+// holds, or null.
+SoundObjectBaseClass* Load_The_Static_Sound(AudioSceneClass* scene, const Bytes& data) {
+    MemoryFileClass in(data);
+    ChunkReaderClass reader(&in);
+    EXPECT_TRUE(SaveLoadMgrClass::Load(reader, false));
+    EXPECT_EQ(scene->Peek_Static_List().Count(), 1);
+    if (scene->Peek_Static_List().Count() != 1) {
+        return nullptr;
+    }
+    return static_cast<CulledSoundClass*>(scene->Peek_Static_List().Peek_Head())->Peek_Sound();
+}
+
 TEST_F(SoundSave, StaticSoundsChunkLoadsOnlySounds) {
     // A definition (save id 5) among the static sounds, and a sound whose user object is 5: the
     // definition is not made, so the repair finds nothing to point at.
     SceneSectionClass section(Scene());
-    const Bytes sound = Cat({Parent(0x11090956, Cat({Parent(0x101, Base_Part(0, -1, 0, 5, 0)),
-                                                     Chunk(0x100, Micro(14, F32(1e6f)))})),
-                             Chunk(0x11090955, Micro(6, {1}))});
-    const Bytes data = Parent(0x7E57A0, Parent(257, Cat({Factory(0x30000, 5, Chunk(0x100, {})),
-                                                         Factory(0x30003, 6, sound)})));
-    MemoryFileClass in(data);
-    ChunkReaderClass reader(&in);
-    EXPECT_TRUE(SaveLoadMgrClass::Load(reader, false));
-    ASSERT_EQ(Scene()->Peek_Static_List().Count(), 1);
-    SoundObjectBaseClass* loaded =
-        static_cast<CulledSoundClass*>(Scene()->Peek_Static_List().Peek_Head())->Peek_Sound();
+    const Bytes data =
+        Parent(0x7E57A0, Parent(257, Cat({Factory(0x30000, 5, Chunk(0x100, {})),
+                                          Factory(0x30003, 6, Static_Sound(0, 5))})));
+    SoundObjectBaseClass* loaded = Load_The_Static_Sound(Scene(), data);
     ASSERT_NE(loaded, nullptr);
     EXPECT_EQ(loaded->Peek_User_Object(), nullptr);
     Scene()->Flush();
@@ -683,16 +696,9 @@ TEST_F(SoundSave, RepairedFieldsHoldTheirOwnTypeOfTheNamedObject) {
     SceneSectionClass section(Scene());
     const Bytes logical = Factory(
         0x30007, 5, Cat({Parent(0x327045A, Base_Part(0, -1, 0, 0, 0)), Chunk(0x3270459, {})}));
-    const Bytes sound = Cat({Parent(0x11090956, Cat({Parent(0x101, Base_Part(5, -1, 0, 5, 0)),
-                                                     Chunk(0x100, Micro(14, F32(1e6f)))})),
-                             Chunk(0x11090955, Micro(6, {1}))});
-    const Bytes data = Parent(0x7E57A0, Parent(257, Cat({logical, Factory(0x30003, 6, sound)})));
-    MemoryFileClass in(data);
-    ChunkReaderClass reader(&in);
-    EXPECT_TRUE(SaveLoadMgrClass::Load(reader, false));
-    ASSERT_EQ(Scene()->Peek_Static_List().Count(), 1);
-    SoundObjectBaseClass* loaded =
-        static_cast<CulledSoundClass*>(Scene()->Peek_Static_List().Peek_Head())->Peek_Sound();
+    const Bytes data =
+        Parent(0x7E57A0, Parent(257, Cat({logical, Factory(0x30003, 6, Static_Sound(5, 5))})));
+    SoundObjectBaseClass* loaded = Load_The_Static_Sound(Scene(), data);
     ASSERT_NE(loaded, nullptr);
     RefCountedClass* user = loaded->Peek_User_Object();
     auto* as_logical = dynamic_cast<LogicalSoundClass*>(user);
