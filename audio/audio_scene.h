@@ -3,9 +3,15 @@
 // the set of sounds the listeners can hear. Moving and logical sounds are filed in grids, static
 // sounds in a box tree. It also runs the hearing test of the logical listeners and saves and
 // loads its static sounds.
+//
+// A removed proxy goes to the delayed-release service without its sound: the scene keeps the
+// sound's reference for the same delay and drops it on its own thread, at the first frame update
+// after the delay (or when the scene is destroyed). A sound the game can still find by ID is so
+// never destroyed on the release thread.
 
 #include "audio/scene/audio_culling.h"
 #include "foundation/containers/multi_list.h"
+#include "foundation/containers/pod_array.h"
 #include "math/matrix/mat34.h"
 #include "math/vector/float3.h"
 
@@ -32,7 +38,7 @@ public:
     static constexpr uint8_t MICRO_BOUNDS_MAX = 2;
     // Largest object extent of the grids.
     static constexpr float GRID_LARGEST_EXTENT = 100.0f;
-    // Delay before a removed proxy is released.
+    // Delay before a removed proxy and its sound are released.
     static constexpr uint32_t PROXY_RELEASE_DELAY = 2000;
     // Logical listeners processed per Collect_Logical_Sounds at most.
     static constexpr int MAX_LOGICAL_LISTENERS = 4;
@@ -88,6 +94,8 @@ public:
     const ObjectListClass& Peek_Continuous_List() const { return ContinuousList; }
     const ObjectListClass& Peek_Single_Shot_List() const { return SingleShotList; }
     const ObjectListClass& Peek_Logical_Listener_List() const { return LogicalListenerList; }
+    // Sounds that left the scene and wait for their release.
+    int Get_Departed_Count() const { return Departed.Get_Count(); }
 
     // The scene stamps shared by every scene.
     static uint32_t Get_Stamp_Counter() { return StampCounter; }
@@ -113,6 +121,16 @@ public:
 private:
     void Add_To(SoundObjectBaseClass* sound, bool start_playing, bool is_static);
     void Remove_From(SoundObjectBaseClass* sound, bool stop_playing, bool is_static);
+    // Queues a removed proxy for release; its sound's reference moves to the departed list.
+    void Release_Proxy(CulledSoundClass* proxy);
+    // Drops the departed sounds whose delay has passed (every one with all set).
+    void Release_Departed_Sounds(bool all);
+
+    // A sound that left the scene, with the reference its proxy held, and its release time.
+    struct DepartedSound {
+        SoundObjectBaseClass* Sound;
+        uint32_t Due;
+    };
 
     PositionalListenerClass* Listener = nullptr;
     PositionalListenerClass* SecondListener = nullptr;
@@ -128,6 +146,8 @@ private:
     Float3Class BoundsMin{-500.0f, -500.0f, -500.0f};
     Float3Class BoundsMax{500.0f, 500.0f, 500.0f};
     bool Loading = false;
+    // In removal order, so the due ones come first.
+    PodGrowArrayClass<DepartedSound> Departed;
 
     static inline uint32_t StampCounter = 1;
     static inline uint32_t PreviousStamp = 0;

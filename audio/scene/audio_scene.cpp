@@ -9,8 +9,10 @@
 #include "audio/scene/culled_sound.h"
 #include "audio/sounds/listener.h"
 #include "foundation/profiler/profiler.h"
+#include "foundation/threads/millisecond_clock.h"
 
 #include <cmath>
+#include <cstring>
 
 namespace {
 
@@ -88,7 +90,7 @@ AudioSceneClass::~AudioSceneClass() {
                     sound->Set_Scene(nullptr);
                 }
             }
-            Release_Later(static_cast<Cullable*>(proxy), PROXY_RELEASE_DELAY);
+            Release_Proxy(proxy);
         }
     }
     ObjectListClass* logical_lists[2] = {&ContinuousList, &SingleShotList};
@@ -103,11 +105,12 @@ AudioSceneClass::~AudioSceneClass() {
             }
             if (proxy != nullptr) {
                 LogicalGrid.Remove(proxy);
-                Release_Later(static_cast<Cullable*>(proxy), PROXY_RELEASE_DELAY);
+                Release_Proxy(proxy);
             }
             sound->Release_Ref();
         }
     }
+    Release_Departed_Sounds(true);
     while (ListMemberClass* member = LogicalListenerList.Peek_Head()) {
         LogicalListenerClass* listener = static_cast<LogicalListenerClass*>(member);
         LogicalListenerList.Remove(member);
@@ -248,8 +251,29 @@ void AudioSceneClass::Remove_From(SoundObjectBaseClass* sound, bool stop_playing
         DynamicGrid.Remove(proxy);
     }
     list.Remove(proxy);
-    Release_Later(static_cast<Cullable*>(proxy), PROXY_RELEASE_DELAY);
+    Release_Proxy(proxy);
     sound->Release_Ref();
+}
+
+void AudioSceneClass::Release_Proxy(CulledSoundClass* proxy) {
+    SoundObjectBaseClass* sound = proxy->Peek_Sound();
+    const uint32_t due = MillisecondClockClass::Get_Milliseconds() + PROXY_RELEASE_DELAY;
+    if (sound != nullptr && Departed.Add({sound, due})) {
+        proxy->Take_Sound();
+    }
+    Release_Later(static_cast<Cullable*>(proxy), PROXY_RELEASE_DELAY);
+}
+
+void AudioSceneClass::Release_Departed_Sounds(bool all) {
+    const uint32_t now = MillisecondClockClass::Get_Milliseconds();
+    // One at a time from the front: a sound's destructor may remove more sounds from the scene.
+    while (Departed.Get_Count() > 0 && (all || static_cast<int32_t>(now - Departed[0].Due) >= 0)) {
+        SoundObjectBaseClass* sound = Departed[0].Sound;
+        const int count = Departed.Get_Count() - 1;
+        std::memmove(static_cast<void*>(&Departed[0]), &Departed[1], count * sizeof(DepartedSound));
+        Departed.Set_Count(count);
+        sound->Release_Ref();
+    }
 }
 
 void AudioSceneClass::Remove_Sound(SoundObjectBaseClass* sound, bool stop_playing) {
@@ -310,6 +334,7 @@ void AudioSceneClass::Collect_Audible_Sounds(SoundObjectBaseClass* listener, Obj
 
 void AudioSceneClass::On_Frame_Update(uint32_t milliseconds) {
     ProfileScopeClass profile("On_Frame_Update");
+    Release_Departed_Sounds(false);
     ObjectListClass heard_a;
     ObjectListClass heard_b;
     if (SecondListener != nullptr) {

@@ -1,7 +1,6 @@
 // The audio scene's logical sounds and listeners, and the hearing test between them.
 #include "audio/audio_scene.h"
 
-#include "audio/delayed_release.h"
 #include "audio/logical/logical_listener.h"
 #include "audio/logical/logical_sound.h"
 #include "audio/scene/culled_sound.h"
@@ -42,7 +41,7 @@ void AudioSceneClass::Remove_Logical_Sound(LogicalSoundClass* sound, bool single
     LogicalGrid.Remove(proxy);
     sound->Set_Scene_Proxy(nullptr);
     if (proxy != nullptr) {
-        Release_Later(static_cast<Cullable*>(proxy), PROXY_RELEASE_DELAY);
+        Release_Proxy(proxy);
     }
     sound->Release_Ref();
 }

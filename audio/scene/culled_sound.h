@@ -24,6 +24,12 @@ public:
     // References the new sound and drops the old one; with a sound, re-files the proxy.
     virtual void Set_Sound(SoundObjectBaseClass* sound);
     virtual SoundObjectBaseClass* Peek_Sound() const { return Sound; }
+    // Hands the sound's reference to the caller; the proxy is left without a sound.
+    SoundObjectBaseClass* Take_Sound() {
+        SoundObjectBaseClass* sound = Sound;
+        Sound = nullptr;
+        return sound;
+    }
 
     static CulledSoundClass* From_Cullable(Cullable* object) {
         return static_cast<CulledSoundClass*>(object);

@@ -8,6 +8,7 @@
 #include "support/test_bytes.h"
 #include "win32/time.h"
 
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -15,8 +16,9 @@
 
 namespace audio_test {
 
-inline DWORD& Clock_Value() {
-    static DWORD value = 100000;
+// Atomic: the delayed-release thread reads the clock while a test moves it.
+inline std::atomic<DWORD>& Clock_Value() {
+    static std::atomic<DWORD> value{100000};
     return value;
 }
 
@@ -25,7 +27,7 @@ class FakeClock {
 public:
     FakeClock() {
         Clock_Value() = 100000;
-        previous_ = win32::Set_Time_Source([] { return Clock_Value(); });
+        previous_ = win32::Set_Time_Source([] { return Clock_Value().load(); });
         MillisecondClockClass::Reset();
     }
     ~FakeClock() { win32::Set_Time_Source(previous_); }

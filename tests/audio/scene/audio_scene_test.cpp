@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -205,7 +207,7 @@ TEST_F(SceneTest, MovingListenerCullsAndUnculls) {
     EXPECT_NE(sound->Peek_Handle(), nullptr);
 }
 
-TEST_F(SceneTest, RemovedSoundStaysAliveUntilTheDelayedRelease) {
+TEST_F(SceneTest, RemovedSoundStaysAliveForTheReleaseDelay) {
     PlayableSoundClass* sound = Sound_At(5.0f, 0.0f, 0.0f, 100.0f);
     sounds_.pop_back(); // released by hand below
     const uint32_t id = sound->Get_ID();
@@ -219,14 +221,70 @@ TEST_F(SceneTest, RemovedSoundStaysAliveUntilTheDelayedRelease) {
     EXPECT_FALSE(Scene()->Peek_Dynamic_List().Has_Member(proxy));
     audio_->Frame_Update(10); // the manager drops its page reference
     sound->Release_Ref();
-    // The proxy, waiting in the release queue, still holds the sound.
+    // The proxy waits in the release queue without the sound; the scene holds the sound and
+    // drops it at the first frame update after the delay, on the frame update's thread.
+    EXPECT_EQ(proxy->Peek_Sound(), nullptr);
+    EXPECT_EQ(Scene()->Get_Departed_Count(), 1);
     EXPECT_EQ(SoundIDRegistryClass::Find(id), sound);
     FakeClock::Advance(1999);
     delayed_release::Run_One_Pass();
+    audio_->Frame_Update(10);
     EXPECT_EQ(SoundIDRegistryClass::Find(id), sound);
     FakeClock::Advance(1);
-    delayed_release::Run_One_Pass();
+    delayed_release::Run_One_Pass(); // the proxy goes
+    EXPECT_EQ(SoundIDRegistryClass::Find(id), sound);
+    audio_->Frame_Update(10);
     EXPECT_EQ(SoundIDRegistryClass::Find(id), nullptr);
+    EXPECT_EQ(Scene()->Get_Departed_Count(), 0);
+}
+
+// A game keeps only the IDs of its sounds and looks them up every frame while they leave the
+// scene and the release thread releases their proxies: no sound it finds is freed meanwhile.
+TEST_F(SceneTest, SoundsFoundByIdAreNotFreedByTheReleaseThread) {
+    std::atomic<bool> done{false};
+    std::thread release_thread([&] {
+        while (!done.load()) {
+            delayed_release::Run_One_Pass();
+        }
+    });
+    constexpr int SOUNDS = 20;
+    constexpr int ROUNDS = 20;
+    int found = 0;
+    for (int round = 0; round < ROUNDS; ++round) {
+        std::vector<uint32_t> ids;
+        for (int i = 0; i < SOUNDS; ++i) {
+            PlayableSoundClass* sound = Create_3D("tone.wav", tone_);
+            ASSERT_NE(sound, nullptr);
+            sound->Set_Loop_Count(0);
+            sound->Set_Transform(At(float(i), 0.0f, 0.0f));
+            sound->Enter_Scene(true);
+            ids.push_back(sound->Get_ID());
+            sound->Release_Ref(); // the scene and the page hold it now
+        }
+        audio_->Frame_Update(10);
+        for (uint32_t id : ids) {
+            if (PlayableSoundClass* sound = audio_->Find_Sound_Object(id)) {
+                sound->Leave_Scene();
+            }
+        }
+        audio_->Frame_Update(10); // the page lets the stopped sounds go
+        FakeClock::Advance(AudioSceneClass::PROXY_RELEASE_DELAY);
+        // The proxies are due: look the sounds up while the release thread takes them.
+        for (int pass = 0; pass < 50; ++pass) {
+            for (uint32_t id : ids) {
+                if (PlayableSoundClass* sound = audio_->Find_Sound_Object(id)) {
+                    found += sound->Get_ID() == id && !sound->Is_Playing();
+                }
+            }
+        }
+        audio_->Frame_Update(10); // the departed sounds go, on this thread
+        for (uint32_t id : ids) {
+            EXPECT_EQ(audio_->Find_Sound_Object(id), nullptr) << round;
+        }
+    }
+    done = true;
+    release_thread.join();
+    EXPECT_EQ(found, ROUNDS * SOUNDS * 50);
 }
 
 TEST_F(SceneTest, StaticSoundsLiveInTheTree) {
@@ -475,10 +533,13 @@ TEST_F(LogicalTest, SingleShotLeavesOnceEveryListenerWasTested) {
     EXPECT_FALSE(once->Is_In_Scene());
     EXPECT_FALSE(Scene()->Is_Logical_Sound_In_Scene(once, true));
     EXPECT_TRUE(always->Is_In_Scene());
-    // The scene's reference went with it; its proxy holds one until the delayed release.
+    // The scene's list reference went with it; the one its proxy held stays with the scene
+    // until the first frame update after the release delay.
     EXPECT_EQ(once->Num_Refs(), 2);
     FakeClock::Advance(AudioSceneClass::PROXY_RELEASE_DELAY);
     delayed_release::Run_One_Pass();
+    EXPECT_EQ(once->Num_Refs(), 2);
+    Scene()->On_Frame_Update(0);
     EXPECT_EQ(once->Num_Refs(), 1);
 }
 
