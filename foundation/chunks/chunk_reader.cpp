@@ -34,10 +34,18 @@ bool ChunkReaderClass::Enter_Chunk() {
         return false;
     }
     Header header{ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
-    if (Depth > 0 && (header.Size & LENGTH_MASK) > parent_rest) {
+    const uint32_t length = header.Size & LENGTH_MASK;
+    if (Depth > 0 && length > parent_rest) {
         // A child longer than what is left of its parent: refuse it and stay before its header.
         File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
         return false;
+    }
+    if (Depth == 0) {
+        const uint64_t file_rest = File_Rest();
+        if (length > file_rest) {
+            // The file ends inside the chunk: its length becomes what the file holds.
+            header.Size = (header.Size & SUB_CHUNK_FLAG) | static_cast<uint32_t>(file_rest);
+        }
     }
     Headers[Depth] = header;
     Consumed[Depth] = 0;
@@ -62,8 +70,17 @@ bool ChunkReaderClass::Leave_Chunk() {
     return true;
 }
 
+uint64_t ChunkReaderClass::File_Rest() const {
+    const int32_t size = File->Get_Size();
+    const int32_t position = File->Tell();
+    if (size < 0 || position < 0) {
+        return UINT64_MAX;
+    }
+    return position < size ? uint64_t(size - position) : 0;
+}
+
 bool ChunkReaderClass::Fits(uint32_t count) const {
-    return Depth > 0 && count <= Room();
+    return Depth > 0 && count <= Get_Bytes_Left();
 }
 
 uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
@@ -78,7 +95,7 @@ uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
     return count;
 }
 
-uint32_t ChunkReaderClass::Room() const {
+uint32_t ChunkReaderClass::Get_Bytes_Left() const {
     if (Depth == 0) {
         return 0;
     }
@@ -95,7 +112,7 @@ uint32_t ChunkReaderClass::Read_Records(void* buffer, uint32_t size, uint32_t co
     if (size == 0) {
         return 0;
     }
-    const uint32_t fit = Room() / size;
+    const uint32_t fit = Get_Bytes_Left() / size;
     // Never more than the chunk's length, which fits an int32_t.
     const uint32_t bytes = (count < fit ? count : fit) * size;
     if (bytes == 0) {

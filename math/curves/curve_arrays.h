@@ -74,6 +74,7 @@ template <typename T> bool Match_Count(GrowArrayClass<T>& array, int count, cons
 }
 
 // Reads per-key records from the entered chunk: at most count, each decoded by decode(record).
+// Reserves for no more records than the bytes left can hold, whatever count claims.
 template <typename T, typename Decode>
 void Read_Records(ChunkReaderClass& reader, GrowArrayClass<T>& array, int count, int words,
                   Decode decode) {

@@ -35,12 +35,10 @@ void Read_Header(ChunkReaderClass& reader, uint8_t& looping, int32_t& count) {
 }
 
 int32_t Records_Left(const ChunkReaderClass& reader, int record_size) {
-    const uint32_t length = reader.Get_Chunk_Length();
-    const uint32_t consumed = reader.Get_Consumed();
-    if (consumed >= length || record_size <= 0) {
+    if (record_size <= 0) {
         return 0;
     }
-    return static_cast<int32_t>((length - consumed) / static_cast<uint32_t>(record_size));
+    return static_cast<int32_t>(reader.Get_Bytes_Left() / static_cast<uint32_t>(record_size));
 }
 
 } // namespace CurveChunks

@@ -70,7 +70,8 @@ bool Write_Header(ChunkWriterClass& writer, uint32_t chunk_id, uint8_t looping, 
 // Reads the micro chunks of an entered header chunk; fields without a readable micro chunk keep
 // their values.
 void Read_Header(ChunkReaderClass& reader, uint8_t& looping, int32_t& count);
-// The records still available in the entered chunk, for reserving storage.
+// The records the rest of the entered chunk (and so of the file) can hold, for reserving
+// storage.
 int32_t Records_Left(const ChunkReaderClass& reader, int record_size);
 
 } // namespace CurveChunks

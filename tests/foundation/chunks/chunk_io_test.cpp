@@ -2,6 +2,7 @@
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
 #include "foundation/chunks/chunk_writer.h"
+#include "foundation/files/memory_file.h"
 #include "foundation/files/read_ahead_file.h"
 #include "support/temp_dir.h"
 #include "support/test_bytes.h"
@@ -9,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +22,13 @@ using Bytes = std::vector<uint8_t>;
 std::string Text(const Bytes& bytes) {
     return std::string(bytes.begin(), bytes.end());
 }
+
+// A stream that cannot tell its size.
+class UnsizedFile : public MemoryFileClass {
+public:
+    using MemoryFileClass::MemoryFileClass;
+    int32_t Get_Size() override { return -1; }
+};
 
 class ChunkTest : public ::testing::Test {
 protected:
@@ -386,6 +395,65 @@ TEST_F(ChunkTest, LyingSizesAreRefused) {
         EXPECT_FALSE(reader.Leave_Chunk()); // a close at the top level
         EXPECT_EQ(0u, reader.Get_Depth());
         EXPECT_EQ(0u, reader.Get_Chunk_Id());
+    }
+}
+
+TEST_F(ChunkTest, TopLevelChunksLongerThanTheFileAreCutToIt) {
+    // Chunk 1 of 2 bytes, then chunk 2 with 6 content bytes and the claimed size field; the
+    // file's end is found from its size, not by reading.
+    enum class Kind { Win32, ReadAhead, Memory, Unsized };
+    struct Row {
+        uint32_t claim;
+        Kind kind;
+        uint32_t length; // as entered
+    };
+    const Row rows[] = {
+        {6, Kind::Win32, 6},
+        {7, Kind::Win32, 6},
+        {0x7FFFFFFF, Kind::Win32, 6},
+        {0xFFFFFFFF, Kind::Win32, 6},
+        {3, Kind::ReadAhead, 3},
+        {0x7FFFFFFF, Kind::ReadAhead, 6},
+        {0x80000007, Kind::Memory, 6},
+        {0x7FFFFFFF, Kind::Unsized, 0x7FFFFFFF}, // nothing tells where it ends
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message() << std::hex << row.claim << " kind " << int(row.kind));
+        Bytes bytes = {1, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 2, 0, 0, 0};
+        test_bytes::Put32(bytes, row.claim);
+        bytes.insert(bytes.end(), {'c', 'd', 'e', 'f', 'g', 'h'});
+        std::unique_ptr<FileClass> file;
+        switch (row.kind) {
+        case Kind::Win32:
+            file = std::make_unique<Win32FileClass>(Write_File(bytes).c_str());
+            break;
+        case Kind::ReadAhead:
+            file = std::make_unique<ReadAheadFileClass>(Write_File(bytes).c_str());
+            break;
+        case Kind::Memory:
+            file = std::make_unique<MemoryFileClass>(bytes);
+            break;
+        case Kind::Unsized:
+            file = std::make_unique<UnsizedFile>(bytes);
+            break;
+        }
+        ASSERT_EQ(1, file->Open(FileClass::READ));
+        ChunkReaderClass reader(file.get());
+        ASSERT_TRUE(reader.Enter_Chunk());
+        EXPECT_TRUE(reader.Leave_Chunk());
+        ASSERT_TRUE(reader.Enter_Chunk());
+        EXPECT_EQ(row.length, reader.Get_Chunk_Length());
+        EXPECT_EQ(row.length, reader.Get_Bytes_Left());
+        EXPECT_EQ(row.claim & ChunkReaderClass::SUB_CHUNK_FLAG, reader.Has_Sub_Chunks());
+        char buffer[8] = {};
+        EXPECT_EQ(0u, reader.Read(buffer, 7)); // never past the file's end
+        EXPECT_EQ(3u, reader.Read(buffer, 3));
+        EXPECT_EQ("cde", std::string(buffer, 3));
+        if (row.kind != Kind::Unsized) {
+            EXPECT_TRUE(reader.Leave_Chunk());
+            EXPECT_EQ(int32_t(10 + 8 + row.length), file->Tell());
+            EXPECT_FALSE(reader.Enter_Chunk());
+        }
     }
 }
 

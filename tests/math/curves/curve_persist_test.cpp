@@ -247,6 +247,49 @@ TEST(CurvePersist, KeyCountLargerThanTheKeysChunkIsHarmless) {
     EXPECT_EQ(0, negative.Key_Count());
 }
 
+// A linear scalar curve whose header claims 2^31 - 1 keys and whose keys chunk holds one, with
+// the claimed lengths of the wrapper and of the keys chunk.
+Bytes Lying_Linear_Scalar(uint32_t wrapper_length, uint32_t keys_length) {
+    Bytes b;
+    Put(b, {0x20657, 0x80000000 | wrapper_length});
+    Put(b, {0x20655, 9});
+    b.insert(b.end(), {0x00, 0x01, 0x00});
+    b.insert(b.end(), {0x01, 0x04, 0xFF, 0xFF, 0xFF, 0x7F});
+    Put(b, {0x20656, keys_length});
+    Put(b, {0, 0x3F800000, 0}); // 0.0 at 1.0
+    return b;
+}
+
+// Sees how many keys the curve made room for.
+class ReservingCurve : public LinearScalarCurveClass {
+public:
+    int Capacity() const { return Keys.Get_Capacity(); }
+};
+
+TEST(CurvePersist, ClaimedLengthsAndCountsReserveNoMoreThanTheFileHolds) {
+    constexpr uint32_t KEY_SIZE = 12;
+    struct Row {
+        const char* name;
+        uint32_t wrapper_length;
+        uint32_t keys_length;
+        int keys;
+    };
+    const Row rows[] = {
+        {"true lengths", 37, 12, 1},
+        {"keys chunk past its wrapper", 37, 0x7FFFFF00, 0},
+        {"wrapper past the file", 0x7FFFFFFF, 12, 1},
+        {"wrapper and keys chunk past the file", 0x7FFFFFFF, 0x7FFFFF00, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const Bytes bytes = Lying_Linear_Scalar(row.wrapper_length, row.keys_length);
+        ReservingCurve curve;
+        Read_Chunks(bytes, [&](ChunkReaderClass& r) { EXPECT_TRUE(curve.Load(r)); });
+        EXPECT_EQ(row.keys, curve.Key_Count());
+        EXPECT_LE(size_t(curve.Capacity()) * KEY_SIZE, bytes.size());
+    }
+}
+
 TEST(CurvePersist, TangentsBeforeKeysStillLeaveOneTangentPerKey) {
     HermiteScalarCurveClass source;
     source.Add_Key(1.0f, 0.0f, 0);
