@@ -14,5 +14,6 @@ void Install_Engine_Device_Hooks() {
     hooks.Get_Texture_Filter_Mode = OV3D::Get_Texture_Filter_Mode;
     hooks.Invalidate_Mesh_Cache = OV3D::Invalidate_Mesh_Cache;
     DX8Wrapper::Set_Resource_Hooks(hooks);
+    SortingRenderer::Register_Triangle_Sorter();
     OV3D::Write_Texture_Settings();
 }

@@ -43,7 +43,7 @@ std::string Check_Library(const ReportStruct& report, const char* library, const
     if (missing_count == entries.size()) {
         return report.Name_Absent_Libraries
                    ? std::string(report.Prefix) + "no entries from " + library + ": call " +
-                         install_call + "() before creating the asset manager\n"
+                         install_call + "() before OV3D::Init\n"
                    : "";
     }
     return std::string(report.Prefix) + "entries missing from " + library + ": " + missing + " (" +

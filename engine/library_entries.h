@@ -1,7 +1,7 @@
 #pragma once
 // The entries that the libraries above the engine (the meshes and the shader library) install in
-// the device layer's and the engine's hooks before the asset manager is created and the engine
-// started. A library installs all its entries or none: OV3D::Set_Hooks refuses a table that
+// the device layer's and the engine's hooks before the engine is started (their prototype
+// loaders reach the asset manager whenever it is made). A library installs all its entries or none: OV3D::Set_Hooks refuses a table that
 // leaves one with only some of them, and OV3D::Init writes what is missing to the debugger
 // output.
 

@@ -220,16 +220,18 @@ void OV3D::Set_Large_Texture_Extra_Reduction(bool on) {
 }
 
 void OV3D::Set_Texture_Bit_Depth(int bits) {
-    Texture_Bit_Depth = bits;
-    Write_Texture_Settings();
+    DX8Wrapper::Set_Texture_Bit_Depth(bits);
+}
+
+int OV3D::Get_Texture_Bit_Depth() {
+    return DX8Wrapper::Get_Texture_Bit_Depth();
 }
 
 void OV3D::Write_Texture_Settings() {
     TextureSettings::Set({.TexturingEnabled = Texturing_Enabled,
                           .SyncTime = Sync_Time,
                           .Reduction = Texture_Reduction,
-                          .LargeTextureExtraReduction = Large_Texture_Extra_Reduction,
-                          .BitDepth = Texture_Bit_Depth});
+                          .LargeTextureExtraReduction = Large_Texture_Extra_Reduction});
 }
 
 void OV3D::Invalidate_Textures() {

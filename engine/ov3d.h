@@ -120,11 +120,12 @@ public:
     static int Get_Texture_Reduction() { return Texture_Reduction; }
     static void Set_Large_Texture_Extra_Reduction(bool on);
     static bool Get_Large_Texture_Extra_Reduction() { return Large_Texture_Extra_Reduction; }
+    // The device layer's texture bit depth, the one its registry values load and store.
     static void Set_Texture_Bit_Depth(int bits);
-    static int Get_Texture_Bit_Depth() { return Texture_Bit_Depth; }
+    static int Get_Texture_Bit_Depth();
     static void Invalidate_Textures();
-    // Writes the texturing switch, sync time, reduction options and bit depth down into the
-    // device layer's texture settings; every setter of one does.
+    // Writes the texturing switch, sync time and reduction options down into the device layer's
+    // texture settings; every setter of one does.
     static void Write_Texture_Settings();
     static void Invalidate_Mesh_Cache();
     static int Invalidate_Textures_And_Meshes();
@@ -208,7 +209,6 @@ private:
     static inline int Texture_Filter_Mode = 0;
     static inline int Texture_Reduction = 0;
     static inline bool Large_Texture_Extra_Reduction = false;
-    static inline int Texture_Bit_Depth = 16;
     static inline uint32_t Sync_Time = 0;
     static inline uint32_t Previous_Sync_Time = 0;
     static inline uint32_t Frame_Count = 0;

@@ -4,7 +4,6 @@
 #include "device/caps/device_caps.h"
 #include "device/images/pixel_codecs.h"
 #include "device/targa/targa_file.h"
-#include "device/textures/texture_settings.h"
 #include "device/wrapper/dx8_wrapper.h"
 
 #include <algorithm>
@@ -70,7 +69,7 @@ TextureFormatType Get_Supported_Texture_Format(TextureFormatType wanted, bool al
     int bits = 0;
     bool windowed = false;
     DX8Wrapper::Query_Resolution(width, height, bits, windowed);
-    if (TextureSettings::Get_Texture_Bit_Depth() == 16 || bits <= 16) {
+    if (DX8Wrapper::Get_Texture_Bit_Depth() == 16 || bits <= 16) {
         if (format == TF_R8G8B8 || format == TF_X8R8G8B8) {
             return TF_R5G6B5;
         }

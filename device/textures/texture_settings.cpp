@@ -1,7 +1,5 @@
 #include "device/textures/texture_settings.h"
 
-#include "device/wrapper/dx8_wrapper.h"
-
 namespace {
 
 TextureSettingsStruct& Current() {
@@ -35,10 +33,6 @@ int Get_Texture_Reduction() {
 
 bool Get_Large_Texture_Extra_Reduction() {
     return Current().LargeTextureExtraReduction;
-}
-
-int Get_Texture_Bit_Depth() {
-    return Current().BitDepth != 0 ? Current().BitDepth : DX8Wrapper::Get_Texture_Bit_Depth();
 }
 
 } // namespace TextureSettings

@@ -1,7 +1,8 @@
 #pragma once
 // The engine settings the textures read: the texturing switch, the sync time (the clock of idle
-// use), the reduction options and the bit depth. The engine writes them down whenever it changes
-// one; until then the defaults below hold.
+// use) and the reduction options. The engine writes them down whenever it changes one; until
+// then the defaults below hold. The bit depth is the device layer's own
+// (DX8Wrapper::Get_Texture_Bit_Depth).
 
 #include <cstdint>
 
@@ -10,8 +11,6 @@ struct TextureSettingsStruct {
     uint32_t SyncTime = 0;
     int Reduction = 0;
     bool LargeTextureExtraReduction = false;
-    // 0: the device layer's own texture bit depth (DX8Wrapper::Get_Texture_Bit_Depth).
-    int BitDepth = 0;
 };
 
 namespace TextureSettings {
@@ -24,6 +23,5 @@ bool Is_Texturing_Enabled();
 uint32_t Now();
 int Get_Texture_Reduction();
 bool Get_Large_Texture_Extra_Reduction();
-int Get_Texture_Bit_Depth();
 
 } // namespace TextureSettings

@@ -2,6 +2,7 @@
 #include "device/caps/device_caps.h"
 #include "device/stats/frame_statistics.h"
 #include "device/wrapper/dx8_wrapper.h"
+#include "device/wrapper/triangle_sorter.h"
 
 #include <cstring>
 
@@ -130,6 +131,16 @@ void DX8Wrapper::Draw_Via_Dynamic_Buffers(D3DPRIMITIVETYPE type, int start_index
 void DX8Wrapper::Draw_Triangles(int start_index, int polygon_count, int min_vertex_index,
                                 int vertex_count) {
     Draw(D3DPT_TRIANGLELIST, start_index, polygon_count, min_vertex_index, vertex_count);
+}
+
+void DX8Wrapper::Draw_Or_Queue_Triangles(int kind, int start_index, int polygon_count,
+                                         int min_vertex_index, int vertex_count) {
+    if ((kind == 1 || kind == 3) && TriangleSorter != nullptr) {
+        TriangleSorter->Insert_Triangles_Unbounded(start_index, polygon_count, min_vertex_index,
+                                                   vertex_count);
+        return;
+    }
+    Draw_Triangles(start_index, polygon_count, min_vertex_index, vertex_count);
 }
 
 void DX8Wrapper::Draw_Strip(int start_index, int polygon_count, int min_vertex_index,

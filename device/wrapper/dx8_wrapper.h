@@ -22,6 +22,7 @@ class ImageSurfaceClass;
 class IndexBufferBaseClass;
 class Mat44Class;
 class TextureClass;
+class TriangleSorterClass;
 class VertexBufferBaseClass;
 class VertexMaterialClass;
 
@@ -205,6 +206,13 @@ public:
                                int vertex_count);
     static void Draw_Strip(int start_index, int polygon_count, int min_vertex_index,
                            int vertex_count);
+    // Kinds 1 and 3 go to the registered triangle sorter; any other kind, or any kind while no
+    // sorter is registered, is drawn at once as a triangle list.
+    static void Draw_Or_Queue_Triangles(int kind, int start_index, int polygon_count,
+                                        int min_vertex_index, int vertex_count);
+    // The engine's sorting renderer registers itself here; null unregisters.
+    static void Set_Triangle_Sorter(TriangleSorterClass* sorter) { TriangleSorter = sorter; }
+    static TriangleSorterClass* Peek_Triangle_Sorter() { return TriangleSorter; }
     static void Clear(bool clear_color, bool clear_depth, const Float3Class& color, float z = 1.0f,
                       DWORD stencil = 0);
     static void Set_Viewport(const D3DVIEWPORT8& viewport);
@@ -347,6 +355,7 @@ private:
     static int BitDepth;
     static bool IsWindowed;
     static int TextureBitDepth;
+    static inline TriangleSorterClass* TriangleSorter = nullptr;
     static D3DPRESENT_PARAMETERS PresentParameters;
     static D3DDISPLAYMODE DesktopMode;
     static DWORD BehaviorFlags;

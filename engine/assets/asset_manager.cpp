@@ -10,6 +10,7 @@
 #include "engine/objects/null_object.h"
 #include "engine/objects/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 #include "foundation/streams/crc32.h"
@@ -214,6 +215,8 @@ bool OV3DAssetManager::Load_Prototype(ChunkReaderClass& reader) {
     ProfileScopeClass scope("OV3DAssetManager::Load_Prototype");
     AssetLoaderClass* loader = Find_Prototype_Loader(reader.Get_Chunk_Id());
     if (loader == nullptr) {
+        Debug_Warning("Model chunk 0x%03X: no loader; skipped.\n",
+                      static_cast<unsigned>(reader.Get_Chunk_Id()));
         return false;
     }
     AssetPrototypeClass* prototype = loader->Load(reader);

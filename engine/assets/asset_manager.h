@@ -47,7 +47,7 @@ public:
     using TextureTableType = IndexHashTableClass<PooledStringClass, TextureClass*>;
 
     // Registers the loaders of the prototype loader list, in its order, and becomes the manager
-    // that Get_Instance returns.
+    // that Get_Instance returns (the list registers the rows appended later with it).
     OV3DAssetManager();
     OV3DAssetManager(const OV3DAssetManager&) = delete;
     OV3DAssetManager& operator=(const OV3DAssetManager&) = delete;

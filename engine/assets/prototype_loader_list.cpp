@@ -1,5 +1,6 @@
 #include "engine/assets/prototype_loader_list.h"
 
+#include "engine/assets/asset_manager.h"
 #include "engine/assets/prototype_loaders.h"
 #include "foundation/diagnostics/debug_hooks.h"
 
@@ -63,7 +64,11 @@ bool PrototypeLoaderListClass::Append(const PrototypeLoaderRowStruct& row) {
                       static_cast<unsigned>(row.Chunk_Id), row.Name, loader.Row.Name);
         return false;
     }
-    Loaders().emplace_back(row);
+    ListedAssetLoaderClass& loader = Loaders().emplace_back(row);
+    // A manager built before the row came consults it too.
+    if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
+        manager->Register_Prototype_Loader(&loader);
+    }
     return true;
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 // The one list of prototype loaders: rows of {chunk id, name, load function}. It starts with the
-// engine's own rows; the libraries above the engine append theirs when they install themselves,
-// and every asset manager registers the list's loaders, in list order, when it is built.
+// engine's own rows; the libraries above the engine append theirs when they install themselves.
+// An asset manager registers the list's loaders, in list order, when it is built, and a row
+// appended while a manager exists is registered with it at once, so the manager has every loader
+// whichever comes first.
 //
 // One row per chunk id. The engine's row for meshes (0x000) has no load function until the
 // meshes fill it in place, so the order in which loaders are consulted stays the same whatever
@@ -35,10 +37,10 @@ private:
 
 class PrototypeLoaderListClass {
 public:
-    // A row for a chunk id not in the list is appended; a row for the meshes' reserved row fills
-    // it; the same row again changes nothing. A different load function for a chunk id that
-    // already has one is refused with a line on the debugger output. True when the row is in
-    // the list afterwards.
+    // A row for a chunk id not in the list is appended (and registered with the asset manager
+    // when one exists); a row for the meshes' reserved row fills it; the same row again changes
+    // nothing. A different load function for a chunk id that already has one is refused with a
+    // line on the debugger output. True when the row is in the list afterwards.
     static bool Append(const PrototypeLoaderRowStruct& row);
     static int Get_Count();
     // The loaders keep their addresses for the life of the process.

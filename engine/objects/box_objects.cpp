@@ -175,7 +175,8 @@ void BoxObjClass::Draw_Box(const Float3Class& center, const Float3Class& extent)
     DX8Wrapper::Set_Texture(0, nullptr);
     DX8Wrapper::Set_Dynamic_Vertex_Buffer(vertices);
     DX8Wrapper::Set_Dynamic_Index_Buffer(indices, 0);
-    DX8Wrapper::Draw_Triangles(0, TRIANGLE_COUNT, 0, CORNER_COUNT);
+    // Kind 2: drawn at once, not sorted.
+    DX8Wrapper::Draw_Or_Queue_Triangles(2, 0, TRIANGLE_COUNT, 0, CORNER_COUNT);
     // The reservations end here: the device keeps no binding to them.
     DX8Wrapper::Set_Index_Buffer(nullptr, 0);
     DX8Wrapper::Set_Vertex_Buffer(nullptr);

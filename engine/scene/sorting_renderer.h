@@ -26,6 +26,9 @@ public:
     static void Flush();
     // Deletes every node and the work arrays (device release).
     static void Deinit();
+    // Makes the device layer hand the sorted kinds of DX8Wrapper::Draw_Or_Queue_Triangles to
+    // Insert_Triangles_Unbounded.
+    static void Register_Triangle_Sorter();
 
     // The sorter's draw switch, which the device takes while a batch draws.
     static void Enable_Drawing(bool on) { DrawingEnabled = on; }

@@ -5,11 +5,14 @@
 #include "device/buffers/vertex_buffers.h"
 #include "device/state/vertex_material.h"
 #include "device/textures/texture.h"
+#include "device/wrapper/triangle_sorter.h"
 #include "foundation/refcount/ref_counted.h"
 #include "math/matrix/mat44.h"
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -99,6 +102,52 @@ TEST_F(DX8PendingStateTest, TransformsCompareBitForBit) {
     DX8Wrapper::Set_Projection_Transform(moved);
     DX8Wrapper::Get_Projection_Transform(back);
     EXPECT_FALSE(Mat44Class::Bits_Differ(back, moved));
+}
+
+// A triangle sorter that keeps the ranges it is handed.
+class RecordingSorter final : public TriangleSorterClass {
+public:
+    void Insert_Triangles_Unbounded(int start_index, int polygon_count, int min_vertex_index,
+                                    int vertex_count) override {
+        Ranges.push_back({start_index, polygon_count, min_vertex_index, vertex_count});
+    }
+    std::vector<std::array<int, 4>> Ranges;
+};
+
+TEST_F(DX8PendingStateTest, DrawOrQueueSendsKindsOneAndThreeToTheSorterAndDrawsTheRest) {
+    TriangleSorterClass* registered = DX8Wrapper::Peek_Triangle_Sorter();
+    RecordingSorter sorter;
+    Bind_Device_Buffers(4, 0);
+    const struct {
+        int kind;
+        bool with_sorter;
+        bool queued;
+    } cases[] = {
+        {0, true, false}, {1, true, true},   {2, true, false},
+        {3, true, true},  {1, false, false}, {3, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " sorter " << c.with_sorter);
+        DX8Wrapper::Set_Triangle_Sorter(c.with_sorter ? &sorter : nullptr);
+        sorter.Ranges.clear();
+        d3d8sim::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
+        // The second triangle of the buffers: indices 3 to 5 over vertices 1 to 3.
+        DX8Wrapper::Draw_Or_Queue_Triangles(c.kind, 3, 1, 1, 3);
+        const std::vector<d3d8sim::DrawRecord> draws = Draws();
+        if (c.queued) {
+            EXPECT_EQ(sorter.Ranges, (std::vector<std::array<int, 4>>{{3, 1, 1, 3}}));
+            EXPECT_TRUE(draws.empty());
+            continue;
+        }
+        EXPECT_TRUE(sorter.Ranges.empty());
+        ASSERT_EQ(draws.size(), 1u);
+        EXPECT_EQ(draws[0].type, D3DPT_TRIANGLELIST);
+        EXPECT_EQ(draws[0].start_index, 3u);
+        EXPECT_EQ(draws[0].primitive_count, 1u);
+        EXPECT_EQ(draws[0].min_index, 1u);
+        EXPECT_EQ(draws[0].num_vertices, 3u);
+    }
+    DX8Wrapper::Set_Triangle_Sorter(registered);
 }
 
 TEST_F(DX8PendingStateTest, SameTextureTwiceBindsOnceAtTheNextDraw) {

@@ -94,10 +94,9 @@ TEST_F(EngineHooksTest, StartUpInstallsTheEnginesEntriesAndNamesWhatTheLibraries
              DX8Wrapper::Set_Resource_Hooks(DeviceResourceHooksStruct{});
              OV3D::Set_Hooks(EngineHooksStruct{});
          },
-         "OV3D::Init: no entries from the meshes: call Install_Mesh_Hooks() before creating the "
-         "asset manager\n"
+         "OV3D::Init: no entries from the meshes: call Install_Mesh_Hooks() before OV3D::Init\n"
          "OV3D::Init: no entries from the shader library: call Install_Shader_Library_Hooks() "
-         "before creating the asset manager\n"},
+         "before OV3D::Init\n"},
         {"the meshes without their device entries",
          [] {
              DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();

@@ -1,5 +1,6 @@
 // The prototype loader list: the engine's rows from the start, the rows the libraries above it
-// append when they install themselves, consulted by every asset manager built afterwards.
+// append when they install themselves, consulted by the asset manager whether it was built before
+// or after them.
 
 #include "model_file_builder.h"
 
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -75,19 +77,37 @@ protected:
 
 const std::vector<uint32_t> ENGINE_IDS = {0x000, 0x300, 0x420, 0x740, 0x700, 0x400, 0x600, 0x750};
 
-TEST_F(PrototypeLoaderListTest, ARowAppendedByALibraryIsConsultedByTheNextManager) {
-    ASSERT_TRUE(PrototypeLoaderListClass::Append({PROBE_CHUNK, "probe", Load_Probe}));
-    OV3DAssetManager manager;
-    ASSERT_EQ(manager.Get_Loader_Count(), 9);
-    EXPECT_EQ(manager.Get_Loader(8)->Chunk_Id(), PROBE_CHUNK);
+TEST_F(PrototypeLoaderListTest, ARowAppendedByALibraryReachesTheManagerWhicheverComesFirst) {
+    const std::vector<uint8_t> file_bytes =
+        model_file::Builder()
+            .Chunk(PROBE_CHUNK, {'R', 'o', 'c', 'k'})
+            .Chunk(0x740, {1, 2, 3})   // a box record of the wrong size
+            .Chunk(0x5300, {'M', 'u'}) // no loader
+            .Bytes();
+    for (const bool manager_first : {false, true}) {
+        SCOPED_TRACE(manager_first ? "manager first" : "row first");
+        PrototypeLoaderListClass::Reset();
+        Warnings.clear();
+        std::unique_ptr<OV3DAssetManager> manager;
+        if (manager_first) {
+            manager = std::make_unique<OV3DAssetManager>();
+        }
+        ASSERT_TRUE(PrototypeLoaderListClass::Append({PROBE_CHUNK, "probe", Load_Probe}));
+        if (!manager_first) {
+            manager = std::make_unique<OV3DAssetManager>();
+        }
+        ASSERT_EQ(manager->Get_Loader_Count(), 9);
+        EXPECT_EQ(manager->Get_Loader(8)->Chunk_Id(), PROBE_CHUNK);
+        // The same row again registers nothing more.
+        ASSERT_TRUE(PrototypeLoaderListClass::Append({PROBE_CHUNK, "probe", Load_Probe}));
+        EXPECT_EQ(manager->Get_Loader_Count(), 9);
 
-    MemoryFileClass file(model_file::Builder()
-                             .Chunk(PROBE_CHUNK, {'R', 'o', 'c', 'k'})
-                             .Chunk(0x740, {1, 2, 3}) // a box record of the wrong size
-                             .Bytes());
-    EXPECT_TRUE(manager.Load_3D_Assets(file));
-    ASSERT_EQ(manager.Get_Prototype_Count(), 1);
-    EXPECT_STREQ(manager.Get_Prototype(0)->Get_Name(), "Rock");
+        MemoryFileClass file(file_bytes);
+        EXPECT_TRUE(manager->Load_3D_Assets(file));
+        ASSERT_EQ(manager->Get_Prototype_Count(), 1);
+        EXPECT_STREQ(manager->Get_Prototype(0)->Get_Name(), "Rock");
+        EXPECT_EQ(Warnings, std::vector<std::string>{"Model chunk 0x5300: no loader; skipped.\n"});
+    }
 }
 
 TEST_F(PrototypeLoaderListTest, InstallingTwiceAddsNoRow) {

@@ -2,14 +2,36 @@
 
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/prototype_loader_list.h"
+#include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"
+#include "meshes/mesh_hooks.h"
 #include "shaderlib/loader/shd_mesh_asset_loader.h"
 #include "shaderlib/mesh/shd_mesh.h"
 #include "shaderlib/shader_lib_hooks.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
+
+// A model file of a lens flare (0x900: its name, no type) followed by a shader mesh.
+std::vector<uint8_t> Flare_And_Shader_Mesh(const char* flare, const shdtest::MeshDesc& mesh) {
+    MemoryFileClass out;
+    {
+        ChunkWriterClass writer(&out);
+        writer.Start_Chunk(0x900);
+        writer.Start_Chunk(0x901);
+        writer.Write(flare, uint32_t(std::string(flare).size() + 1));
+        writer.Finish_Chunk();
+        writer.Finish_Chunk();
+    }
+    std::vector<uint8_t> bytes = out.Get_Bytes();
+    const std::vector<uint8_t> shader_mesh = shdtest::Write_Mesh(mesh);
+    bytes.insert(bytes.end(), shader_mesh.begin(), shader_mesh.end());
+    return bytes;
+}
 
 TEST(ShaderMeshLoader, RegisteredLastByTheAssetManager) {
     Install_Shader_Library_Hooks();
@@ -21,6 +43,28 @@ TEST(ShaderMeshLoader, RegisteredLastByTheAssetManager) {
     EXPECT_EQ(loader->Chunk_Id(), 0xB00u);
     EXPECT_EQ(loader->Get_Row().Load, ShdMeshAssetLoaderClass::Load);
     EXPECT_EQ(manager.Find_Prototype_Loader(0xB00), loader);
+}
+
+// A program that makes the asset manager before the libraries above the engine install
+// themselves still loads their models.
+TEST(ShaderMeshLoader, LoadersInstalledAfterTheManagerReachIt) {
+    PrototypeLoaderListClass::Reset();
+    OV3DAssetManager manager;
+    EXPECT_EQ(manager.Find_Prototype_Loader(0x900), nullptr);
+    Install_Mesh_Hooks();
+    Install_Shader_Library_Hooks();
+    shdtest::MeshDesc mesh;
+    mesh.Name = "Probe.Hull";
+    mesh.Parts = {shdtest::Quad_Part()};
+    MemoryFileClass file(Flare_And_Shader_Mesh("Flare01", mesh));
+    EXPECT_TRUE(manager.Load_3D_Assets(file));
+    EXPECT_EQ(manager.Get_Prototype_Count(), 2);
+    const AssetPrototypeClass* flare = manager.Find_Prototype("Flare01");
+    ASSERT_NE(flare, nullptr);
+    EXPECT_EQ(flare->Get_Class_Id(), RenderObjectClass::CLASSID_DAZZLE);
+    const AssetPrototypeClass* hull = manager.Find_Prototype("Probe.Hull");
+    ASSERT_NE(hull, nullptr);
+    EXPECT_EQ(hull->Get_Class_Id(), RenderObjectClass::CLASSID_SHDMESH);
 }
 
 TEST(ShaderMeshLoader, AShaderMeshBecomesAPrototypeThatMakesClones) {

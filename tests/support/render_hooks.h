@@ -1,6 +1,6 @@
 #pragma once
 // The entries a program installs at its start: the meshes' and the shader library's, each by its
-// one call before the asset manager is made (OV3D::Init installs the engine's own). Tests that
+// one call before the engine starts (OV3D::Init installs the engine's own). Tests that
 // drive the device layer or the engine's parts without starting the engine also install the
 // engine's entries here (again is harmless).
 

@@ -9,6 +9,7 @@
 #include "device/textures/texture.h"
 #include "device/textures/texture_loader.h"
 #include "device/textures/texture_settings.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "support/targa_writer.h"
 
 #include <cstdint>
@@ -21,8 +22,11 @@
 namespace texture_test {
 
 struct TextureWorld {
-    // The engine's defaults at 32 bits.
-    static void Reset() { TextureSettings::Set({.BitDepth = 32}); }
+    // The engine's defaults, textures at 32 bits.
+    static void Reset() {
+        TextureSettings::Set({});
+        DX8Wrapper::Set_Texture_Bit_Depth(32);
+    }
     // Writes one setting down as the engine does, the others kept.
     template <class T>
     static void Set(T TextureSettingsStruct::*field, std::type_identity_t<T> value) {
@@ -40,6 +44,7 @@ protected:
     }
     void TearDown() override {
         TextureSettings::Set({});
+        DX8Wrapper::Set_Texture_Bit_Depth(16);
         DeviceCardTest::TearDown();
     }
 

@@ -36,7 +36,7 @@ TEST_F(TextureFormatsTest, SupportedFormatFallsBackByCardAndDepth) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.card) + " wants " + std::to_string(int(c.wanted)));
         Start_Texture_Card(c.card);
-        TextureWorld::Set(&TextureSettingsStruct::BitDepth, c.bit_depth);
+        DX8Wrapper::Set_Texture_Bit_Depth(c.bit_depth);
         EXPECT_EQ(Get_Supported_Texture_Format(c.wanted, c.compression), c.expected);
         DX8Wrapper::Shutdown();
     }

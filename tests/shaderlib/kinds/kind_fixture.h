@@ -12,6 +12,7 @@
 
 #include "device/textures/texture.h"
 #include "device/textures/texture_settings.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/render_context.h"
@@ -83,6 +84,7 @@ protected:
         working_dir_.reset();
         TextureClass::Set_Thumbnail_First(true);
         TextureSettings::Set({});
+        DX8Wrapper::Set_Texture_Bit_Depth(16);
         DeviceCardTest::TearDown();
     }
 
@@ -93,7 +95,7 @@ protected:
         Start_Card(CARDS, card);
         working_dir_ = std::make_unique<vn::test::TempWorkingDir>();
         TextureClass::Set_Thumbnail_First(false);
-        TextureSettings::Set({.BitDepth = 32});
+        DX8Wrapper::Set_Texture_Bit_Depth(32);
         manager_ = std::make_unique<OV3DAssetManager>();
         camera_ = new CameraObjClass();
         context_ = std::make_unique<RenderContextClass>(*camera_);
