@@ -2,11 +2,10 @@
 #include "foundation/args/argument_table.h"
 
 #include "foundation/files/file_provider.h"
-#include "win32/path.h"
+#include "win32/regular_file.h"
 
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 
 namespace {
 
@@ -16,17 +15,7 @@ FILE* Open_Text_File(const char* name) {
     if (name == nullptr || *name == '\0') {
         return nullptr;
     }
-    const std::string path = win32::Native_Path(name);
-    FILE* file = std::fopen(path.c_str(), "re");
-    if (file == nullptr) {
-        return nullptr;
-    }
-    struct stat info {};
-    if (fstat(fileno(file), &info) != 0 || !S_ISREG(info.st_mode)) {
-        std::fclose(file);
-        return nullptr;
-    }
-    return file;
+    return win32::Open_Regular_Stream(name);
 }
 
 // Strips trailing bytes whose value as a signed 8-bit number is at most 32 (line ends, blanks,

@@ -3,6 +3,17 @@
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/file_stream.h"
+#include "win32/debug.h"
+#include "win32/escape.h"
+
+#include <string>
+
+namespace {
+
+// No INI file comes near this; a larger one is refused rather than held in memory.
+constexpr int32_t MAX_FILE_SIZE = 64 << 20;
+
+} // namespace
 
 INIClass::INIClass(FileClass* file) : INIClass() {
     Load(file);
@@ -23,6 +34,13 @@ bool INIClass::Load(FileClass* file) {
         return false;
     }
     Set_File_Name(file->Get_Name());
+    if (file->Get_Size() > MAX_FILE_SIZE) {
+        const std::string line =
+            "INIClass::Load - \"" + win32::Escape_Bytes(File_Name != nullptr ? File_Name : "") +
+            "\" is larger than " + std::to_string(MAX_FILE_SIZE >> 20) + " MiB; not read\n";
+        OutputDebugStringA(line.c_str());
+        return false;
+    }
     FilePullStreamClass stream(file);
     return Load(stream);
 }

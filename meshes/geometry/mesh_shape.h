@@ -92,6 +92,7 @@ public:
     int32_t* Get_Shade_Indices() { return Array_Of(Shade_Indices); }
     uint16_t* Get_Bone_Indices() { return Array_Of(Bone_Indices); }
     Float3Class* Peek_Vertex_Normals() { return Array_Of(Normals); }
+    const Float3Class* Peek_Vertex_Normals() const { return Array_Of(Normals); }
     // Recomputes the normals first while NORMALS_STALE is set.
     Float3Class* Get_Vertex_Normals();
 

@@ -1,6 +1,8 @@
 // The geometry's chunk readers. Counts in the header must fit the chunk that holds the mesh (and
 // at most 65536 vertices and 4M triangles), and every index read must fall inside its array; a
-// file that breaks either is refused with 2.
+// file that breaks either is refused with 2. A position that is not finite ends the reading; a
+// vertex normal that is not finite (exporters write them for degenerate triangles) reads as zero,
+// as it only shades.
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
@@ -57,12 +59,18 @@ void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
     name[at + mesh_length] = 0;
 }
 
-int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count) {
+// What a float triple that is not finite does: ends the reading, or reads as zero.
+enum class NotFinite { REFUSE, ZERO };
+
+int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule) {
     const uint32_t taken = ChunkRecords::Read(reader, 12, static_cast<uint32_t>(count),
-                                              [out](const uint8_t* record, uint32_t i) {
+                                              [out, rule](const uint8_t* record, uint32_t i) {
                                                   float v[3];
                                                   if (!FiniteNumbers::Get_Floats(record, v, 3)) {
-                                                      return false;
+                                                      if (rule == NotFinite::REFUSE) {
+                                                          return false;
+                                                      }
+                                                      v[0] = v[1] = v[2] = 0.0f;
                                                   }
                                                   out[i] = Float3Class(v[0], v[1], v[2]);
                                                   return true;
@@ -194,12 +202,12 @@ int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
 
 int32_t MeshShapeClass::Read_Vertices(ChunkReaderClass& reader) {
     Float3Class* v = Get_Vertices();
-    return v != nullptr ? Read_Float3s(reader, v, Vertex_Count) : LOAD_OK;
+    return v != nullptr ? Read_Float3s(reader, v, Vertex_Count, NotFinite::REFUSE) : LOAD_OK;
 }
 
 int32_t MeshShapeClass::Read_Vertex_Normals(ChunkReaderClass& reader) {
     Float3Class* n = Peek_Vertex_Normals();
-    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count) : LOAD_OK;
+    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count, NotFinite::ZERO) : LOAD_OK;
 }
 
 int32_t MeshShapeClass::Read_User_Text(ChunkReaderClass& reader) {

@@ -3,11 +3,9 @@
 #include "d3dx8/d3dx8_errors.h"
 #include "d3dx8/shader_assembler/shader_assembler.h"
 
-#include "win32/path.h"
+#include "win32/regular_file.h"
 
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <new>
 #include <string>
 
@@ -89,13 +87,11 @@ HRESULT D3DXAssembleShaderFromFileA(const char* file, DWORD flags, ID3DXBuffer**
     }
     std::string text;
     try {
-        std::ifstream in(win32::Native_Path(file), std::ios::binary);
-        if (!in) {
+        if (!win32::Read_Regular_File(file, text)) {
             ShaderAssemblyStruct failure;
             failure.Errors = std::string(file) + ": cannot read the file\n";
             return Deliver(false, failure, constants, code, errors);
         }
-        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

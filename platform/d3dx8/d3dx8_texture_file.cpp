@@ -5,12 +5,11 @@
 #include "d3dx8/textures/surface_load.h"
 #include "d3dx8/textures/texture_fit.h"
 
-#include "win32/path.h"
+#include "win32/regular_file.h"
 
 #include <algorithm>
-#include <fstream>
 #include <new>
-#include <vector>
+#include <string>
 
 namespace {
 
@@ -19,21 +18,14 @@ using d3dximg::ResampleFilter;
 
 HRESULT Read_File(const char* file, ImageFile* image) {
     try {
-        std::ifstream in(win32::Native_Path(file), std::ios::binary | std::ios::ate);
-        if (!in) {
+        std::string bytes;
+        if (!win32::Read_Regular_File(file, bytes)) {
             return D3DXERR_INVALIDDATA;
         }
-        const std::streamoff size = in.tellg();
-        if (size < 0) {
-            return D3DXERR_INVALIDDATA;
-        }
-        std::vector<BYTE> bytes(static_cast<size_t>(size));
-        in.seekg(0);
-        if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-            return D3DXERR_INVALIDDATA;
-        }
-        return d3dximg::Read_Image_File(bytes.data(), bytes.size(), image) ? D3D_OK
-                                                                           : D3DXERR_INVALIDDATA;
+        return d3dximg::Read_Image_File(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(),
+                                        image)
+                   ? D3D_OK
+                   : D3DXERR_INVALIDDATA;
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -7,7 +7,7 @@
 #include "mss/mp3.h"
 #include "mss/sound_file.h"
 #include "mss/wav.h"
-#include "win32/path.h"
+#include "win32/regular_file.h"
 
 namespace vn::mss {
 
@@ -32,7 +32,7 @@ public:
             open_ = true;
             return true;
         }
-        file_ = std::fopen(win32::Native_Path(name).c_str(), "rb");
+        file_ = win32::Open_Regular_Stream(name);
         open_ = file_ != nullptr;
         return open_;
     }

@@ -1,6 +1,9 @@
-// CreateFileA and the calls on an open file handle.
+// CreateFileA and the calls on an open file handle. CreateFileA opens regular files only
+// (regular_file.h): a FIFO, a device or a socket fails as a missing file, with a line on the
+// debugger output; a folder with ERROR_ACCESS_DENIED.
 #include "win32/files_internal.h"
 #include "win32/handles.h"
+#include "win32/regular_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -42,7 +45,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, D
     }
     bool reading = (access & GENERIC_READ) != 0;
     bool writing = (access & GENERIC_WRITE) != 0;
-    int flags = O_CLOEXEC | (writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY);
+    int flags = writing ? (reading ? O_RDWR : O_WRONLY) : O_RDONLY;
     switch (disposition) {
     case CREATE_NEW:
         flags |= O_CREAT | O_EXCL;
@@ -78,10 +81,7 @@ HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD, void*, DWORD disposition, D
         return INVALID_HANDLE_VALUE;
     }
     mode_t mode = (attributes & FILE_ATTRIBUTE_READONLY) ? 0444 : 0666;
-    int fd;
-    do {
-        fd = open(native.c_str(), flags, mode);
-    } while (fd < 0 && errno == EINTR);
+    const int fd = win32::Open_Regular_File(native, flags, mode);
     if (fd < 0) {
         SetLastError(Error_From_Errno(errno, native));
         return INVALID_HANDLE_VALUE;

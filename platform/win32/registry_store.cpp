@@ -3,6 +3,7 @@
 #include "bytes/byte_order.h"
 #include "win32/debug.h"
 #include "win32/registry_file.h"
+#include "win32/regular_file.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -163,22 +164,6 @@ std::string Follow_Links(const std::string& path) {
         current = target.front() == '/' ? target : Folder_Of(current) + "/" + target;
     }
     return current; // a loop: stat reports ELOOP
-}
-
-const char* Kind_Of(mode_t mode) {
-    if (S_ISDIR(mode)) {
-        return "a folder";
-    }
-    if (S_ISFIFO(mode)) {
-        return "a FIFO";
-    }
-    if (S_ISSOCK(mode)) {
-        return "a socket";
-    }
-    if (S_ISCHR(mode) || S_ISBLK(mode)) {
-        return "a device";
-    }
-    return "something else";
 }
 
 // No write permission for this user; root is held to the mode bits.

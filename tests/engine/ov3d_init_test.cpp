@@ -14,11 +14,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -115,6 +117,23 @@ TEST_F(OV3DInitTest, MalformedDataFilesAreNoFailure) {
     EXPECT_TRUE(OV3D::Is_Initted());
     EXPECT_EQ(Dazzle::Get_Lens_Flare(0)->Flare_Count, 0);
     EXPECT_EQ(AnimSoundTableClass::Find_List("TREE"), nullptr);
+}
+
+// A FIFO or a device in a data file's place (nothing would ever write the one, and the other
+// never ends) is skipped as a missing file: the start goes on at once.
+TEST_F(OV3DInitTest, DataFilesThatAreNotRegularFilesAreSkipped) {
+    std::remove("DAZZLE.INI");
+    std::remove("ovmanimsound.ini");
+    ASSERT_EQ(mkfifo("DAZZLE.INI", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "ovmanimsound.ini"), 0);
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_EQ(OV3D::Init(Test_Window(), nullptr, false), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(30));
+    EXPECT_TRUE(OV3D::Is_Initted());
+    EXPECT_EQ(Dazzle::Get_Type_Count(), 0);
+    EXPECT_EQ(AnimSoundTableClass::Get_List_Count(), 0);
+    std::remove("DAZZLE.INI");
+    std::remove("ovmanimsound.ini");
 }
 
 TEST_F(OV3DInitTest, LiteStartReadsNothingAndRunsNoFrames) {

@@ -1,7 +1,8 @@
 // Malformed mesh chunks: a missing or short header, or one whose bounds are not finite, is refused;
-// a format error later ends the reading and keeps what was read; what a file may not say (ids past
-// their lists, a fifth pass, a third stage, short coordinate arrays, long names, short per-element
-// chunks) is bounded.
+// a format error later (a position that is not finite among them) ends the reading and keeps what
+// was read; what a file may not say (ids past their lists, a fifth pass, a third stage, short
+// coordinate arrays, long names, short per-element chunks) is bounded, and a vertex normal that is
+// not finite reads as zero.
 
 #include "bytes/byte_order.h"
 #include "mesh_model_fixture.h"
@@ -13,6 +14,8 @@ using namespace meshmodel;
 namespace {
 
 const std::vector<Float2Class> UV = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+constexpr float NOT_A_NUMBER = std::numeric_limits<float>::quiet_NaN();
+constexpr float INFINITE = std::numeric_limits<float>::infinity();
 
 struct MalformedCase {
     const char* Name;
@@ -42,7 +45,7 @@ TEST_F(MeshLoaderMalformedTest, AMissingOrShortHeaderIsRefused) {
     // So is a header whose box or sphere is not finite.
     for (const size_t at : {76u, 112u}) {
         Bytes header = meshtest::Header_Chunk(desc);
-        ByteOrder::Put_Float(header.data() + 8 + at, std::numeric_limits<float>::infinity());
+        ByteOrder::Put_Float(header.data() + 8 + at, INFINITE);
         model = Load_Model(Mesh_File([&](ModelWriter& w) {
                                w.Data(0x1F, Bytes(header.begin() + 8, header.end()));
                            }),
@@ -161,6 +164,28 @@ TEST_F(MeshLoaderMalformedTest, LaterErrorsKeepWhatWasReadAndBoundsHold) {
              w.Material_Info(2, 0, 0, 0);
          },
          [](const MeshDataClass& m) { EXPECT_EQ(m.Peek_Default_Set().Get_Pass_Count(), 1); }},
+        {"a position that is not a number stops the reading",
+         [](ModelWriter& w) {
+             w.Data(0x02, Triples({{0, 0, 0}, {NOT_A_NUMBER, 0, 0}, {1, 1, 0}, {0, 1, 0}}));
+             w.Material_Info(2, 0, 0, 0);
+         },
+         [](const MeshDataClass& m) { EXPECT_EQ(m.Peek_Default_Set().Get_Pass_Count(), 1); }},
+        {"normals that are not finite read as zero and the reading goes on",
+         [](ModelWriter& w) {
+             w.Data(0x03,
+                    Triples({{0, 0, 1}, {NOT_A_NUMBER, 0, 1}, {0, -INFINITE, 0}, {0.6f, 0.8f, 0}}));
+             w.Material_Info(2, 0, 0, 0);
+         },
+         [](const MeshDataClass& m) {
+             const Float3Class* normals = m.Peek_Vertex_Normals();
+             ASSERT_NE(normals, nullptr);
+             const Float3Class expected[] = {{0, 0, 1}, {0, 0, 0}, {0, 0, 0}, {0.6f, 0.8f, 0}};
+             for (int i = 0; i < 4; ++i) {
+                 EXPECT_EQ(normals[i], expected[i]) << i;
+             }
+             EXPECT_EQ(m.Peek_Default_Set().Get_Pass_Count(), 2);
+             EXPECT_EQ(m.Get_Polygon_Count(), 2);
+         }},
     };
     for (const MalformedCase& c : cases) {
         SCOPED_TRACE(c.Name);

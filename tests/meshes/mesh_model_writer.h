@@ -21,6 +21,7 @@ namespace meshmodel {
 using meshtest::Bytes;
 using meshtest::MeshDesc;
 using meshtest::Tri;
+using meshtest::Triples;
 
 // A 16-byte shader record (the fields the loader reads).
 struct ShaderDesc {

@@ -85,14 +85,19 @@ inline Bytes Header_Chunk(const MeshDesc& desc) {
     return Chunk(0x1F, h);
 }
 
-inline Bytes Vertices_Chunk(const std::vector<Float3Class>& v, uint32_t id = 0x02) {
+// Float triples (positions, normals) as a chunk stores them.
+inline Bytes Triples(const std::vector<Float3Class>& values) {
     Bytes out;
-    for (const Float3Class& p : v) {
-        Put_Float(out, p.x);
-        Put_Float(out, p.y);
-        Put_Float(out, p.z);
+    for (const Float3Class& v : values) {
+        Put_Float(out, v.x);
+        Put_Float(out, v.y);
+        Put_Float(out, v.z);
     }
-    return Chunk(id, out);
+    return out;
+}
+
+inline Bytes Vertices_Chunk(const std::vector<Float3Class>& v, uint32_t id = 0x02) {
+    return Chunk(id, Triples(v));
 }
 
 inline Bytes Triangles_Chunk(const std::vector<Tri>& tris) {

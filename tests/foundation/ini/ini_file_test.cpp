@@ -1,10 +1,14 @@
 #include "foundation/ini/ini.h"
 #include "foundation/streams/crc32.h"
 #include "ini_test_support.h"
+#include "support/temp_working_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using ini_test::BoxRecorder;
 using ini_test::Load_Text;
@@ -236,6 +240,40 @@ TEST_F(IniFileTest, GarbageNeverCrashes) {
     INIClass again;
     Load_Text(again, saved);
     SUCCEED();
+}
+
+// What is not a regular file (a FIFO, a device) or is larger than the bound is not read: the INI
+// stays empty at once, and the debugger output says why.
+TEST_F(IniFileTest, OnlyRegularFilesWithinTheBoundAreRead) {
+    vn::test::TempWorkingDir dir;
+    ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", "zero.ini"), 0);
+    const std::string section = "[Big]\nName=Value\n";
+    dir.Write("big.ini", section);
+    ASSERT_EQ(truncate("big.ini", (64 << 20) + 1), 0); // sparse, past the bound
+    dir.Write("small.ini", section);
+    const struct {
+        const char* name;
+        const char* said;
+    } cases[] = {
+        {"pipe.ini", "is a FIFO"},
+        {"zero.ini", "is a device"},
+        {"big.ini", "is larger than 64 MiB"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        boxes.debug_output.clear();
+        INIClass ini(c.name);
+        EXPECT_EQ(ini.Section_Count(), 0);
+        std::string output;
+        for (const std::string& line : boxes.debug_output) {
+            output += line;
+        }
+        EXPECT_NE(output.find(std::string(c.name) + "\" " + c.said), std::string::npos) << output;
+    }
+    INIClass small("small.ini");
+    ASSERT_NE(small.Find_Entry("Big", "Name"), nullptr);
+    EXPECT_STREQ(small.Find_Entry("Big", "Name")->Get_Value(), "Value");
 }
 
 } // namespace

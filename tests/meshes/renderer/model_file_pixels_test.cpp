@@ -14,6 +14,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace renderertest {
 namespace {
@@ -91,6 +92,19 @@ TEST_F(ModelFilePixelsTest, BothMeshesOfAFileShowTheirTexturesWhereTheyArePlaced
     Expect_Near(Pixel_At(Float3Class(2, 1, 0)), 0, 0, 255, "right mesh, moved up by one");
     Expect_Near(Pixel_At(Float3Class(2, -0.5f, 0)), 0, 0, 0, "below the right mesh");
     Expect_Near(Pixel_At(Float3Class(0, 0, 0)), 0, 0, 0, "between the meshes");
+}
+
+// A vertex normal that is not a number (exporters write them for degenerate triangles) does not
+// cost the mesh: it loads with its materials and draws.
+TEST_F(ModelFilePixelsTest, AMeshWithNormalsThatAreNotNumbersDraws) {
+    ModelDesc square = Textured_Square("Odd", "Normals", "blue.tga", Float3Class(0, 0, 0), 1.0f);
+    const float not_a_number = std::numeric_limits<float>::quiet_NaN();
+    square.Normals = {{0, 0, 1}, {not_a_number, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+    Load({square});
+    Add(Create("Odd.Normals"), scenetest::At(0, 0, 0));
+    Frame();
+    Expect_Near(Pixel_At(Float3Class(0.5f, -0.5f, 0)), 0, 0, 255, "the square");
+    Expect_Near(Pixel_At(Float3Class(0, 1.5f, 0)), 0, 0, 0, "above the square");
 }
 
 // A blended mesh in front of the opaque one lets half of it through.

@@ -52,6 +52,8 @@ struct ModelDesc {
     uint32_t Attributes = 0;
     std::vector<Float3Class> Vertices;
     std::vector<Tri> Triangles;
+    // Vertex normals, written after the triangles when not empty.
+    std::vector<Float3Class> Normals;
     std::vector<Float2Class> UVs;
     std::vector<std::string> Textures = {"a.tga"};
     // Per stage: one id for every triangle, or one per triangle; stage 1 only when not empty.
@@ -109,6 +111,9 @@ inline void Write_Mesh(ModelWriter& w, const ModelDesc& model_desc) {
         desc.Vertices = model_desc.Vertices;
         desc.Triangles = model_desc.Triangles;
         w.Geometry(desc);
+        if (!model_desc.Normals.empty()) {
+            w.Data(0x03, meshmodel::Triples(model_desc.Normals));
+        }
         if (!model_desc.Bones.empty()) {
             Bytes bones;
             for (uint16_t b : model_desc.Bones) {

@@ -1,0 +1,28 @@
+#pragma once
+// Files opened by name are regular files. A FIFO, a device or a socket in their place is refused
+// as a missing file (ENOENT), with a line on the debugger output naming it, and never holds the
+// open up: it is not opened when stat sees it, and the open itself is non-blocking until the
+// descriptor is known to be a regular file. A folder is refused with EISDIR, without a line.
+// (The platform's reads of machine descriptions below /sys and /proc keep their own rules.)
+
+#include <cstdio>
+#include <string>
+#include <sys/types.h>
+
+namespace win32 {
+
+// What a file mode names, for messages: "a folder", "a FIFO", "a socket", "a device" or
+// "something else".
+const char* Kind_Of(mode_t mode);
+
+// open(native, flags | O_CLOEXEC | O_NOCTTY, mode) for a regular file; -1 with errno otherwise.
+int Open_Regular_File(const std::string& native, int flags, mode_t mode = 0);
+
+// The regular file at a Windows-style name (through the path layer) open for reading, or null.
+FILE* Open_Regular_Stream(const char* name);
+
+// The whole regular file at a Windows-style name (through the path layer) into bytes; false when
+// it cannot be opened or read.
+bool Read_Regular_File(const char* name, std::string& bytes);
+
+} // namespace win32
