@@ -52,8 +52,10 @@ BOOL CConfigDialog::OnInitDialog() {
                   vnconfig::CONFIG_VERSION);
     SetWindowText(caption);
 
-    RegistryKeyClass key(vnconfig::RENDER_KEY, true);
-    key.Write_Dword(vnconfig::CONFIG_VERSION_VALUE, vnconfig::CONFIG_VERSION);
+    // Every read sees the version at once; the file gets it once the window has been drawn, or
+    // before anything else is saved or the dialog closes.
+    VersionKey = std::make_unique<RegistryKeyClass>(vnconfig::RENDER_KEY, true);
+    VersionKey->Write_Dword(vnconfig::CONFIG_VERSION_VALUE, vnconfig::CONFIG_VERSION);
 
     SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(Icon));
     SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(Icon));
@@ -77,11 +79,11 @@ BOOL CConfigDialog::OnInitDialog() {
     if (vnconfig::Has_Auto_Run(AfxGetApp() != nullptr ? AfxGetApp()->m_lpCmdLine : nullptr)) {
         PostMessage(WM_AUTO_RUN, 0, 0);
     }
-    key.Close();
     return TRUE;
 }
 
 void CConfigDialog::OnOK() {
+    Store_Version();
     // Each page answers WM_SAVE_SETTINGS with the code of its first failed write.
     vnconfig::SaveResultStruct saved;
     for (int i = 0; i < Pages.Get_Count(); ++i) {
@@ -124,6 +126,10 @@ HCURSOR CConfigDialog::OnQueryDragIcon() {
     return static_cast<HCURSOR>(Icon);
 }
 
+void CConfigDialog::Store_Version() {
+    VersionKey.reset(); // closing writes what was set
+}
+
 void CConfigDialog::Show_Page(int index) {
     if (CurrentTab >= 0 && CurrentTab < Pages.Get_Count() && Pages[CurrentTab] != nullptr) {
         Pages[CurrentTab]->ShowWindow(SW_HIDE);
@@ -144,6 +150,7 @@ void CConfigDialog::On_Tab_Changed(NMHDR*, LRESULT* result) {
 }
 
 void CConfigDialog::OnDestroy() {
+    Store_Version();
     CDialog::OnDestroy();
     for (int i = 0; i < Pages.Get_Count(); ++i) {
         if (Get_Page(i) != nullptr) { // a dialog closed before it was drawn still sets them up
@@ -156,6 +163,7 @@ void CConfigDialog::OnDestroy() {
 }
 
 LRESULT CConfigDialog::On_Set_Up_Pages(WPARAM, LPARAM) {
+    Store_Version();
     for (int i = 0; i < Pages.Get_Count(); ++i) {
         Get_Page(i);
     }
@@ -163,6 +171,7 @@ LRESULT CConfigDialog::On_Set_Up_Pages(WPARAM, LPARAM) {
 }
 
 LRESULT CConfigDialog::On_Auto_Run(WPARAM, LPARAM) {
+    Store_Version();
     if (CurrentTab != 0) {
         TabControl.SetCurSel(0);
         Show_Page(0);

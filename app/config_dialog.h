@@ -6,7 +6,10 @@
 #include "foundation/containers/array.h"
 #include "mfc/afxwin.h"
 
+#include <memory>
+
 class CVideoPage;
+class RegistryKeyClass;
 
 class CConfigDialog : public CDialog {
 public:
@@ -35,6 +38,8 @@ protected:
 
 private:
     void Show_Page(int index);
+    // Closes the key that holds the version written at start-up, which writes it to the file.
+    void Store_Version();
     // Tells the player when a save failed and why; true then.
     bool Report_Save_Failure(const vnconfig::SaveResultStruct& saved);
 
@@ -43,4 +48,6 @@ private:
     GrowArrayClass<CWnd*> Pages;
     int CurrentTab = 0;
     bool SetUpPosted = false;
+    // Open from start-up until the window has been drawn or something is saved or closed.
+    std::unique_ptr<RegistryKeyClass> VersionKey;
 };

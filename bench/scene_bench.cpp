@@ -1,18 +1,14 @@
 // The list scene's walk (visibility, level-of-detail preparation and drawing) over 1k and 10k
-// objects, half of them in view, against a flat vector making the same calls; and the sorting
-// renderer's batch sort of 10k triangle keys against std::sort of the same pairs.
+// objects, half of them in view, against a flat vector making the same calls.
 #include "engine/lod/lod_optimizer.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/list_scene.h"
 #include "engine/scene/render_context.h"
-#include "engine/scene/sorting_renderer.h"
 #include "math/classify/shape_classify.h"
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <random>
-#include <utility>
 #include <vector>
 
 namespace {
@@ -87,43 +83,5 @@ void BM_FlatVectorWalk(benchmark::State& state) {
     Release(objects);
 }
 BENCHMARK(BM_FlatVectorWalk)->Arg(1000)->Arg(10000);
-
-std::vector<float> Random_Keys(int count) {
-    std::mt19937 random(11);
-    std::uniform_real_distribution<float> depth(-500.0f, -1.0f);
-    std::vector<float> keys(static_cast<size_t>(count));
-    for (float& key : keys) {
-        key = depth(random);
-    }
-    return keys;
-}
-
-void BM_SortingRendererSort(benchmark::State& state) {
-    const std::vector<float> source = Random_Keys(int(state.range(0)));
-    std::vector<float> keys;
-    std::vector<SortingRenderer::SortEntryStruct> entries(source.size());
-    for (auto _ : state) {
-        keys = source;
-        SortingRenderer::Sort(keys.data(), entries.data(), int(keys.size()));
-        benchmark::DoNotOptimize(keys.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
-}
-BENCHMARK(BM_SortingRendererSort)->Arg(10000);
-
-void BM_StdSortSameKeys(benchmark::State& state) {
-    const std::vector<float> source = Random_Keys(int(state.range(0)));
-    std::vector<std::pair<float, SortingRenderer::SortEntryStruct>> pairs(source.size());
-    for (auto _ : state) {
-        for (size_t i = 0; i < source.size(); ++i) {
-            pairs[i].first = source[i];
-        }
-        std::sort(pairs.begin(), pairs.end(),
-                  [](const auto& a, const auto& b) { return a.first < b.first; });
-        benchmark::DoNotOptimize(pairs.data());
-    }
-    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
-}
-BENCHMARK(BM_StdSortSameKeys)->Arg(10000);
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "math/matrix/mat44.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <memory>
 #include <utility>
@@ -23,7 +24,12 @@ using Block = DeviceStateBlock;
 
 constexpr DWORD ALL_CHANGED = 0x3FFFF;
 constexpr float ONE_THIRD = 0.33333334f;
-constexpr int FEW_ASCENDING = 50;
+// The sort's choices: runs few enough to merge; keys out of order few enough, and moves per key
+// cheap enough, for an insertion sort; keys few enough to sort by comparison rather than by radix.
+constexpr size_t MAX_MERGED_RUNS = 16;
+constexpr size_t FEW_DESCENTS_DIVISOR = 8;
+constexpr size_t INSERTION_MOVES_PER_KEY = 4;
+constexpr size_t MAX_COMPARISON_SORTED = 2048;
 
 struct SortNode {
     Block State;
@@ -121,23 +127,8 @@ template <typename T> void Grow(std::vector<T>& array, size_t count) {
     }
 }
 
-void Insertion_Sort(float* keys, SortingRenderer::SortEntryStruct* entries, int first, int last) {
-    for (int i = first + 1; i <= last; ++i) {
-        const float key = keys[i];
-        const SortingRenderer::SortEntryStruct entry = entries[i];
-        int j = i - 1;
-        while (j >= first && keys[j] > key) {
-            keys[j + 1] = keys[j];
-            entries[j + 1] = entries[j];
-            --j;
-        }
-        keys[j + 1] = key;
-        entries[j + 1] = entry;
-    }
-}
-
-// The work arrays of the radix sort: (key bits, first position) items, their second buffer, and
-// the keys and entries as they were.
+// The work arrays of the sort: (key bits, position) items, their second buffer, and the keys
+// and entries as they were.
 std::vector<uint64_t> Items;
 std::vector<uint64_t> Spare_Items;
 std::vector<float> Unsorted_Keys;
@@ -149,18 +140,76 @@ uint32_t Order_Bits(float key) {
     return (bits & 0x80000000u) != 0 ? ~bits : bits | 0x80000000u;
 }
 
-// A least-significant-digit radix sort of the keys, a byte at a time: stable, so equal keys keep
-// their order.
-void Radix_Sort(float* keys, SortingRenderer::SortEntryStruct* entries, int count) {
-    const size_t size = static_cast<size_t>(count);
+// Fills the items with each key's bits above its position, so that items in increasing order
+// are the keys in a stable order; returns the number of items smaller than the one before.
+size_t Make_Items(const float* keys, size_t size) {
     Grow(Items, size);
     Grow(Spare_Items, size);
-    Grow(Unsorted_Keys, size);
-    Grow(Unsorted_Entries, size);
+    size_t descents = 0;
+    uint64_t previous = 0;
+    for (size_t k = 0; k < size; ++k) {
+        const uint64_t item = uint64_t(Order_Bits(keys[k])) << 32 | k;
+        descents += item < previous ? 1 : 0;
+        Items[k] = item;
+        previous = item;
+    }
+    return descents;
+}
+
+// Insertion-sorts the items while the moves stay within the budget; false once they pass it, the
+// items then still being the same set.
+bool Insertion_Sort(uint64_t* items, size_t size, size_t budget) {
+    size_t moves = 0;
+    for (size_t i = 1; i < size; ++i) {
+        const uint64_t item = items[i];
+        size_t j = i;
+        while (j > 0 && items[j - 1] > item) {
+            items[j] = items[j - 1];
+            --j;
+        }
+        items[j] = item;
+        moves += i - j;
+        if (moves > budget) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Merges the items' increasing runs (at most MAX_MERGED_RUNS) pairwise until one is left;
+// returns where it is.
+const uint64_t* Merge_Runs(size_t size) {
+    std::array<size_t, MAX_MERGED_RUNS + 1> starts{};
+    size_t runs = 1;
+    for (size_t k = 1; k < size; ++k) {
+        if (Items[k] < Items[k - 1]) {
+            starts[runs++] = k;
+        }
+    }
+    starts[runs] = size;
+    uint64_t* from = Items.data();
+    uint64_t* to = Spare_Items.data();
+    while (runs > 1) {
+        size_t merged = 0;
+        for (size_t run = 0; run < runs; run += 2) {
+            const size_t end = starts[std::min(run + 2, runs)];
+            std::merge(from + starts[run], from + starts[run + 1], from + starts[run + 1],
+                       from + end, to + starts[run]);
+            starts[merged++] = starts[run];
+        }
+        starts[merged] = size;
+        runs = merged;
+        std::swap(from, to);
+    }
+    return from;
+}
+
+// A least-significant-digit radix sort of the items by their keys' bits, a byte at a time;
+// returns where the result is.
+const uint64_t* Radix_Sort(size_t size) {
     uint32_t starts[4][256] = {};
     for (size_t k = 0; k < size; ++k) {
-        const uint32_t bits = Order_Bits(keys[k]);
-        Items[k] = uint64_t(bits) << 32 | k;
+        const uint32_t bits = uint32_t(Items[k] >> 32);
         for (int digit = 0; digit < 4; ++digit) {
             ++starts[digit][(bits >> (8 * digit)) & 0xFF];
         }
@@ -183,10 +232,34 @@ void Radix_Sort(float* keys, SortingRenderer::SortEntryStruct* entries, int coun
         }
         std::swap(from, to);
     }
-    std::copy(keys, keys + count, Unsorted_Keys.begin());
-    std::copy(entries, entries + count, Unsorted_Entries.begin());
+    return from;
+}
+
+// Sorts the keys with their entries, equal keys keeping their order: few increasing runs are
+// merged, nearly ordered keys insertion-sorted while that stays cheap, the others radix-sorted
+// (few keys by comparison).
+void Stable_Sort(float* keys, SortingRenderer::SortEntryStruct* entries, size_t size) {
+    const size_t descents = Make_Items(keys, size);
+    if (descents == 0) {
+        return;
+    }
+    const uint64_t* sorted = Items.data();
+    if (descents < MAX_MERGED_RUNS) {
+        sorted = Merge_Runs(size);
+    } else if (descents <= size / FEW_DESCENTS_DIVISOR &&
+               Insertion_Sort(Items.data(), size, INSERTION_MOVES_PER_KEY * size)) {
+        sorted = Items.data();
+    } else if (size <= MAX_COMPARISON_SORTED) {
+        std::sort(Items.begin(), Items.begin() + ptrdiff_t(size));
+    } else {
+        sorted = Radix_Sort(size);
+    }
+    Grow(Unsorted_Keys, size);
+    Grow(Unsorted_Entries, size);
+    std::copy(keys, keys + size, Unsorted_Keys.begin());
+    std::copy(entries, entries + size, Unsorted_Entries.begin());
     for (size_t k = 0; k < size; ++k) {
-        const uint32_t position = static_cast<uint32_t>(from[k]);
+        const uint32_t position = static_cast<uint32_t>(sorted[k]);
         keys[k] = Unsorted_Keys[position];
         entries[k] = Unsorted_Entries[position];
     }
@@ -400,16 +473,13 @@ void SortingRenderer::Sort(float* keys, SortEntryStruct* entries, int count) {
     if (ascending == count - 1) {
         return;
     }
+    // Mostly descending keys are reversed first: equal ones end in the reverse of their order.
     if (ascending < count / 3) {
         std::reverse(keys, keys + count);
         std::reverse(entries, entries + count);
         if (ascending == 0) {
             return;
         }
-        Insertion_Sort(keys, entries, 0, count - 1);
-    } else if (ascending < FEW_ASCENDING) {
-        Insertion_Sort(keys, entries, 0, count - 1);
-    } else {
-        Radix_Sort(keys, entries, count);
     }
+    Stable_Sort(keys, entries, static_cast<size_t>(count));
 }

@@ -39,8 +39,8 @@ public:
     static int Get_Deinit_Count() { return Deinit_Count; }
 
     // The batch sort on its own (keys increasing; entries move with their keys). Ordered keys
-    // stay, mostly descending ones are reversed, nearly ordered ones insertion-sorted; any other
-    // order is radix-sorted, equal keys keeping their order.
+    // stay; keys of which fewer than a third ascend are reversed first. Then equal keys keep
+    // their order; no order of keys takes more than n log n steps.
     struct SortEntryStruct {
         uint16_t Index[3];
         uint16_t Node;

@@ -130,6 +130,20 @@ std::string File_Text(const std::string& path) {
     return text.str();
 }
 
+TEST(MainDialog, TheVersionIsReadAtOnceAndWrittenWhenTheShownWindowSetsUpItsPages) {
+    AppSession session;
+    const std::string registry = session.folder.File("registry.reg");
+    const std::string written = "\"VNConfigVersion\"=dword:0000000b";
+    session.Run({}, [&](CConfigDialog& dialog) {
+        EXPECT_EQ(AppSession::Dword(RENDER_KEY, "VNConfigVersion"), 11u);
+        EXPECT_EQ(File_Text(registry).find(written), std::string::npos);
+        dialog.SendMessage(WM_SET_UP_PAGE, 0, 0);
+        EXPECT_NE(File_Text(registry).find(written), std::string::npos);
+        EXPECT_TRUE(mfc::user::Click(dialog.GetDlgItem(IDCANCEL)));
+    });
+    EXPECT_EQ(AppSession::Value_Names(RENDER_KEY), std::vector<std::string>{"VNConfigVersion"});
+}
+
 // What the page shows after the double's default run.
 const char* const SUCCESS = "Fill Rate FPS=45 Polygon Budget=20000 Star Budget=3000\n"
                             "Land Polygon Budget =15000 Land LOD=2\n"

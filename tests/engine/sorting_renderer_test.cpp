@@ -3,6 +3,8 @@
 #include "scene_fixture.h"
 
 #include <algorithm>
+#include <bit>
+#include <functional>
 #include <numeric>
 #include <random>
 #include <string>
@@ -96,6 +98,111 @@ TEST(SortingRendererSort, EqualKeysKeepTheirOrderAmongKeysOutOfOrder) {
         ASSERT_LE(keys[size_t(i - 1)], keys[size_t(i)]);
         if (keys[size_t(i - 1)] == keys[size_t(i)]) {
             EXPECT_LT(entries[size_t(i - 1)].Node, entries[size_t(i)].Node) << i;
+        }
+    }
+}
+
+// The sort as it was, quadratic on some orders: keys of which fewer than a third ascend are
+// reversed, then everything is insertion-sorted (its radix path for other orders was as stable).
+void Earlier_Sort(std::vector<float>& keys, std::vector<Entry>& entries) {
+    const int n = static_cast<int>(keys.size());
+    int ascending = 0;
+    for (int k = 1; k < n; ++k) {
+        ascending += keys[size_t(k)] >= keys[size_t(k - 1)] ? 1 : 0;
+    }
+    if (n <= 1 || ascending == n - 1) {
+        return;
+    }
+    if (ascending < n / 3) {
+        std::reverse(keys.begin(), keys.end());
+        std::reverse(entries.begin(), entries.end());
+    }
+    for (int i = 1; i < n; ++i) {
+        const float key = keys[size_t(i)];
+        const Entry entry = entries[size_t(i)];
+        int j = i - 1;
+        for (; j >= 0 && keys[size_t(j)] > key; --j) {
+            keys[size_t(j + 1)] = keys[size_t(j)];
+            entries[size_t(j + 1)] = entries[size_t(j)];
+        }
+        keys[size_t(j + 1)] = key;
+        entries[size_t(j + 1)] = entry;
+    }
+}
+
+// Keys of `n` in an order a batch may produce, from `levels` distinct values (ties when fewer
+// than n; some zeros negative).
+std::vector<float> Shaped_Keys(const std::string& shape, int n, int levels, std::mt19937& random) {
+    std::uniform_int_distribution<int> level(0, levels - 1);
+    std::vector<float> keys(size_t(n), 0.0f);
+    for (float& key : keys) {
+        const int value = level(random) - levels / 2;
+        key = value == 0 && random() % 2 == 0 ? -0.0f : float(value) * 0.5f;
+    }
+    const auto descending = [&keys](int first, int last) {
+        std::stable_sort(keys.begin() + first, keys.begin() + last, std::greater<>());
+    };
+    if (shape == "sorted") {
+        std::stable_sort(keys.begin(), keys.end());
+    } else if (shape == "reversed") {
+        descending(0, n);
+    } else if (shape.rfind("runs", 0) == 0) {
+        // Descending runs over the same values, one after another.
+        const int runs = std::stoi(shape.substr(4));
+        for (int run = 0; run < runs; ++run) {
+            descending(run * n / runs, (run + 1) * n / runs);
+        }
+    } else if (shape == "ascending runs") {
+        for (int run = 0; run < 5; ++run) {
+            std::stable_sort(keys.begin() + run * n / 5, keys.begin() + (run + 1) * n / 5);
+        }
+    } else if (shape == "triples") {
+        for (int first = 0; first + 3 <= n; first += 3) {
+            descending(first, first + 3);
+        }
+    } else if (shape == "nearly") {
+        std::stable_sort(keys.begin(), keys.end());
+        for (int i = 0; i + 5 < n; i += 13) {
+            std::swap(keys[size_t(i)], keys[size_t(i + 5)]);
+        }
+    } else if (shape == "nearly reversed") {
+        descending(0, n);
+        for (int i = 0; i + 3 < n; i += 11) {
+            std::swap(keys[size_t(i)], keys[size_t(i + 3)]);
+        }
+    } else if (shape == "organ") {
+        std::stable_sort(keys.begin(), keys.begin() + n / 2);
+        descending(n / 2, n);
+    }
+    return keys;
+}
+
+TEST(SortingRendererSort, DrawsEqualKeysInTheOrderTheEarlierSortDid) {
+    std::mt19937 random(42);
+    const char* shapes[] = {"random",  "sorted", "reversed",        "runs2",  "runs3",
+                            "runs8",   "runs15", "runs16",          "runs17", "runs40",
+                            "triples", "nearly", "nearly reversed", "organ",  "ascending runs"};
+    for (const char* shape : shapes) {
+        for (const int n : {2, 3, 7, 50, 300, 2048, 2049, 5000}) {
+            for (const int levels : {1, 3, 40, 1 << 20}) {
+                std::vector<float> keys = Shaped_Keys(shape, n, levels, random);
+                std::vector<Entry> entries(static_cast<size_t>(n));
+                for (int i = 0; i < n; ++i) {
+                    entries[size_t(i)] = Entry{{uint16_t(i), uint16_t(i >> 16), 0}, uint16_t(i)};
+                }
+                std::vector<float> expected_keys = keys;
+                std::vector<Entry> expected_entries = entries;
+                Earlier_Sort(expected_keys, expected_entries);
+                SortingRenderer::Sort(keys.data(), entries.data(), n);
+                for (int i = 0; i < n; ++i) {
+                    SCOPED_TRACE(std::string(shape) + " n " + std::to_string(n) + " levels " +
+                                 std::to_string(levels) + " at " + std::to_string(i));
+                    ASSERT_EQ(std::bit_cast<uint32_t>(keys[size_t(i)]),
+                              std::bit_cast<uint32_t>(expected_keys[size_t(i)]));
+                    ASSERT_EQ(entries[size_t(i)].Index[0], expected_entries[size_t(i)].Index[0]);
+                    ASSERT_EQ(entries[size_t(i)].Index[1], expected_entries[size_t(i)].Index[1]);
+                }
+            }
         }
     }
 }
