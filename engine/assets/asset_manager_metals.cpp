@@ -15,6 +15,8 @@ void OV3DAssetManager::Load_Metal_Table() {
     for (int i = 0; i < MetalSet->Get_Count(); ++i) {
         TextureClass* texture = MetalSet->Get_Texture(i);
         const PooledStringClass name(texture->Get_Texture_Name());
+        // An entry of the same name is shadowed from now on.
+        Forget_Recent_Textures();
         if (Textures.Find(name) == texture || Textures.Insert(name, texture) < 0) {
             texture->Release_Ref();
         }
