@@ -13,7 +13,8 @@
 
 namespace {
 
-// The lower-cased copy of a name, kept in place unless the name is long.
+// The lower-cased copy of a name, kept in place unless the name is long, with an FNV-1a hash
+// of it that picks the name's recent slot.
 class LowerNameClass {
 public:
     explicit LowerNameClass(const char* name) : Length(std::strlen(name)) {
@@ -24,6 +25,7 @@ public:
         }
         for (size_t i = 0; i <= Length; ++i) {
             text[i] = crt::To_Lower(name[i]);
+            Slot_Hash = (Slot_Hash ^ uint8_t(text[i])) * 16777619u;
         }
         Text = text;
     }
@@ -32,6 +34,7 @@ public:
 
     const char* Text = nullptr;
     const size_t Length;
+    uint32_t Slot_Hash = 2166136261u;
 
 private:
     char Local[256];
@@ -40,14 +43,11 @@ private:
 
 } // namespace
 
-int OV3DAssetManager::Find_Texture_Entry(const char* lower_name, uint32_t hash) const {
-    const int recent = RecentTextures[hash % RECENT_TEXTURE_SLOTS] - 1;
-    if (recent >= 0 && std::strcmp(Textures.Peek_Entry(recent).Key, lower_name) == 0) {
-        return recent;
-    }
+int OV3DAssetManager::Find_Texture_Entry(const char* lower_name, size_t length) const {
     if (Textures.Get_Capacity() == 0) {
         return -1;
     }
+    const uint32_t hash = Compute_String_Hash(lower_name, length);
     const auto bucket = static_cast<int>(hash & static_cast<uint32_t>(Textures.Get_Capacity() - 1));
     for (int entry = Textures.Get_Bucket_Head(bucket); entry != -1;
          entry = Textures.Peek_Entry(entry).Next) {
@@ -72,8 +72,11 @@ TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
         return nullptr;
     }
     const LowerNameClass lower(name);
-    const uint32_t hash = Compute_String_Hash(lower.Text, lower.Length);
-    int entry = Find_Texture_Entry(lower.Text, hash);
+    int32_t& recent = RecentTextures[lower.Slot_Hash % RECENT_TEXTURE_SLOTS];
+    int entry = recent - 1;
+    if (entry < 0 || std::strcmp(Textures.Peek_Entry(entry).Key, lower.Text) != 0) {
+        entry = Find_Texture_Entry(lower.Text, lower.Length);
+    }
     if (entry < 0) {
         auto* texture = new TextureClass(lower.Text, "", mip_count, format, allow_compression);
         // The new texture's first reference is the table's.
@@ -88,7 +91,7 @@ TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
             Forget_Recent_Textures();
         }
     }
-    RecentTextures[hash % RECENT_TEXTURE_SLOTS] = entry + 1;
+    recent = entry + 1;
     TextureClass* texture = Textures.Peek_Entry(entry).Value;
     texture->Add_Ref();
     return texture;
