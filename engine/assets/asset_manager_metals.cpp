@@ -11,12 +11,11 @@ void OV3DAssetManager::Load_Metal_Table() {
         const INIClass ini("metals.ini");
         MetalSet = new MetalTextureSetClass(ini);
     }
-    // A second call enters nothing twice.
+    // A second call enters nothing twice. An earlier entry of a metal's name is shadowed.
+    Forget_Recent_Textures();
     for (int i = 0; i < MetalSet->Get_Count(); ++i) {
         TextureClass* texture = MetalSet->Get_Texture(i);
         const PooledStringClass name(texture->Get_Texture_Name());
-        // An entry of the same name is shadowed from now on.
-        Forget_Recent_Textures();
         if (Textures.Find(name) == texture || Textures.Insert(name, texture) < 0) {
             texture->Release_Ref();
         }
