@@ -1,8 +1,9 @@
 // Loading a mesh model of about 50k triangles from memory (one pass with per-vertex materials,
 // per-polygon words and textures, coordinates, colours and normals) against a plain copy of the
 // same bytes: the loader's cost per megabyte over the cost of touching the data at all. And
-// loading model files by name through the asset manager (many small meshes, few large ones)
-// against reading the file plainly and walking its chunks with a copy of every payload.
+// loading model files by name through the asset manager (many small meshes, many small meshes
+// naming 12 textures each, few large ones) against reading the file plainly and walking its chunks
+// with a copy of every payload.
 
 #include "bytes/byte_order.h"
 #include "engine/assets/asset_manager.h"
@@ -106,16 +107,63 @@ constexpr int LARGE_MESHES = 4;
 struct ModelFile {
     const char* Name;
     int Meshes;
-    Bytes (*Mesh)(const std::string& name);
+    Bytes (*Mesh)(int index);
 };
 
-// The loader tests' textured quad under the given name.
-Bytes Small_Mesh(const std::string& name) {
-    return Textured_Quad(name);
+std::string Mesh_Name(int index) {
+    return "mesh" + std::to_string(index);
+}
+
+// The loader tests' textured quad.
+Bytes Small_Mesh(int index) {
+    return Textured_Quad(Mesh_Name(index));
+}
+
+Bytes Large_Mesh(int index) {
+    return Grid_Mesh(Mesh_Name(index));
+}
+
+constexpr int TEXTURES_PER_MESH = 12;
+constexpr int TEXTURE_NAMES = 48;
+
+// A small grid naming 12 textures, one per polygon in turn, from a pool of names the file's
+// meshes share (some spelled in capitals), each with its attribute chunk.
+Bytes Multi_Textured_Mesh(int index) {
+    const MeshDesc desc = Grid(5, Mesh_Name(index));
+    const int first = index % TEXTURE_NAMES;
+    std::vector<uint32_t> textures;
+    for (size_t p = 0; p < desc.Triangles.size(); ++p) {
+        textures.push_back(uint32_t(p % TEXTURES_PER_MESH));
+    }
+    std::vector<Float2Class> uv;
+    for (const Float3Class& v : desc.Vertices) {
+        uv.emplace_back(v.x / 4, v.y / 4);
+    }
+    return Mesh_File([&](ModelWriter& w) {
+        w.Geometry(desc);
+        w.Material_Info(1, 1, 1, TEXTURES_PER_MESH);
+        w.Shaders({Textured()});
+        w.Materials({MaterialDesc{}});
+        w.Chunk(0x30, [&] {
+            for (int t = 0; t < TEXTURES_PER_MESH; ++t) {
+                const int k = (first + t) % TEXTURE_NAMES;
+                w.Texture((k % 4 == 0 ? "Hull_" : "hull_") + std::to_string(k) + ".tga", 0x8);
+            }
+        });
+        w.Pass([&] {
+            w.Data(0x39, U32s({0}));
+            w.Data(0x3A, U32s({0}));
+            w.Stage([&] {
+                w.Data(0x49, U32s(textures));
+                w.Data(0x4A, Pairs(uv));
+            });
+        });
+    });
 }
 
 const ModelFile MANY_SMALL = {"small.ovm", SMALL_MESHES, Small_Mesh};
-const ModelFile FEW_LARGE = {"large.ovm", LARGE_MESHES, Grid_Mesh};
+const ModelFile MANY_TEXTURED = {"textured.ovm", SMALL_MESHES, Multi_Textured_Mesh};
+const ModelFile FEW_LARGE = {"large.ovm", LARGE_MESHES, Large_Mesh};
 
 // The benchmark's own folder below the temporary folder, removed at exit.
 class BenchFolder {
@@ -139,7 +187,7 @@ std::string Model_Path(const ModelFile& model) {
     if (!std::filesystem::exists(path)) {
         Bytes bytes;
         for (int i = 0; i < model.Meshes; ++i) {
-            const Bytes mesh = model.Mesh("mesh" + std::to_string(i));
+            const Bytes mesh = model.Mesh(i);
             bytes.insert(bytes.end(), mesh.begin(), mesh.end());
         }
         std::ofstream(path, std::ios::binary)
@@ -165,6 +213,7 @@ void BM_Load_Model_File(benchmark::State& state, const ModelFile& model) {
                             int64_t(std::filesystem::file_size(path)));
 }
 BENCHMARK_CAPTURE(BM_Load_Model_File, many_small, MANY_SMALL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Load_Model_File, many_textured, MANY_TEXTURED)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Load_Model_File, few_large, FEW_LARGE)->Unit(benchmark::kMillisecond);
 
 // Copies the payload of every chunk without sub-chunks into storage of its own, kept as a loader
@@ -215,6 +264,8 @@ void BM_Read_And_Walk_Chunks(benchmark::State& state, const ModelFile& model) {
                             int64_t(std::filesystem::file_size(path)));
 }
 BENCHMARK_CAPTURE(BM_Read_And_Walk_Chunks, many_small, MANY_SMALL)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Read_And_Walk_Chunks, many_textured, MANY_TEXTURED)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_Read_And_Walk_Chunks, few_large, FEW_LARGE)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -142,10 +142,12 @@ AssetLoaderClass* OV3DAssetManager::Find_Prototype_Loader(uint32_t chunk_id) con
 // ---- Prototypes ----
 
 void OV3DAssetManager::Add_Prototype(AssetPrototypeClass* prototype) {
-    if (prototype == nullptr) {
-        return;
+    if (prototype != nullptr) {
+        Link_Prototype(prototype, Prototype_Bucket(prototype->Get_Name()));
     }
-    const uint32_t bucket = Prototype_Bucket(prototype->Get_Name());
+}
+
+void OV3DAssetManager::Link_Prototype(AssetPrototypeClass* prototype, uint32_t bucket) {
     prototype->Next_Hash = PrototypeHash[bucket];
     PrototypeHash[bucket] = prototype;
     Append(Prototypes, prototype);
@@ -185,8 +187,12 @@ AssetPrototypeClass* OV3DAssetManager::Find_Prototype(const char* name) const {
     if (Is_Null_Name(name)) {
         return &EmptyPrototypeClass::Built_In();
     }
-    for (AssetPrototypeClass* prototype = PrototypeHash[Prototype_Bucket(name)];
-         prototype != nullptr; prototype = prototype->Next_Hash) {
+    return Find_In_Chain(name, Prototype_Bucket(name));
+}
+
+AssetPrototypeClass* OV3DAssetManager::Find_In_Chain(const char* name, uint32_t bucket) const {
+    for (AssetPrototypeClass* prototype = PrototypeHash[bucket]; prototype != nullptr;
+         prototype = prototype->Next_Hash) {
         const char* other = prototype->Get_Name();
         if (other != nullptr && crt::Stricmp(other, name) == 0) {
             return prototype;
@@ -224,12 +230,15 @@ bool OV3DAssetManager::Load_Prototype(ChunkReaderClass& reader) {
         return false;
     }
     // A prototype without a name cannot be asked for; the first definition of a name wins.
+    // The name is hashed once, for the look-up and the link.
     const char* name = prototype->Get_Name();
-    if (name == nullptr || name[0] == '\0' || Render_Obj_Exists(name)) {
+    const uint32_t bucket = name != nullptr ? Prototype_Bucket(name) : 0;
+    if (name == nullptr || name[0] == '\0' || Is_Null_Name(name) ||
+        Find_In_Chain(name, bucket) != nullptr) {
         delete prototype;
         return false;
     }
-    Add_Prototype(prototype);
+    Link_Prototype(prototype, bucket);
     return true;
 }
 

@@ -12,6 +12,7 @@
 #include "foundation/containers/index_hash_table.h"
 #include "foundation/strings/pooled_string.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class AssetLoaderClass;
@@ -120,7 +121,18 @@ public:
     static OV3DAssetManager* Get_Instance() { return Instance; }
 
 private:
+    static constexpr int RECENT_TEXTURE_SLOTS = 128;
+
+    // The first prototype of the name in the chain of bucket, or null.
+    AssetPrototypeClass* Find_In_Chain(const char* name, uint32_t bucket) const;
+    // Puts the prototype at the head of the chain of bucket and at the end of the list.
+    void Link_Prototype(AssetPrototypeClass* prototype, uint32_t bucket);
     void Release_Texture_Batch(TextureClass** batch, int count);
+    // The table entry of a lower-cased name of that length, or -1.
+    int Find_Texture_Entry(const char* lower_name, size_t length) const;
+    // Empties the recent slots; called whenever an entry leaves the table, moves or may be
+    // shadowed by a newer one of its name.
+    void Forget_Recent_Textures();
 
     GrowArrayClass<AssetLoaderClass*> Loaders;
     GrowArrayClass<AssetPrototypeClass*> Prototypes;
@@ -131,6 +143,9 @@ private:
     bool MaterialFogFixup = false;
     MetalTextureSetClass* MetalSet = nullptr;
     TextureTableType Textures;
+    // By a hash of the lower-cased name: the index + 1 of the entry a name of that slot
+    // resolved to last, 0 for none. Every slot names a live entry.
+    int32_t RecentTextures[RECENT_TEXTURE_SLOTS] = {};
     // Font data and glyph caches, one reference each.
     GrowArrayClass<Font3DDataClass*> FontData;
     GrowArrayClass<FontCharsClass*> FontChars;

@@ -11,7 +11,8 @@ void OV3DAssetManager::Load_Metal_Table() {
         const INIClass ini("metals.ini");
         MetalSet = new MetalTextureSetClass(ini);
     }
-    // A second call enters nothing twice.
+    // A second call enters nothing twice. An earlier entry of a metal's name is shadowed.
+    Forget_Recent_Textures();
     for (int i = 0; i < MetalSet->Get_Count(); ++i) {
         TextureClass* texture = MetalSet->Get_Texture(i);
         const PooledStringClass name(texture->Get_Texture_Name());

@@ -6,17 +6,61 @@
 #include "foundation/profiler/profiler.h"
 #include "win32/crt.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
+
 namespace {
 
-PooledStringClass Lower_Name(const char* name) {
-    PooledStringClass lower(name != nullptr ? name : "");
-    for (char* c = lower.Peek_Buffer(); *c != '\0'; ++c) {
-        *c = crt::To_Lower(*c);
+// The lower-cased copy of a name, kept in place unless the name is long, with an FNV-1a hash
+// of it that picks the name's recent slot.
+class LowerNameClass {
+public:
+    explicit LowerNameClass(const char* name) : Length(std::strlen(name)) {
+        char* text = Local;
+        if (Length >= sizeof Local) {
+            Long.resize(Length);
+            text = Long.data();
+        }
+        for (size_t i = 0; i <= Length; ++i) {
+            text[i] = crt::To_Lower(name[i]);
+            Slot_Hash = (Slot_Hash ^ uint8_t(text[i])) * 16777619u;
+        }
+        Text = text;
     }
-    return lower;
-}
+    LowerNameClass(const LowerNameClass&) = delete;
+    LowerNameClass& operator=(const LowerNameClass&) = delete;
+
+    const char* Text = nullptr;
+    const size_t Length;
+    uint32_t Slot_Hash = 2166136261u;
+
+private:
+    char Local[256];
+    std::string Long;
+};
 
 } // namespace
+
+int OV3DAssetManager::Find_Texture_Entry(const char* lower_name, size_t length) const {
+    if (Textures.Get_Capacity() == 0) {
+        return -1;
+    }
+    const uint32_t hash = Compute_String_Hash(lower_name, length);
+    const auto bucket = static_cast<int>(hash & static_cast<uint32_t>(Textures.Get_Capacity() - 1));
+    for (int entry = Textures.Get_Bucket_Head(bucket); entry != -1;
+         entry = Textures.Peek_Entry(entry).Next) {
+        if (std::strcmp(Textures.Peek_Entry(entry).Key, lower_name) == 0) {
+            return entry;
+        }
+    }
+    return -1;
+}
+
+void OV3DAssetManager::Forget_Recent_Textures() {
+    std::fill(std::begin(RecentTextures), std::end(RecentTextures), 0);
+}
 
 TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
                                             TextureFormatType format, bool allow_compression) {
@@ -27,16 +71,28 @@ TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
     if (name == nullptr || name[0] == '\0') {
         return nullptr;
     }
-    const PooledStringClass lower = Lower_Name(name);
-    TextureClass* texture = Textures.Find(lower);
-    if (texture == nullptr) {
-        texture = new TextureClass(lower, "", mip_count, format, allow_compression);
+    const LowerNameClass lower(name);
+    int32_t& recent = RecentTextures[lower.Slot_Hash % RECENT_TEXTURE_SLOTS];
+    int entry = recent - 1;
+    if (entry < 0 || std::strcmp(Textures.Peek_Entry(entry).Key, lower.Text) != 0) {
+        entry = Find_Texture_Entry(lower.Text, lower.Length);
+    }
+    if (entry < 0) {
+        auto* texture = new TextureClass(lower.Text, "", mip_count, format, allow_compression);
         // The new texture's first reference is the table's.
-        if (Textures.Insert(PooledStringClass(texture->Get_Texture_Name()), texture) < 0) {
+        const int capacity = Textures.Get_Capacity();
+        entry = Textures.Insert(PooledStringClass(texture->Get_Texture_Name()), texture);
+        if (entry < 0) {
             texture->Release_Ref();
             return nullptr;
         }
+        if (Textures.Get_Capacity() != capacity) {
+            // Growing moved every entry.
+            Forget_Recent_Textures();
+        }
     }
+    recent = entry + 1;
+    TextureClass* texture = Textures.Peek_Entry(entry).Value;
     texture->Add_Ref();
     return texture;
 }
@@ -50,6 +106,7 @@ int OV3DAssetManager::Get_Texture_Count() const {
 }
 
 void OV3DAssetManager::Release_All_Textures() {
+    Forget_Recent_Textures();
     for (;;) {
         IndexHashIteratorClass<TextureTableType> walk(Textures);
         if (walk.Is_Done()) {
@@ -62,6 +119,7 @@ void OV3DAssetManager::Release_All_Textures() {
 }
 
 void OV3DAssetManager::Release_Texture_Batch(TextureClass** batch, int count) {
+    Forget_Recent_Textures();
     for (int i = 0; i < count; ++i) {
         Textures.Remove(PooledStringClass(batch[i]->Get_Texture_Name()));
         batch[i]->Release_Ref();
@@ -95,6 +153,7 @@ void OV3DAssetManager::Remove_Texture(TextureClass* texture) {
     if (texture == nullptr) {
         return;
     }
+    Forget_Recent_Textures();
     Textures.Remove(PooledStringClass(texture->Get_Texture_Name()));
     texture->Release_Ref();
 }

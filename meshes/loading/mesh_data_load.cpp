@@ -77,6 +77,8 @@ void MeshDataClass::Finish_Material_Sets(MeshLoadStateClass& state) {
     if (Alternate_Set != nullptr) {
         Alternate_Set->Bake_Vertex_Colors(lighting);
     }
+    Material_List->Reserve(static_cast<int>(state.Materials.size()),
+                           static_cast<int>(state.Textures.size()));
     for (TextureClass* texture : state.Textures) {
         if (texture != nullptr) {
             Material_List->Add_Texture(texture);

@@ -2,6 +2,7 @@
 // and the top-level coordinates and vertex colours of the old single-pass form.
 
 #include "bytes/byte_order.h"
+#include "engine/assets/model_chunk_io.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
 #include "meshes/loading/mesh_chunk_loader.h"
@@ -11,11 +12,25 @@
 #include "meshes/model/mesh_data.h"
 #include "meshes/model/vertex_color.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t INFO_SIZE = 16;
 constexpr uint32_t PAIR_SIZE = 8;
 constexpr uint32_t COLOR_SIZE = 4;
+// The smallest lighting material chunk (an empty one) and the smallest texture chunk that names
+// a texture (a one-letter name).
+constexpr uint32_t MIN_MATERIAL_CHUNK = 8;
+constexpr uint32_t MIN_TEXTURE_CHUNK = 8 + 8 + 2;
+
+// Room in a list for the count the material info announces, as far as the rest of the chunk can
+// hold entries of min_size bytes, so that a list is allocated once.
+template <typename T>
+void Reserve_For(std::vector<T>& list, uint32_t announced, const ChunkReaderClass& reader,
+                 uint32_t min_size) {
+    list.reserve(list.size() + std::min(announced, ModelChunkIO::Room_For(reader, min_size)));
+}
 
 } // namespace
 
@@ -57,6 +72,7 @@ int32_t MeshChunkLoaderClass::Read_Material_Info() {
 
 int32_t MeshChunkLoaderClass::Read_Shaders() {
     const uint32_t count = State.Info_Shader_Count;
+    Reserve_For(State.Shaders, count, Reader, ShaderRecord::SIZE);
     return ChunkRecords::Read(Reader, ShaderRecord::SIZE, count,
                               [this](const uint8_t* record, uint32_t) {
                                   State.Shaders.push_back(ShaderRecord::To_Word(record).Get_Bits());
@@ -67,6 +83,7 @@ int32_t MeshChunkLoaderClass::Read_Shaders() {
 }
 
 int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
+    Reserve_For(State.Materials, State.Info_Vertex_Material_Count, Reader, MIN_MATERIAL_CHUNK);
     while (Reader.Enter_Chunk()) {
         auto* material = new LightingMaterialClass();
         const int32_t result = material->Load(Reader);
@@ -82,6 +99,7 @@ int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
 }
 
 int32_t MeshChunkLoaderClass::Read_Textures() {
+    Reserve_For(State.Textures, State.Info_Texture_Count, Reader, MIN_TEXTURE_CHUNK);
     while (TextureClass* texture = Load_Texture_From_Chunk(Reader)) {
         State.Add_Texture(texture);
         texture->Release_Ref();

@@ -3,7 +3,10 @@
 #include "meshes/geometry/shared_arrays.h"
 #include "win32/crt.h"
 
+#include <algorithm>
+
 MaterialListClass::MaterialListClass(const MaterialListClass& other) : RefCountedClass() {
+    Reserve(other.Material_Count(), other.Texture_Count());
     for (LightingMaterialClass* material : other.Materials) {
         Materials.push_back(material != nullptr ? new LightingMaterialClass(*material) : nullptr);
     }
@@ -14,6 +17,11 @@ MaterialListClass::MaterialListClass(const MaterialListClass& other) : RefCounte
 
 MaterialListClass::~MaterialListClass() {
     Release_All();
+}
+
+void MaterialListClass::Reserve(int materials, int textures) {
+    Materials.reserve(Materials.size() + static_cast<size_t>(std::max(materials, 0)));
+    Textures.reserve(Textures.size() + static_cast<size_t>(std::max(textures, 0)));
 }
 
 int MaterialListClass::Add_Texture(TextureClass* texture) {

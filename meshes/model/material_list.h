@@ -20,6 +20,8 @@ public:
     // A new list copied from this one.
     MaterialListClass* Clone() const { return new MaterialListClass(*this); }
 
+    // Room for this many more of each without reallocating.
+    void Reserve(int materials, int textures);
     // Adds a reference and appends; the index of the new entry.
     int Add_Texture(TextureClass* texture);
     int Add_Material(LightingMaterialClass* material);

@@ -487,6 +487,80 @@ TEST_F(TextureTableTest, FreeAssetsAndDestructionReleaseTheTable) {
     EXPECT_EQ(Live_Textures(), 0);
 }
 
+// A texture that leaves the table is never handed out again by name, however recently that name
+// was resolved: the next request makes a new texture, which the table holds.
+struct TextureExitCase {
+    const char* Label;
+    bool Test_Holds; // the test keeps a reference through the exit
+    void (*Take_Out)(OV3DAssetManager& manager, TextureClass* texture);
+};
+
+const TextureExitCase TEXTURE_EXIT_CASES[] = {
+    {"removed", true, [](OV3DAssetManager& m, TextureClass* t) { m.Remove_Texture(t); }},
+    {"released as unused", false,
+     [](OV3DAssetManager& m, TextureClass*) { m.Release_Unused_Textures(); }},
+    {"all released", true, [](OV3DAssetManager& m, TextureClass*) { m.Release_All_Textures(); }},
+    {"assets freed", true, [](OV3DAssetManager& m, TextureClass*) { m.Free_Assets(); }},
+};
+
+TEST_F(TextureTableTest, ANameResolvesAfreshOnceItsTextureLeftTheTable) {
+    for (const TextureExitCase& exit_case : TEXTURE_EXIT_CASES) {
+        SCOPED_TRACE(exit_case.Label);
+        OV3DAssetManager manager;
+        TextureClass* first = manager.Get_Texture("Rock.tga");
+        manager.Get_Texture("rock.tga")->Release_Ref();
+        if (!exit_case.Test_Holds) {
+            first->Release_Ref();
+            first = nullptr;
+        }
+        exit_case.Take_Out(manager, first);
+        EXPECT_EQ(manager.Get_Texture_Count(), 0);
+        EXPECT_EQ(Live_Textures(), first != nullptr ? 1 : 0);
+        TextureClass* again = manager.Get_Texture("ROCK.tga");
+        ASSERT_NE(again, nullptr);
+        EXPECT_NE(again, first);
+        EXPECT_EQ(again->Num_Refs(), 2);
+        EXPECT_EQ(manager.Get_Texture_Count(), 1);
+        again->Release_Ref();
+        if (first != nullptr) {
+            EXPECT_EQ(first->Num_Refs(), 1);
+            first->Release_Ref();
+        }
+    }
+    EXPECT_EQ(Live_Textures(), 0);
+}
+
+// Names resolved before the table grew resolve to the same textures after.
+TEST_F(TextureTableTest, NamesResolveAlikeAcrossTheTableGrowing) {
+    OV3DAssetManager manager;
+    std::vector<TextureClass*> textures;
+    char name[32];
+    for (int round = 0; round < 2; ++round) {
+        for (int i = 0; i < 300; ++i) {
+            std::snprintf(name, sizeof name, round == 0 ? "t%03d.tga" : "T%03d.TGA", i);
+            TextureClass* texture = manager.Get_Texture(name);
+            if (round == 0) {
+                textures.push_back(texture);
+            } else {
+                EXPECT_EQ(texture, textures[size_t(i)]) << name;
+                texture->Release_Ref();
+            }
+        }
+    }
+    EXPECT_EQ(manager.Get_Texture_Count(), 300);
+    const std::string long_name = std::string(300, 'L') + ".tga";
+    TextureClass* long_texture = manager.Get_Texture(long_name.c_str());
+    EXPECT_EQ(long_texture->Get_Texture_Name(), std::string(300, 'l') + ".tga");
+    TextureClass* long_again = manager.Get_Texture(std::string(300, 'l').append(".TGA").c_str());
+    EXPECT_EQ(long_again, long_texture);
+    long_again->Release_Ref();
+    long_texture->Release_Ref();
+    for (TextureClass* texture : textures) {
+        EXPECT_EQ(texture->Num_Refs(), 2) << texture->Get_Texture_Name();
+        texture->Release_Ref();
+    }
+}
+
 // A program that starts the engine as it is meant to (its libraries' entries, the asset
 // manager, OV3D::Init) and nothing else gets textures by name, found by the device layer too.
 TEST(AssetManagerPlainStartUp, MakesTexturesTheDeviceLayerFinds) {

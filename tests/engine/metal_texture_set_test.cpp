@@ -313,6 +313,17 @@ TEST_F(MetalTableTest, TheTableHoldsTheMetalTexturesByNameOnce) {
     Expect_Entered(1, "!m01.tga");
 }
 
+// A texture of a metal's name resolved before the set is made gives way to the metal texture.
+TEST_F(MetalTableTest, AMetalTextureShadowsAnEarlierTextureOfItsName) {
+    TextureClass* plain = Manager->Get_Texture("!M00.tga");
+    Manager->Get_Texture("!m00.tga")->Release_Ref();
+    Manager->Load_Metal_Table();
+    ASSERT_NE(Manager->Get_Metal_Table(), nullptr);
+    Expect_Entered(0, "!m00.tga");
+    EXPECT_EQ(plain->Num_Refs(), 2); // the table and the test
+    plain->Release_Ref();
+}
+
 // The Video page's order: OV3D::Shutdown frees the assets, then the manager goes. No metal
 // texture may outlive the device.
 TEST_F(MetalTableTest, NoMetalTextureOutlivesTheDevice) {
