@@ -258,6 +258,10 @@ void OV3D::Set_Sync_Time(uint32_t milliseconds) {
     Write_Texture_Settings();
 }
 
+uint32_t OV3D::Get_Default_Shader() {
+    return ShaderBitsClass::DEFAULT_BITS;
+}
+
 void OV3D::Normalize_Screen_Point(float x, float y, float& fx, float& fy) {
     int width = 0;
     int height = 0;

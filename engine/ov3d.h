@@ -34,7 +34,6 @@ public:
     static constexpr int RESULT_OK = 0;
     static constexpr int RESULT_FAILED = 5;
 
-    static constexpr uint32_t DEFAULT_SHADER = 0x8441B;
     static constexpr uint32_t TEXTURED_SHADER = 0x9401B;
 
     // ---- Start-up and shut-down ----
@@ -139,7 +138,7 @@ public:
     static uint32_t Get_Frame_Count() { return Frame_Count; }
 
     static void Normalize_Screen_Point(float x, float y, float& fx, float& fy);
-    static uint32_t Get_Default_Shader() { return DEFAULT_SHADER; }
+    static uint32_t Get_Default_Shader();
     static uint32_t Get_Textured_Shader() { return TEXTURED_SHADER; }
 
     // Mesh settings read by the mesh code; none is changed in this program.

@@ -1,9 +1,11 @@
 #include "device/state/dx8_state_names.h"
 
 #include "d3d8/d3d8_render_state_table.h"
+#include "d3d8/d3d8_stage_state_table.h"
 #include "device/wrapper/dx8_wrapper.h"
 
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -18,36 +20,6 @@ struct Name {
     Name {                                                                                         \
         value, #value                                                                              \
     }
-
-constexpr Name STAGE_STATES[] = {
-    NAMED(D3DTSS_COLOROP),
-    NAMED(D3DTSS_COLORARG1),
-    NAMED(D3DTSS_COLORARG2),
-    NAMED(D3DTSS_ALPHAOP),
-    NAMED(D3DTSS_ALPHAARG1),
-    NAMED(D3DTSS_ALPHAARG2),
-    NAMED(D3DTSS_BUMPENVMAT00),
-    NAMED(D3DTSS_BUMPENVMAT01),
-    NAMED(D3DTSS_BUMPENVMAT10),
-    NAMED(D3DTSS_BUMPENVMAT11),
-    NAMED(D3DTSS_TEXCOORDINDEX),
-    NAMED(D3DTSS_ADDRESSU),
-    NAMED(D3DTSS_ADDRESSV),
-    NAMED(D3DTSS_BORDERCOLOR),
-    NAMED(D3DTSS_MAGFILTER),
-    NAMED(D3DTSS_MINFILTER),
-    NAMED(D3DTSS_MIPFILTER),
-    NAMED(D3DTSS_MIPMAPLODBIAS),
-    NAMED(D3DTSS_MAXMIPLEVEL),
-    NAMED(D3DTSS_MAXANISOTROPY),
-    NAMED(D3DTSS_BUMPENVLSCALE),
-    NAMED(D3DTSS_BUMPENVLOFFSET),
-    NAMED(D3DTSS_TEXTURETRANSFORMFLAGS),
-    NAMED(D3DTSS_ADDRESSW),
-    NAMED(D3DTSS_COLORARG0),
-    NAMED(D3DTSS_ALPHAARG0),
-    NAMED(D3DTSS_RESULTARG),
-};
 
 constexpr Name TEXTURE_OPS[] = {
     NAMED(D3DTOP_DISABLE),
@@ -216,119 +188,62 @@ std::string Print(const ValueFormat& format, DWORD value) {
     return "UNKNOWN";
 }
 
-ValueFormat Render_State_Format(D3DRENDERSTATETYPE state) {
-    if (state >= D3DRS_WRAP0 && state <= D3DRS_WRAP7) {
-        return Listed(Printer::Flags, WRAP_FLAGS);
+using Kind = D3D8StateValue;
+
+struct KindFormat {
+    Kind Of;
+    ValueFormat Format;
+};
+
+// How each kind of state value prints, in kind order.
+constexpr KindFormat VALUE_FORMATS[] = {
+    {Kind::FLOAT, {Printer::None}},
+    {Kind::LINE_PATTERN, {Printer::None}},
+    {Kind::PATCH_ORDER, {Printer::None}},
+    {Kind::SWITCH, {Printer::Switch}},
+    {Kind::COLOUR, {Printer::Hex}},
+    {Kind::MASK, {Printer::Hex}},
+    {Kind::NUMBER, {Printer::Count}},
+    {Kind::Z_BUFFER, Listed(Printer::Enumeration, ZBUFFERS)},
+    {Kind::FILL, Listed(Printer::Enumeration, FILLS)},
+    {Kind::SHADE, Listed(Printer::Enumeration, SHADES)},
+    {Kind::BLEND, Listed(Printer::Enumeration, BLENDS)},
+    {Kind::CULL, Listed(Printer::Enumeration, CULLS)},
+    {Kind::COMPARE, Listed(Printer::Enumeration, COMPARES)},
+    {Kind::FOG, Listed(Printer::Enumeration, FOGS)},
+    {Kind::STENCIL_OP, Listed(Printer::Enumeration, STENCIL_OPS)},
+    {Kind::MATERIAL_SOURCE, Listed(Printer::Enumeration, COLOR_SOURCES)},
+    {Kind::VERTEX_BLEND, Listed(Printer::Enumeration, VERTEX_BLENDS)},
+    {Kind::PATCH_EDGE, Listed(Printer::Enumeration, PATCH_EDGES)},
+    {Kind::MONITOR_TOKEN, Listed(Printer::Enumeration, MONITOR_TOKENS)},
+    {Kind::BLEND_OP, Listed(Printer::Enumeration, BLEND_OPS)},
+    {Kind::WRAP, Listed(Printer::Flags, WRAP_FLAGS)},
+    {Kind::COLOUR_WRITE, Listed(Printer::Flags, COLOR_WRITE_FLAGS)},
+    {Kind::TEXTURE_OP, Listed(Printer::Enumeration, TEXTURE_OPS)},
+    {Kind::TEXTURE_ARGUMENT, {Printer::TextureArgument}},
+    {Kind::FILTER, Listed(Printer::Enumeration, FILTERS)},
+    {Kind::ADDRESS, Listed(Printer::Enumeration, ADDRESSES)},
+    {Kind::TRANSFORM_FLAGS, {Printer::TransformFlags}},
+};
+
+constexpr bool In_Kind_Order() {
+    for (size_t kind = 0; kind < std::size(VALUE_FORMATS); ++kind) {
+        if (size_t(VALUE_FORMATS[kind].Of) != kind) {
+            return false;
+        }
     }
-    switch (state) {
-    case D3DRS_ZENABLE:
-        return Listed(Printer::Enumeration, ZBUFFERS);
-    case D3DRS_FILLMODE:
-        return Listed(Printer::Enumeration, FILLS);
-    case D3DRS_SHADEMODE:
-        return Listed(Printer::Enumeration, SHADES);
-    case D3DRS_SRCBLEND:
-    case D3DRS_DESTBLEND:
-        return Listed(Printer::Enumeration, BLENDS);
-    case D3DRS_CULLMODE:
-        return Listed(Printer::Enumeration, CULLS);
-    case D3DRS_ZFUNC:
-    case D3DRS_ALPHAFUNC:
-    case D3DRS_STENCILFUNC:
-        return Listed(Printer::Enumeration, COMPARES);
-    case D3DRS_FOGTABLEMODE:
-    case D3DRS_FOGVERTEXMODE:
-        return Listed(Printer::Enumeration, FOGS);
-    case D3DRS_STENCILFAIL:
-    case D3DRS_STENCILZFAIL:
-    case D3DRS_STENCILPASS:
-        return Listed(Printer::Enumeration, STENCIL_OPS);
-    case D3DRS_DIFFUSEMATERIALSOURCE:
-    case D3DRS_SPECULARMATERIALSOURCE:
-    case D3DRS_AMBIENTMATERIALSOURCE:
-    case D3DRS_EMISSIVEMATERIALSOURCE:
-        return Listed(Printer::Enumeration, COLOR_SOURCES);
-    case D3DRS_VERTEXBLEND:
-        return Listed(Printer::Enumeration, VERTEX_BLENDS);
-    case D3DRS_PATCHEDGESTYLE:
-        return Listed(Printer::Enumeration, PATCH_EDGES);
-    case D3DRS_DEBUGMONITORTOKEN:
-        return Listed(Printer::Enumeration, MONITOR_TOKENS);
-    case D3DRS_BLENDOP:
-        return Listed(Printer::Enumeration, BLEND_OPS);
-    case D3DRS_COLORWRITEENABLE:
-        return Listed(Printer::Flags, COLOR_WRITE_FLAGS);
-    case D3DRS_ZWRITEENABLE:
-    case D3DRS_ALPHATESTENABLE:
-    case D3DRS_LASTPIXEL:
-    case D3DRS_DITHERENABLE:
-    case D3DRS_ALPHABLENDENABLE:
-    case D3DRS_FOGENABLE:
-    case D3DRS_SPECULARENABLE:
-    case D3DRS_ZVISIBLE:
-    case D3DRS_EDGEANTIALIAS:
-    case D3DRS_RANGEFOGENABLE:
-    case D3DRS_STENCILENABLE:
-    case D3DRS_CLIPPING:
-    case D3DRS_LIGHTING:
-    case D3DRS_COLORVERTEX:
-    case D3DRS_LOCALVIEWER:
-    case D3DRS_NORMALIZENORMALS:
-    case D3DRS_SOFTWAREVERTEXPROCESSING:
-    case D3DRS_POINTSPRITEENABLE:
-    case D3DRS_POINTSCALEENABLE:
-    case D3DRS_MULTISAMPLEANTIALIAS:
-    case D3DRS_INDEXEDVERTEXBLENDENABLE:
-        return {Printer::Switch};
-    case D3DRS_FOGCOLOR:
-    case D3DRS_AMBIENT:
-    case D3DRS_TEXTUREFACTOR:
-    case D3DRS_STENCILMASK:
-    case D3DRS_STENCILWRITEMASK:
-    case D3DRS_MULTISAMPLEMASK:
-    case D3DRS_CLIPPLANEENABLE:
-        return {Printer::Hex};
-    case D3DRS_ALPHAREF:
-    case D3DRS_ZBIAS:
-    case D3DRS_STENCILREF:
-        return {Printer::Count};
-    default:
-        return {Printer::None};
-    }
+    return true;
+}
+static_assert(std::size(VALUE_FORMATS) == size_t(Kind::COUNT), "one format per kind");
+static_assert(In_Kind_Order(), "formats in kind order");
+
+// A state's name and value format; "UNKNOWN" for a value that is not a state.
+template <typename Row> const char* Name_Of(const Row* row) {
+    return row != nullptr ? row->name : "UNKNOWN";
 }
 
-ValueFormat Stage_State_Format(D3DTEXTURESTAGESTATETYPE state) {
-    switch (state) {
-    case D3DTSS_COLOROP:
-    case D3DTSS_ALPHAOP:
-        return Listed(Printer::Enumeration, TEXTURE_OPS);
-    case D3DTSS_COLORARG0:
-    case D3DTSS_COLORARG1:
-    case D3DTSS_COLORARG2:
-    case D3DTSS_ALPHAARG0:
-    case D3DTSS_ALPHAARG1:
-    case D3DTSS_ALPHAARG2:
-    case D3DTSS_RESULTARG:
-        return {Printer::TextureArgument};
-    case D3DTSS_MAGFILTER:
-    case D3DTSS_MINFILTER:
-    case D3DTSS_MIPFILTER:
-        return Listed(Printer::Enumeration, FILTERS);
-    case D3DTSS_ADDRESSU:
-    case D3DTSS_ADDRESSV:
-    case D3DTSS_ADDRESSW:
-        return Listed(Printer::Enumeration, ADDRESSES);
-    case D3DTSS_TEXTURETRANSFORMFLAGS:
-        return {Printer::TransformFlags};
-    case D3DTSS_BORDERCOLOR:
-        return {Printer::Hex};
-    case D3DTSS_TEXCOORDINDEX:
-    case D3DTSS_MAXMIPLEVEL:
-    case D3DTSS_MAXANISOTROPY:
-        return {Printer::Count};
-    default:
-        return {Printer::None};
-    }
+template <typename Row> ValueFormat Format_Of(const Row* row) {
+    return row != nullptr ? VALUE_FORMATS[size_t(row->kind)].Format : ValueFormat{Printer::None};
 }
 
 } // namespace
@@ -336,22 +251,20 @@ ValueFormat Stage_State_Format(D3DTEXTURESTAGESTATETYPE state) {
 namespace DX8StateNames {
 
 const char* Render_State_Name(D3DRENDERSTATETYPE state) {
-    const D3D8RenderStateRow* row = D3D8_Render_State(state);
-    return row != nullptr ? row->name : "UNKNOWN";
+    return Name_Of(D3D8_Render_State(state));
 }
 
 const char* Texture_Stage_State_Name(D3DTEXTURESTAGESTATETYPE state) {
-    const char* name = Find(STAGE_STATES, state);
-    return name != nullptr ? name : "UNKNOWN";
+    return Name_Of(D3D8_Stage_State(state));
 }
 
 void Render_State_Value_Name(PooledStringClass& text, D3DRENDERSTATETYPE state, DWORD value) {
-    text = Print(Render_State_Format(state), value).c_str();
+    text = Print(Format_Of(D3D8_Render_State(state)), value).c_str();
 }
 
 void Texture_Stage_State_Value_Name(PooledStringClass& text, D3DTEXTURESTAGESTATETYPE state,
                                     DWORD value) {
-    text = Print(Stage_State_Format(state), value).c_str();
+    text = Print(Format_Of(D3D8_Stage_State(state)), value).c_str();
 }
 
 } // namespace DX8StateNames

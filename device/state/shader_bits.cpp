@@ -67,7 +67,7 @@ DWORD ShaderBitsClass::SceneFogColor = 0;
 int ShaderBitsClass::NPatchLevel = 1;
 
 const ShaderBitsClass ShaderBitsClass::Preset_Opaque(0x9441B);
-const ShaderBitsClass ShaderBitsClass::Preset_Opaque_Solid(0x8441B);
+const ShaderBitsClass ShaderBitsClass::Preset_Opaque_Solid(DEFAULT_BITS);
 const ShaderBitsClass ShaderBitsClass::Preset_Opaque_Sprite(0x94013);
 const ShaderBitsClass ShaderBitsClass::Preset_Opaque_Sprite_No_Depth_Test(0x94017);
 const ShaderBitsClass ShaderBitsClass::Preset_Alpha_Test(0xD401B);

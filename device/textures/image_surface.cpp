@@ -1,6 +1,8 @@
 #include "device/textures/image_surface.h"
 
+#include "d3d8/d3d8_pixel_layout.h"
 #include "d3dx8/d3dx8.h"
+#include "device/images/pixel_codecs.h"
 #include "device/textures/texture_formats.h"
 #include "device/wrapper/dx8_wrapper.h"
 
@@ -15,8 +17,14 @@ void Log_If_Failed(HRESULT result) {
     }
 }
 
+// The channels of a format; null for the unknown format.
+const D3D8PixelLayout* Layout_Of(TextureFormatType format) {
+    return D3D8_Pixel_Layout(Texture_Format_Row(format).D3DFormat);
+}
+
 bool Is_DXT(TextureFormatType format) {
-    return format >= TF_DXT1 && format <= TF_DXT5;
+    const D3D8PixelLayout* layout = Layout_Of(format);
+    return layout != nullptr && layout->kind == D3D8PixelKind::DXT;
 }
 
 // A rectangle clipped to a surface of `width` x `height`; false when nothing is left.
@@ -246,32 +254,20 @@ void ImageSurfaceClass::Stretch_Copy(int dest_x, int dest_y, int dest_width, int
 // ---- Alpha tests ------------------------------------------------------------------------------
 
 int ImageSurfaceClass::Get_Alpha_Bits(TextureFormatType format) {
-    switch (format) {
-    case TF_A8R8G8B8:
-    case TF_A8:
-    case TF_A8R3G3B2:
-    case TF_A8P8:
-    case TF_A8L8:
-        return 8;
-    case TF_A1R5G5B5:
-        return 1;
-    case TF_A4R4G4B4:
-    case TF_A4L4:
-        return 4;
-    default:
-        // Block-compressed formats too: their pixels cannot be tested one by one.
+    const D3D8PixelLayout* layout = Layout_Of(format);
+    // Block-compressed pixels cannot be tested one by one; a signed fourth channel is no alpha.
+    if (layout == nullptr || layout->kind == D3D8PixelKind::DXT || layout->a.is_signed) {
         return 0;
     }
+    return layout->a.bits;
 }
 
 bool ImageSurfaceClass::Is_Opaque(const uint8_t* pixel) const {
-    const int bits = Get_Alpha_Bits(Format);
     const int bpp = Get_Bytes_Per_Pixel(Format);
-    if (bits == 0 || bpp == 0) {
+    if (Get_Alpha_Bits(Format) == 0 || bpp == 0) {
         return false;
     }
-    const uint32_t mask = (1u << bits) - 1;
-    return ((uint32_t(pixel[bpp - 1]) >> (8 - bits)) & mask) != 0;
+    return (Read_Pixel_Bits(pixel, bpp) & D3D8_Channel_Mask(Layout_Of(Format)->a)) != 0;
 }
 
 void ImageSurfaceClass::Find_Bounding_Box(ImagePointStruct& min, ImagePointStruct& max) {
@@ -334,21 +330,16 @@ bool ImageSurfaceClass::Is_Column_Transparent(int x) {
 }
 
 bool ImageSurfaceClass::Is_Monochrome() {
-    switch (Format) {
-    case TF_UNKNOWN:
-    case TF_A8P8:
-    case TF_P8:
-    case TF_U8V8:
-    case TF_L6V5U5:
-    case TF_X8L8V8U8:
+    const D3D8PixelLayout* layout = Layout_Of(Format);
+    // Palette indices and bump offsets are no colours; luminance and alpha alone are grey.
+    if (layout == nullptr || layout->kind == D3D8PixelKind::PALETTE ||
+        (layout->kind == D3D8PixelKind::PACKED && !D3D8_Is_Unsigned_Packed(*layout))) {
         return false;
-    case TF_A8:
-    case TF_L8:
-    case TF_A8L8:
-    case TF_A4L4:
+    }
+    if (layout->kind == D3D8PixelKind::LUMINANCE ||
+        (layout->kind == D3D8PixelKind::PACKED && layout->r.bits == 0 && layout->g.bits == 0 &&
+         layout->b.bits == 0)) {
         return true;
-    default:
-        break;
     }
     const int width = Get_Width();
     const int height = Get_Height();

@@ -1,3 +1,4 @@
+#include "d3d8/d3d8_primitives.h"
 #include "device/buffers/dynamic_buffers.h"
 #include "device/caps/device_caps.h"
 #include "device/stats/frame_statistics.h"
@@ -16,18 +17,6 @@ bool Is_Device_Kind(int kind) {
 
 bool Is_System_Kind(int kind) {
     return kind == Block::BUFFER_SYSTEM || kind == Block::BUFFER_DYNAMIC_SYSTEM;
-}
-
-int Index_Count(D3DPRIMITIVETYPE type, int polygons) {
-    switch (type) {
-    case D3DPT_TRIANGLELIST:
-        return polygons * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-        return polygons + 2;
-    default:
-        return 0;
-    }
 }
 
 } // namespace
@@ -96,12 +85,14 @@ void DX8Wrapper::Draw_Via_Dynamic_Buffers(D3DPRIMITIVETYPE type, int start_index
     Count_DX8_Call();
     Set_Vertex_Shader(dynamic->FVF_Info().Get_FVF());
 
-    const int count = Index_Count(type, polygon_count);
+    const uint64_t used =
+        polygon_count > 0 ? D3D8_Primitive_Vertex_Count(type, UINT(polygon_count)) : 0;
     const IndexBufferBaseClass* source_indices = PendingState.Index_Buffer;
     const int first_index = PendingState.Dynamic_Index_Start + start_index;
-    if (count <= 0 || first_index + count > source_indices->Get_Index_Count()) {
+    if (used == 0 || first_index + used > uint64_t(source_indices->Get_Index_Count())) {
         return;
     }
+    const int count = int(used);
     DynamicIndexAccessClass indices(DYNAMIC_DEVICE, uint16_t(count));
     {
         DynamicIndexWriteLockClass lock(indices);
@@ -252,8 +243,8 @@ void DX8Wrapper::Reset_All_Device_States() {
         PendingState.Dirty |= Block::TEXTURE0_CHANGED << stage;
     }
     Set_Material(nullptr);
-    static const float ZEROS[VERTEX_SHADER_CONSTANTS][4] = {};
-    Set_Vertex_Shader_Constant(0, ZEROS, VERTEX_SHADER_CONSTANTS);
+    static const float ZEROS[D3D8_VERTEX_SHADER_CONSTANTS][4] = {};
+    Set_Vertex_Shader_Constant(0, ZEROS, int(D3D8_VERTEX_SHADER_CONSTANTS));
     Set_Pixel_Shader_Constant(0, ZEROS, PIXEL_SHADER_CONSTANTS);
     Set_Vertex_Shader(DYNAMIC_FVF);
     Set_Pixel_Shader(0);

@@ -11,7 +11,7 @@ bool DX8Wrapper::LightEnabled[DeviceStateBlock::LIGHT_COUNT] = {};
 IDirect3DBaseTexture8* DX8Wrapper::BoundTextures[MAX_TEXTURE_STAGES] = {};
 DWORD DX8Wrapper::CurrentVertexShader = 0;
 DWORD DX8Wrapper::CurrentPixelShader = 0;
-float DX8Wrapper::VertexShaderConstants[VERTEX_SHADER_CONSTANTS][4] = {};
+float DX8Wrapper::VertexShaderConstants[D3D8_VERTEX_SHADER_CONSTANTS][4] = {};
 float DX8Wrapper::PixelShaderConstants[PIXEL_SHADER_CONSTANTS][4] = {};
 float DX8Wrapper::ProjectionRange[2] = {};
 bool DX8Wrapper::ShaderReapply = true;
@@ -163,7 +163,8 @@ void DX8Wrapper::Set_Pixel_Shader(DWORD handle) {
 }
 
 void DX8Wrapper::Set_Vertex_Shader_Constant(int first, const void* data, int count) {
-    if (first < 0 || count <= 0 || first + count > VERTEX_SHADER_CONSTANTS || data == nullptr) {
+    if (first < 0 || count <= 0 || first + count > int(D3D8_VERTEX_SHADER_CONSTANTS) ||
+        data == nullptr) {
         return;
     }
     const size_t bytes = static_cast<size_t>(count) * 16;

@@ -33,7 +33,6 @@ public:
     static constexpr int MAX_TEXTURE_STAGES = 8;
     static constexpr int STAGE_STATE_COUNT = 32;
     static constexpr int TRANSFORM_COUNT = 257;
-    static constexpr int VERTEX_SHADER_CONSTANTS = 96;
     static constexpr int PIXEL_SHADER_CONSTANTS = 8;
     static constexpr int REVERSE_TEXTURE_FORMATS = TEXTURE_REVERSE_TABLE_LENGTH;
     static constexpr int REVERSE_DEPTH_FORMATS = DEPTH_REVERSE_TABLE_LENGTH;
@@ -380,7 +379,7 @@ private:
     static IDirect3DBaseTexture8* BoundTextures[MAX_TEXTURE_STAGES];
     static DWORD CurrentVertexShader;
     static DWORD CurrentPixelShader;
-    static float VertexShaderConstants[VERTEX_SHADER_CONSTANTS][4];
+    static float VertexShaderConstants[D3D8_VERTEX_SHADER_CONSTANTS][4];
     static float PixelShaderConstants[PIXEL_SHADER_CONSTANTS][4];
     static float ProjectionRange[2];
     static bool ShaderReapply;

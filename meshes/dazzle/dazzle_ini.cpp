@@ -1,4 +1,5 @@
 // Reading the lens-flare and dazzle types from "DAZZLE.INI".
+#include "device/state/shader_bits.h"
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/finite_numbers.h"
 #include "foundation/ini/ini.h"
@@ -14,10 +15,9 @@ namespace {
 
 constexpr const char* LENSFLARES_LIST = "Lensflares_List";
 constexpr const char* DAZZLES_LIST = "Dazzles_List";
-constexpr uint32_t DEFAULT_SHADER_WORD = 0x8441B;
 
-uint32_t Dazzle_Shader_Word = DEFAULT_SHADER_WORD;
-uint32_t Halo_Shader_Word = DEFAULT_SHADER_WORD;
+uint32_t Dazzle_Shader_Word = ShaderBitsClass::DEFAULT_BITS;
+uint32_t Halo_Shader_Word = ShaderBitsClass::DEFAULT_BITS;
 
 // The section named by a list entry's value, cut to 79 characters and trimmed.
 void Section_Name_Of(const INIEntryClass* entry, char (&name)[Dazzle::MAX_SECTION_NAME + 1]) {
@@ -138,8 +138,8 @@ void Dazzle::Init_From_INI(const INIClass* ini) {
         return;
     }
     // Additive, no depth writes, no culling, textured; the dazzle word ignores depth.
-    Dazzle_Shader_Word = (DEFAULT_SHADER_WORD & ~0x89BC8u) | 0x14427u;
-    Halo_Shader_Word = (DEFAULT_SHADER_WORD & ~0x89BCCu) | 0x14423u;
+    Dazzle_Shader_Word = (ShaderBitsClass::DEFAULT_BITS & ~0x89BC8u) | 0x14427u;
+    Halo_Shader_Word = (ShaderBitsClass::DEFAULT_BITS & ~0x89BCCu) | 0x14423u;
 
     char section[MAX_SECTION_NAME + 1];
     if (const INISectionClass* list = ini->Find_Section(LENSFLARES_LIST)) {

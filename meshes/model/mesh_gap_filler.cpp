@@ -2,6 +2,7 @@
 
 #include "bytes/byte_order.h"
 #include "device/caps/device_caps.h"
+#include "device/state/shader_bits.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "meshes/model/mesh_data.h"
 
@@ -199,7 +200,7 @@ bool MeshGapFillerClass::Has_Shader_Table(int pass) const {
 
 uint32_t MeshGapFillerClass::Get_Shader(int32_t triangle, int pass) const {
     if (!Has_Shader_Table(pass) || triangle < 0 || triangle >= Get_Count()) {
-        return NEW_SHADER;
+        return ShaderBitsClass::DEFAULT_BITS;
     }
     return Shaders[pass][static_cast<size_t>(triangle)];
 }

@@ -17,7 +17,6 @@ class MeshGapFillerClass {
 public:
     static constexpr int MAX_PASSES = 4;
     static constexpr int MAX_STAGES = 2;
-    static constexpr uint32_t NEW_SHADER = 0x8441B;
 
     // Empty, with room for 6 x the model's polygons and the tables its current set asks for.
     explicit MeshGapFillerClass(MeshDataClass* model);

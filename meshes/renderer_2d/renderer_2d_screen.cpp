@@ -11,6 +11,5 @@ const RectClass& Renderer2DClass::Get_Screen_Rect() {
 }
 
 uint32_t Renderer2DClass::Get_Default_Shader_Bits() {
-    constexpr uint32_t default_word = 0x8441B;
-    return (default_word & ~uint32_t{0x5B48}) | uint32_t{0x184A7};
+    return (ShaderBitsClass::DEFAULT_BITS & ~uint32_t{0x5B48}) | uint32_t{0x184A7};
 }

@@ -61,6 +61,9 @@ struct D3DCAPS8 {
     float MaxPixelShaderValue;
 };
 
+// Constant registers of vs.1.1: what MaxVertexShaderConst reports at least.
+constexpr DWORD D3D8_VERTEX_SHADER_CONSTANTS = 96;
+
 // Caps
 constexpr DWORD D3DCAPS_READ_SCANLINE = 0x00020000;
 

@@ -115,7 +115,7 @@ D3DCAPS8 D3D8_Default_Caps() {
     caps.MaxStreams = 16;
     caps.MaxStreamStride = 255;
     caps.VertexShaderVersion = D3DVS_VERSION(1, 1);
-    caps.MaxVertexShaderConst = 96;
+    caps.MaxVertexShaderConst = D3D8_VERTEX_SHADER_CONSTANTS;
     caps.PixelShaderVersion = D3DPS_VERSION(1, 1);
     caps.MaxPixelShaderValue = 1.0f;
     return caps;

@@ -3,6 +3,7 @@
 #include "d3d8/core/sim_device.h"
 #include "d3d8/core/sim_formats.h"
 #include "d3d8/core/sim_globals.h"
+#include "d3d8/d3d8_primitives.h"
 
 namespace d3d8sim {
 namespace {
@@ -239,7 +240,8 @@ HRESULT Device::DrawPrimitive(D3DPRIMITIVETYPE primitive_type, UINT start_vertex
                          " for a vertex format of " +
                          std::to_string(Fvf_Size(state_.vertex_shader)) + " bytes");
     }
-    uint64_t end = uint64_t(start_vertex) + Vertex_Count(primitive_type, primitive_count);
+    uint64_t end =
+        uint64_t(start_vertex) + D3D8_Primitive_Vertex_Count(primitive_type, primitive_count);
     if (end > Stream_Vertices(stream.buffer, stream.stride)) {
         return Violation("DrawPrimitive reads vertices beyond the vertex buffer");
     }
@@ -292,7 +294,7 @@ HRESULT Device::DrawIndexedPrimitive(D3DPRIMITIVETYPE primitive_type, UINT min_i
                          std::to_string(Stream_Vertices(stream.buffer, stream.stride)));
     }
     UINT index_size = indices->Format() == D3DFMT_INDEX32 ? 4 : 2;
-    uint64_t count = Vertex_Count(primitive_type, primitive_count);
+    uint64_t count = D3D8_Primitive_Vertex_Count(primitive_type, primitive_count);
     uint64_t index_end = uint64_t(start_index) + count;
     if (index_end > indices->Length() / index_size) {
         return Violation("DrawIndexedPrimitive reads indices " + std::to_string(start_index) +
@@ -387,8 +389,8 @@ HRESULT Device::DrawIndexedPrimitiveUP(D3DPRIMITIVETYPE primitive_type, UINT min
         uint64_t at = 0;
         DWORD index = 0;
         if (Find_Index_Outside(static_cast<const BYTE*>(index_data), index_size,
-                               Vertex_Count(primitive_type, primitive_count), min_vertex_index,
-                               num_vertex_indices, &at, &index)) {
+                               D3D8_Primitive_Vertex_Count(primitive_type, primitive_count),
+                               min_vertex_index, num_vertex_indices, &at, &index)) {
             return Violation("DrawIndexedPrimitiveUP index " + std::to_string(index) +
                              " outside the vertex range");
         }

@@ -470,7 +470,8 @@ HRESULT Device::GetDeviceCaps(D3DCAPS8* caps) {
         // Software vertex processing: the runtime's own vertex pipeline.
         caps->VertexShaderVersion =
             std::max<DWORD>(caps->VertexShaderVersion & 0xFFFF, 0x0101) | 0xFFFE0000u;
-        caps->MaxVertexShaderConst = std::max<DWORD>(caps->MaxVertexShaderConst, 96);
+        caps->MaxVertexShaderConst =
+            std::max(caps->MaxVertexShaderConst, D3D8_VERTEX_SHADER_CONSTANTS);
         caps->MaxActiveLights = std::max<DWORD>(caps->MaxActiveLights, 8);
     }
     return D3D_OK;

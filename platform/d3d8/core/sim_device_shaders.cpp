@@ -15,7 +15,6 @@ namespace {
 constexpr size_t Declaration_Limit = 1024;
 constexpr size_t Function_Limit = 65536;
 constexpr DWORD Comment_Opcode = 0xFFFE;
-constexpr DWORD Vertex_Constant_Registers = 96;
 constexpr DWORD Pixel_Constant_Registers = 8;
 
 // Walks a declaration up to its end token; false when it is malformed or has no end.
@@ -174,7 +173,7 @@ HRESULT Device::DeleteVertexShader(DWORD handle) {
 HRESULT Device::SetVertexShaderConstant(DWORD register_index, const void* constant_data,
                                         DWORD constant_count) {
     Enter("SetVertexShaderConstant", {register_index, Arg(constant_data), constant_count});
-    DWORD limit = std::max<DWORD>(caps_.MaxVertexShaderConst, Vertex_Constant_Registers);
+    DWORD limit = std::max(caps_.MaxVertexShaderConst, D3D8_VERTEX_SHADER_CONSTANTS);
     limit = std::min<DWORD>(limit, 256);
     if (!constant_data || uint64_t(register_index) + constant_count > limit) {
         return Violation("SetVertexShaderConstant of registers " + std::to_string(register_index) +

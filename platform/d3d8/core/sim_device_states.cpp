@@ -6,6 +6,7 @@
 #include "d3d8/core/sim_globals.h"
 #include "d3d8/core/sim_matrix.h"
 #include "d3d8/d3d8_render_state_table.h"
+#include "d3d8/d3d8_stage_state_table.h"
 
 #include "bytes/byte_order.h"
 
@@ -14,10 +15,6 @@
 
 namespace d3d8sim {
 namespace {
-
-bool Valid_Stage_State(DWORD type) {
-    return type >= D3DTSS_COLOROP && type <= D3DTSS_RESULTARG && type != 12;
-}
 
 bool Valid_Transform(DWORD type) {
     return type == D3DTS_VIEW || type == D3DTS_PROJECTION ||
@@ -44,24 +41,9 @@ void Device::Set_Default_States() {
     for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
         DWORD* ts = s.stage_states[stage];
         std::fill(ts, ts + D3D8_STAGE_STATE_LIMIT, 0u);
-        ts[D3DTSS_COLOROP] = stage == 0 ? D3DTOP_MODULATE : D3DTOP_DISABLE;
-        ts[D3DTSS_COLORARG1] = D3DTA_TEXTURE;
-        ts[D3DTSS_COLORARG2] = D3DTA_CURRENT;
-        ts[D3DTSS_ALPHAOP] = stage == 0 ? D3DTOP_SELECTARG1 : D3DTOP_DISABLE;
-        ts[D3DTSS_ALPHAARG1] = D3DTA_TEXTURE;
-        ts[D3DTSS_ALPHAARG2] = D3DTA_CURRENT;
-        ts[D3DTSS_TEXCOORDINDEX] = stage;
-        ts[D3DTSS_ADDRESSU] = D3DTADDRESS_WRAP;
-        ts[D3DTSS_ADDRESSV] = D3DTADDRESS_WRAP;
-        ts[D3DTSS_ADDRESSW] = D3DTADDRESS_WRAP;
-        ts[D3DTSS_MAGFILTER] = D3DTEXF_POINT;
-        ts[D3DTSS_MINFILTER] = D3DTEXF_POINT;
-        ts[D3DTSS_MIPFILTER] = D3DTEXF_NONE;
-        ts[D3DTSS_MAXANISOTROPY] = 1;
-        ts[D3DTSS_TEXTURETRANSFORMFLAGS] = D3DTTFF_DISABLE;
-        ts[D3DTSS_COLORARG0] = D3DTA_CURRENT;
-        ts[D3DTSS_ALPHAARG0] = D3DTA_CURRENT;
-        ts[D3DTSS_RESULTARG] = D3DTA_CURRENT;
+        for (const D3D8StageStateRow& row : D3D8_STAGE_STATES) {
+            ts[row.state] = D3D8_Stage_State_Initial(row, stage);
+        }
     }
     s.transforms.clear();
     s.lights.clear();
@@ -393,7 +375,7 @@ HRESULT Device::GetRenderState(D3DRENDERSTATETYPE state, DWORD* value) {
 
 HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD value) {
     Enter("SetTextureStageState", {stage, type, value});
-    if (stage >= D3D8_MAX_TEXTURE_STAGES || !Valid_Stage_State(type)) {
+    if (stage >= D3D8_MAX_TEXTURE_STAGES || D3D8_Stage_State(type) == nullptr) {
         return Violation("SetTextureStageState of stage " + std::to_string(stage) + " state " +
                          std::to_string(type));
     }
@@ -407,7 +389,7 @@ HRESULT Device::SetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type,
 
 HRESULT Device::GetTextureStageState(DWORD stage, D3DTEXTURESTAGESTATETYPE type, DWORD* value) {
     Enter("GetTextureStageState", {stage, type});
-    if (!value || stage >= D3D8_MAX_TEXTURE_STAGES || !Valid_Stage_State(type)) {
+    if (!value || stage >= D3D8_MAX_TEXTURE_STAGES || D3D8_Stage_State(type) == nullptr) {
         return Violation("GetTextureStageState of stage " + std::to_string(stage) + " state " +
                          std::to_string(type));
     }
@@ -484,10 +466,8 @@ HRESULT Device::CreateStateBlock(D3DSTATEBLOCKTYPE type, DWORD* token) {
         block.render.emplace_back(row.state, state_.render_states[row.state]);
     }
     for (DWORD stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
-        for (DWORD t = D3DTSS_COLOROP; t <= D3DTSS_RESULTARG; ++t) {
-            if (Valid_Stage_State(t)) {
-                block.stage.push_back({{stage, t}, state_.stage_states[stage][t]});
-            }
+        for (const D3D8StageStateRow& row : D3D8_STAGE_STATES) {
+            block.stage.push_back({{stage, row.state}, state_.stage_states[stage][row.state]});
         }
     }
     *token = ++next_state_block_;

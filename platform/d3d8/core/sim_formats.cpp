@@ -71,27 +71,6 @@ UINT Fvf_Size(DWORD fvf) {
     return D3D8_Fvf_Vertex_Size(fvf);
 }
 
-uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count) {
-    if (primitive_count == 0) {
-        return 0;
-    }
-    switch (type) {
-    case D3DPT_POINTLIST:
-        return primitive_count;
-    case D3DPT_LINELIST:
-        return uint64_t(primitive_count) * 2;
-    case D3DPT_LINESTRIP:
-        return uint64_t(primitive_count) + 1;
-    case D3DPT_TRIANGLELIST:
-        return uint64_t(primitive_count) * 3;
-    case D3DPT_TRIANGLESTRIP:
-    case D3DPT_TRIANGLEFAN:
-        return uint64_t(primitive_count) + 2;
-    default:
-        return 0;
-    }
-}
-
 namespace {
 
 uint32_t Expand(uint32_t value, int bits) {

@@ -27,10 +27,6 @@ const char* Pool_Name(D3DPOOL pool);
 // Size in bytes of one vertex of a flexible vertex format; 0 when the code is not valid.
 UINT Fvf_Size(DWORD fvf);
 
-// Number of indices or vertices a primitive count uses.
-// Counted in 64 bits: three times a 32-bit count does not fit 32 bits.
-uint64_t Vertex_Count(D3DPRIMITIVETYPE type, UINT primitive_count);
-
 // A8R8G8B8 value of a pixel of a format of unsigned bit fields (d3d8_pixel_layout.h): each channel
 // rounded to 8 bits, a missing colour black, a missing alpha opaque. False for other formats.
 bool Read_Argb(D3DFORMAT format, const BYTE* pixel, uint32_t* argb);

@@ -2,6 +2,7 @@
 
 #include "d3d8/core/sim_formats.h"
 #include "d3d8/core/sim_globals.h"
+#include "d3d8/d3d8_primitives.h"
 #include "win32/debug.h"
 
 #include <string>
@@ -178,8 +179,9 @@ bool GlPixelPath::Bind_Vertices(const d3d8sim::PixelDraw& draw, const VertexLayo
     const d3d8sim::DeviceState& s = device_.State();
     GLuint buffers[16] = {};
     if (draw.user_vertices) {
-        uint64_t vertices = draw.indexed ? uint64_t(draw.min_index) + draw.num_vertices
-                                         : d3d8sim::Vertex_Count(draw.type, draw.primitive_count);
+        uint64_t vertices = draw.indexed
+                                ? uint64_t(draw.min_index) + draw.num_vertices
+                                : D3D8_Primitive_Vertex_Count(draw.type, draw.primitive_count);
         buffers[0] = resources_.Stream(draw.user_vertices, vertices * draw.user_stride, false);
     }
     bool used[MAX_VERTEX_REGISTERS] = {};
@@ -217,7 +219,8 @@ GLuint GlPixelPath::Bind_Indices(const d3d8sim::PixelDraw& draw, GLenum* type, u
         *type = size == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT;
         *offset = 0;
         buffer = resources_.Stream(
-            draw.user_indices, d3d8sim::Vertex_Count(draw.type, draw.primitive_count) * size, true);
+            draw.user_indices, D3D8_Primitive_Vertex_Count(draw.type, draw.primitive_count) * size,
+            true);
     } else {
         d3d8sim::IndexBuffer* indices = d3d8sim::Bound_Indices(s.indices);
         if (!indices) {
@@ -312,7 +315,7 @@ void GlPixelPath::Draw(const d3d8sim::PixelDraw& draw) {
         return;
     }
     GLenum mode = Mode(draw.type);
-    GLsizei count = GLsizei(d3d8sim::Vertex_Count(draw.type, draw.primitive_count));
+    GLsizei count = GLsizei(D3D8_Primitive_Vertex_Count(draw.type, draw.primitive_count));
     if (draw.indexed) {
         GLenum type = GL_UNSIGNED_SHORT;
         uintptr_t offset = 0;

@@ -13,9 +13,8 @@
 namespace d3d8gl {
 
 // Uniform arrays of the translated programs.
-constexpr size_t VERTEX_SHADER_CONSTANTS = 96;
 constexpr size_t PIXEL_SHADER_CONSTANTS = 8;
-extern const char* const VS_CONSTANTS_UNIFORM; // vec4[96]
+extern const char* const VS_CONSTANTS_UNIFORM; // vec4[D3D8_VERTEX_SHADER_CONSTANTS]
 extern const char* const PS_CONSTANTS_UNIFORM; // vec4[8]
 // vec4[16]: per stage (m00, m01, m10, m11) and (lscale, loffset, 0, 0).
 extern const char* const PS_BUMP_UNIFORM;

@@ -1,6 +1,7 @@
 #include "d3d8/gl/shader_program_source.h"
 
 #include "bytes/byte_order.h"
+#include "d3d8/d3d8_caps.h"
 #include "d3d8/shaders/shader_reader.h"
 
 #include <cstring>
@@ -160,7 +161,8 @@ void ShaderProgramSource::Set_Uniforms(const DrawInputs& inputs, GlProgram& prog
     const d3d8sim::DeviceState& s = *inputs.state;
     fixed_.Set_Uniforms(inputs, program);
     if (plan_.vertex) {
-        program.Send(SLOT_VS_CONSTANTS, &s.vertex_shader_constants[0][0], VERTEX_SHADER_CONSTANTS);
+        program.Send(SLOT_VS_CONSTANTS, &s.vertex_shader_constants[0][0],
+                     D3D8_VERTEX_SHADER_CONSTANTS);
     }
     if (!plan_.pixel) {
         return;

@@ -7,6 +7,7 @@
 // c0..c95 reads (0, 0, 0, 0); rcp and rsq of 0 give +inf and log of 0 gives -inf; outputs not
 // written are oD0 (1, 1, 1, 1), oD1 (0, 0, 0, 0), oT# (0, 0, 0, 1) and fog 1 (no fog).
 
+#include "d3d8/d3d8_caps.h"
 #include "d3d8/gl/shader_glsl.h"
 #include "d3d8/shaders/shader_rules.h"
 
@@ -143,7 +144,7 @@ std::string Value(const ShaderInstructionStruct& in) {
 
 const char* const VERTEX_FUNCTIONS =
     "const float VS_INF = uintBitsToFloat(0x7F800000u);\n"
-    "vec4 vs_constant(int i) { return i >= 0 && i < 96 ? u_vs_c[i] : vec4(0.0); }\n"
+    "vec4 vs_constant(int i) { return i >= 0 && i < u_vs_c.length() ? u_vs_c[i] : vec4(0.0); }\n"
     "float vs_rcp(float x) { return x == 1.0 ? 1.0 : (x == 0.0 ? VS_INF : 1.0 / x); }\n"
     "float vs_log(float x) { return x == 0.0 ? -VS_INF : log2(abs(x)); }\n"
     "vec4 vs_expp(float x) { return vec4(exp2(floor(x)), fract(x), exp2(x), 1.0); }\n"
@@ -202,8 +203,8 @@ bool Vertex_Shader_Glsl(const ShaderProgramStruct& program, const VertexShaderOp
             t += "layout(location = " + N(v) + ") in vec4 v" + N(v) + ";\n";
         }
     }
-    t += std::string("uniform vec4 ") + VS_CONSTANTS_UNIFORM + "[" + N(VERTEX_SHADER_CONSTANTS) +
-         "];\n";
+    t += std::string("uniform vec4 ") + VS_CONSTANTS_UNIFORM + "[" +
+         N(D3D8_VERTEX_SHADER_CONSTANTS) + "];\n";
     t += "uniform vec4 u_misc[" + N(MISC_COUNT) + "];\n";
     const char* flat = options.flat ? "flat " : "";
     t += std::string(flat) + "out vec4 v_diffuse;\n" + flat + "out vec4 v_specular;\n";

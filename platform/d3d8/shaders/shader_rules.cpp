@@ -1,5 +1,7 @@
 #include "d3d8/shaders/shader_rules.h"
 
+#include "d3d8/d3d8_caps.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -114,7 +116,7 @@ struct RegisterLimitRow {
 constexpr RegisterLimitRow REGISTER_LIMITS[] = {
     {false, 0x0100, 0x0101, D3DSPR_TEMP, {12, 3, true, true}},
     {false, 0x0100, 0x0101, D3DSPR_INPUT, {16, 1, true, false}},
-    {false, 0x0100, 0x0101, D3DSPR_CONST, {96, 1, true, false}},
+    {false, 0x0100, 0x0101, D3DSPR_CONST, {D3D8_VERTEX_SHADER_CONSTANTS, 1, true, false}},
     {false, 0x0100, 0x0101, D3DSPR_ADDR, {1, 1, false, true}},
     {false, 0x0100, 0x0101, D3DSPR_RASTOUT, {3, 0, false, true}},
     {false, 0x0100, 0x0101, D3DSPR_ATTROUT, {2, 0, false, true}},

@@ -57,6 +57,22 @@ TEST_F(ImageSurfaceTest, BoundingBoxHoldsTheOpaquePixelsOrSwapsWhenThereAreNone)
     }
 }
 
+TEST(ImageSurfaceAlphaBits, PerPixelAlphaOnlyAndNoneForBlocksBumpsAndUnknownCodes) {
+    struct Case {
+        TextureFormatType format;
+        int bits;
+    } cases[] = {
+        {TF_A8R8G8B8, 8}, {TF_A1R5G5B5, 1}, {TF_A4R4G4B4, 4}, {TF_A8, 8},
+        {TF_A8R3G3B2, 8}, {TF_A8P8, 8},     {TF_A8L8, 8},     {TF_A4L4, 4},
+        {TF_R8G8B8, 0},   {TF_X8R8G8B8, 0}, {TF_X4R4G4B4, 0}, {TF_P8, 0},
+        {TF_L8, 0},       {TF_U8V8, 0},     {TF_X8L8V8U8, 0}, {TF_DXT1, 0},
+        {TF_DXT5, 0},     {TF_UNKNOWN, 0},  {TF_COUNT, 0},    {TextureFormatType(-1), 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ImageSurfaceClass::Get_Alpha_Bits(c.format), c.bits) << int(c.format);
+    }
+}
+
 TEST_F(ImageSurfaceTest, FormatsWithoutAddressableAlphaHaveNoOpaquePixel) {
     for (TextureFormatType format : {TF_X8R8G8B8, TF_R5G6B5, TF_DXT1, TF_DXT5}) {
         ImageSurfaceClass surface(8, 8, format);
@@ -161,6 +177,15 @@ TEST_F(ImageSurfaceTest, MonochromeByFormatOrByEveryPixel) {
     EXPECT_FALSE(grey.Is_Monochrome());
     EXPECT_TRUE(ImageSurfaceClass(4, 4, TF_L8).Is_Monochrome());
     EXPECT_FALSE(ImageSurfaceClass(4, 4, TF_P8).Is_Monochrome());
+    // By format whatever the pixels: luminance and alpha alone are grey; palette indices and
+    // bump offsets are no colours.
+    for (TextureFormatType format : {TF_A8, TF_A8L8, TF_A4L4, TF_A8P8, TF_U8V8, TF_X8L8V8U8}) {
+        ImageSurfaceClass surface(4, 4, format);
+        ASSERT_EQ(surface.Get_Surface_Format(), format);
+        surface.Clear();
+        const bool grey = format == TF_A8 || format == TF_A8L8 || format == TF_A4L4;
+        EXPECT_EQ(surface.Is_Monochrome(), grey) << int(format);
+    }
     // A block-compressed surface is decoded first: all zero blocks are black.
     ImageSurfaceClass blocks(4, 4, TF_DXT1);
     int pitch = 0;
