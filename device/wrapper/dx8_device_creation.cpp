@@ -5,6 +5,7 @@
 #include "device/textures/texture_filter.h"
 #include "device/textures/texture_loader.h"
 #include "device/textures/texture_recreate_list.h"
+#include "device/wrapper/dx8_window.h"
 #include "device/wrapper/dx8_wrapper.h"
 
 namespace {
@@ -138,6 +139,11 @@ void DX8Wrapper::Release_Device_Resources() {
 }
 
 void DX8Wrapper::Release_Device() {
+    Drop_Device();
+    DX8Window::Give_Back(Window);
+}
+
+void DX8Wrapper::Drop_Device() {
     if (D3DDevice == nullptr) {
         return;
     }

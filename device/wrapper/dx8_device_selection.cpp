@@ -51,8 +51,9 @@ bool DX8Wrapper::Select_Device(int index, int width, int height, int bits, int w
         PresentParameters.AutoDepthStencilFormat = BitDepth == 32 ? D3DFMT_D32 : D3DFMT_D16;
     }
 
-    // A device that exists already goes first, with everything built on it.
-    Release_Device();
+    // A device that exists already goes first, with everything built on it; the window keeps
+    // the place just given to it.
+    Drop_Device();
     return Create_Device();
 }
 
@@ -95,8 +96,8 @@ bool DX8Wrapper::Apply_Window_Mode(bool resize_window) {
         if (resize_window) {
             const DWORD style = DX8Window::Get_Style(Window);
             const RECT client = {0, 0, ResolutionWidth, ResolutionHeight};
-            const RECT outer = DX8Window::Adjust_Window_Rect(
-                client, style, DX8Window::Has_Menu(Window), DX8Window::Get_Ex_Style(Window));
+            const RECT outer = win32::Adjust_Window_Rect(client, style, DX8Window::Has_Menu(Window),
+                                                         DX8Window::Get_Ex_Style(Window));
             DX8Window::Set_Position(Window, false, 0, 0, outer.right - outer.left,
                                     outer.bottom - outer.top, SWP_NOCOPYBITS | SWP_SHOWWINDOW);
         }

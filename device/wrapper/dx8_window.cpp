@@ -4,22 +4,17 @@
 
 namespace {
 
-constexpr LONG FRAME_SIZE = 3;
-constexpr LONG CAPTION_HEIGHT = 19;
-constexpr LONG MENU_HEIGHT = 19;
-
 std::map<HWND, DX8WindowPlacement>& Placements() {
     static std::map<HWND, DX8WindowPlacement> placements;
     return placements;
 }
 
-DX8Window::ObserverType Observer = nullptr;
-void* Observer_Context = nullptr;
-
-void Notify(HWND window) {
-    if (Observer != nullptr) {
-        Observer(window, Placements()[window], Observer_Context);
+DX8WindowPlacement& Record(HWND window) {
+    auto [found, made] = Placements().try_emplace(window);
+    if (made) {
+        found->second.Style = win32::Window_Style(window);
     }
+    return found->second;
 }
 
 } // namespace
@@ -39,36 +34,22 @@ bool Has_Menu(HWND window) {
 }
 
 void Set_Style(HWND window, DWORD style) {
-    Placements()[window].Style = style;
-    Notify(window);
+    Record(window).Style = style;
+    win32::Place_Window(window, Record(window));
 }
 
 void Set_Ex_Style(HWND window, DWORD ex_style) {
-    Placements()[window].Ex_Style = ex_style;
-    Notify(window);
+    Record(window).Ex_Style = ex_style;
+    win32::Place_Window(window, Record(window));
 }
 
 void Set_Menu(HWND window, bool has_menu) {
-    Placements()[window].Has_Menu = has_menu;
-    Notify(window);
-}
-
-RECT Adjust_Window_Rect(const RECT& client, DWORD style, bool has_menu, DWORD /*ex_style*/) {
-    RECT rect = client;
-    if ((style & WS_CAPTION) != 0) {
-        rect.left -= FRAME_SIZE;
-        rect.right += FRAME_SIZE;
-        rect.top -= FRAME_SIZE + CAPTION_HEIGHT;
-        rect.bottom += FRAME_SIZE;
-    }
-    if (has_menu) {
-        rect.top -= MENU_HEIGHT;
-    }
-    return rect;
+    Record(window).Has_Menu = has_menu;
+    win32::Place_Window(window, Record(window));
 }
 
 void Set_Position(HWND window, bool topmost, int x, int y, int width, int height, UINT flags) {
-    DX8WindowPlacement& placement = Placements()[window];
+    DX8WindowPlacement& placement = Record(window);
     placement.Rect = RECT{x, y, x + width, y + height};
     placement.Topmost = topmost;
     placement.Last_Flags = flags;
@@ -76,21 +57,26 @@ void Set_Position(HWND window, bool topmost, int x, int y, int width, int height
         placement.Visible = true;
     }
     ++placement.Placement_Count;
-    Notify(window);
+    win32::Place_Window(window, placement);
 }
 
 DX8WindowPlacement Get_Placement(HWND window) {
     auto found = Placements().find(window);
-    return found == Placements().end() ? DX8WindowPlacement{} : found->second;
+    if (found != Placements().end()) {
+        return found->second;
+    }
+    DX8WindowPlacement untouched;
+    untouched.Style = win32::Window_Style(window);
+    return untouched;
+}
+
+void Give_Back(HWND window) {
+    Placements().erase(window);
+    win32::Give_Window_Back(window);
 }
 
 void Forget(HWND window) {
     Placements().erase(window);
-}
-
-void Install_Observer(ObserverType observer, void* context) {
-    Observer = observer;
-    Observer_Context = context;
 }
 
 } // namespace DX8Window

@@ -100,6 +100,7 @@ public:
     static void Init_Device_Resources();
     static void Set_Default_Device_States();
     static void Release_Device_Resources();
+    // Releases the device and gives its window back.
     static void Release_Device();
     static bool Reset_Device();
     static void Set_Swap_Interval(int interval);
@@ -332,6 +333,8 @@ private:
                                      bool hold_depth);
     static bool Create_Device_With_Depth_Retry();
     static bool Apply_Window_Mode(bool resize_window);
+    // Releases the device and what is built on it, keeping the window as it was placed.
+    static void Drop_Device();
     static int Adapter_Of_Current_Device();
     static void Count_Present(HRESULT result);
     static void Run_Hook(void (*hook)());

@@ -6,6 +6,7 @@
 #include "win32/debug.h"
 #include "win32/mul_div.h"
 #include "win32/types.h"
+#include "win32/window_styles.h"
 
 #include <cstdint>
 
@@ -91,18 +92,7 @@ constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
 constexpr UINT TCIF_TEXT = 0x0001;
 constexpr UINT TCIF_PARAM = 0x0008;
 
-// Window styles.
-constexpr DWORD WS_POPUP = 0x80000000u;
-constexpr DWORD WS_CHILD = 0x40000000u;
-constexpr DWORD WS_VISIBLE = 0x10000000u;
-constexpr DWORD WS_DISABLED = 0x08000000u;
-constexpr DWORD WS_CAPTION = 0x00C00000u;
-constexpr DWORD WS_BORDER = 0x00800000u;
-constexpr DWORD WS_VSCROLL = 0x00200000u;
-constexpr DWORD WS_HSCROLL = 0x00100000u;
-constexpr DWORD WS_SYSMENU = 0x00080000u;
-constexpr DWORD WS_GROUP = 0x00020000u;
-constexpr DWORD WS_TABSTOP = 0x00010000u;
+// Dialog styles (window styles: win32/window_styles.h).
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_CONTROL = 0x0400;
@@ -145,15 +135,9 @@ constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 constexpr int CB_ERR = -1;
 
-// Show and position.
+// Show (placement flags: win32/window_styles.h).
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
-constexpr UINT SWP_NOSIZE = 0x0001;
-constexpr UINT SWP_NOMOVE = 0x0002;
-constexpr UINT SWP_NOZORDER = 0x0004;
-constexpr UINT SWP_NOACTIVATE = 0x0010;
-constexpr UINT SWP_SHOWWINDOW = 0x0040;
-constexpr UINT SWP_HIDEWINDOW = 0x0080;
 
 // System metrics, icons, message boxes.
 constexpr int SM_CXVSCROLL = 2;

@@ -26,4 +26,23 @@ void Cover_Screen(HWND window, bool cover) {
     }
 }
 
+DWORD Window_Style(HWND window) {
+    NativeWindowSource* source = registered.load();
+    return window && source ? source->Style(window) : 0;
+}
+
+void Place_Window(HWND window, const WindowPlacement& placement) {
+    NativeWindowSource* source = registered.load();
+    if (window && source) {
+        source->Place(window, placement);
+    }
+}
+
+void Give_Window_Back(HWND window) {
+    NativeWindowSource* source = registered.load();
+    if (window && source) {
+        source->Give_Back(window);
+    }
+}
+
 } // namespace win32
