@@ -40,13 +40,6 @@ bool ChunkReaderClass::Enter_Chunk() {
         File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
         return false;
     }
-    if (Depth == 0) {
-        const uint64_t file_rest = File_Rest();
-        if (length > file_rest) {
-            // The file ends inside the chunk: its length becomes what the file holds.
-            header.Size = (header.Size & SUB_CHUNK_FLAG) | static_cast<uint32_t>(file_rest);
-        }
-    }
     Headers[Depth] = header;
     Consumed[Depth] = 0;
     ++Depth;
@@ -80,7 +73,7 @@ uint64_t ChunkReaderClass::File_Rest() const {
 }
 
 bool ChunkReaderClass::Fits(uint32_t count) const {
-    return Depth > 0 && count <= Get_Bytes_Left();
+    return Depth > 0 && count <= Room();
 }
 
 uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
@@ -95,7 +88,7 @@ uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
     return count;
 }
 
-uint32_t ChunkReaderClass::Get_Bytes_Left() const {
+uint32_t ChunkReaderClass::Room() const {
     if (Depth == 0) {
         return 0;
     }
@@ -108,11 +101,17 @@ uint32_t ChunkReaderClass::Get_Bytes_Left() const {
     return room;
 }
 
+uint32_t ChunkReaderClass::Get_Bytes_Left() const {
+    const uint32_t room = Room();
+    const uint64_t file_rest = File_Rest();
+    return file_rest < room ? static_cast<uint32_t>(file_rest) : room;
+}
+
 uint32_t ChunkReaderClass::Read_Records(void* buffer, uint32_t size, uint32_t count) {
     if (size == 0) {
         return 0;
     }
-    const uint32_t fit = Get_Bytes_Left() / size;
+    const uint32_t fit = Room() / size;
     // Never more than the chunk's length, which fits an int32_t.
     const uint32_t bytes = (count < fit ? count : fit) * size;
     if (bytes == 0) {

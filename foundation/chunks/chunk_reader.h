@@ -1,10 +1,9 @@
 #pragma once
 // Walks chunk files written by ChunkWriterClass. No read or skip crosses the end of the current
-// chunk or micro chunk; sizes that do not fit their parent are refused, and a top-level chunk
-// that the file ends inside is cut to what the file holds (when the file can tell its size), so
-// that reading past the file's end fails as reading past a chunk's end does. A chunk's length,
-// and any count or reservation derived from it, so never claims more than the file holds. The
-// file is not owned.
+// chunk or micro chunk; sizes that do not fit their parent are refused. A top-level chunk may
+// claim more than the file holds (reading past the file's end then fails), so storage for what
+// is left is reserved by Get_Bytes_Left, which also counts the file's own end. The file is not
+// owned.
 
 #include "foundation/files/file.h"
 
@@ -21,8 +20,7 @@ public:
 
     // Reads the next chunk header inside the current chunk (or at the top level). False at the
     // end of the parent or the file, and for a chunk that does not fit its parent (the file then
-    // stays before its header). A top-level chunk longer than the rest of the file is entered
-    // with the length the file holds.
+    // stays before its header).
     bool Enter_Chunk();
     // Skips the rest of the current chunk and returns to its parent. False at the top level.
     bool Leave_Chunk();
@@ -55,8 +53,8 @@ public:
 
     // Content bytes of the current chunk read or skipped so far.
     uint32_t Get_Consumed() const { return Depth > 0 ? Consumed[Depth - 1] : 0; }
-    // Bytes left in the current chunk and micro chunk (0 at the top level): the most any read
-    // may still deliver, and the bound for storage reserved for what is left.
+    // Bytes left in the current chunk and micro chunk that the file still holds (0 at the top
+    // level): the bound for storage reserved for what is left.
     uint32_t Get_Bytes_Left() const;
 
 private:
@@ -66,6 +64,8 @@ private:
     };
 
     bool Fits(uint32_t count) const;
+    // Bytes left in the current chunk and micro chunk.
+    uint32_t Room() const;
     // Bytes the file holds past its position; UINT64_MAX when it cannot tell its size.
     uint64_t File_Rest() const;
 

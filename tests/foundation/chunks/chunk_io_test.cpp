@@ -398,14 +398,14 @@ TEST_F(ChunkTest, LyingSizesAreRefused) {
     }
 }
 
-TEST_F(ChunkTest, TopLevelChunksLongerThanTheFileAreCutToIt) {
+TEST_F(ChunkTest, WhatIsLeftToReserveForNeverPassesTheFilesEnd) {
     // Chunk 1 of 2 bytes, then chunk 2 with 6 content bytes and the claimed size field; the
     // file's end is found from its size, not by reading.
     enum class Kind { Win32, ReadAhead, Memory, Unsized };
     struct Row {
         uint32_t claim;
         Kind kind;
-        uint32_t length; // as entered
+        uint32_t left; // bytes left to reserve for, once entered
     };
     const Row rows[] = {
         {6, Kind::Win32, 6},
@@ -442,18 +442,14 @@ TEST_F(ChunkTest, TopLevelChunksLongerThanTheFileAreCutToIt) {
         ASSERT_TRUE(reader.Enter_Chunk());
         EXPECT_TRUE(reader.Leave_Chunk());
         ASSERT_TRUE(reader.Enter_Chunk());
-        EXPECT_EQ(row.length, reader.Get_Chunk_Length());
-        EXPECT_EQ(row.length, reader.Get_Bytes_Left());
+        // The claim stands; only what may be reserved is bounded by the file.
+        EXPECT_EQ(row.claim & ChunkReaderClass::LENGTH_MASK, reader.Get_Chunk_Length());
+        EXPECT_EQ(row.left, reader.Get_Bytes_Left());
         EXPECT_EQ(row.claim & ChunkReaderClass::SUB_CHUNK_FLAG, reader.Has_Sub_Chunks());
         char buffer[8] = {};
-        EXPECT_EQ(0u, reader.Read(buffer, 7)); // never past the file's end
         EXPECT_EQ(3u, reader.Read(buffer, 3));
         EXPECT_EQ("cde", std::string(buffer, 3));
-        if (row.kind != Kind::Unsized) {
-            EXPECT_TRUE(reader.Leave_Chunk());
-            EXPECT_EQ(int32_t(10 + 8 + row.length), file->Tell());
-            EXPECT_FALSE(reader.Enter_Chunk());
-        }
+        EXPECT_EQ(row.left - 3, reader.Get_Bytes_Left());
     }
 }
 

@@ -278,7 +278,7 @@ TEST(CurvePersist, ClaimedLengthsAndCountsReserveNoMoreThanTheFileHolds) {
         {"true lengths", 37, 12, 1},
         {"keys chunk past its wrapper", 37, 0x7FFFFF00, 0},
         {"wrapper past the file", 0x7FFFFFFF, 12, 1},
-        {"wrapper and keys chunk past the file", 0x7FFFFFFF, 0x7FFFFF00, 0},
+        {"wrapper and keys chunk past the file", 0x7FFFFFFF, 0x7FFFFF00, 1},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
