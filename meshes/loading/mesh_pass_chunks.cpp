@@ -67,7 +67,7 @@ private:
 
 // Whether a word blends without alpha test.
 bool Sorts(ShaderBitsClass word) {
-    return (word.Get_Dst_Blend_Func() != 0) & (word.Get_Alpha_Test() == 0);
+    return word.Get_Dst_Blend_Func() != 0 && word.Get_Alpha_Test() == 0;
 }
 
 // Hands take(index, id) each of the up to count u32 ids the chunk holds.
