@@ -136,7 +136,17 @@ private:
     void Change_Level(int level);
     void Release_Level(LevelRecord& level);
     void Find_Bounding_Box_Model();
-    template <typename Visit> void For_Each_Model(Visit&& visit) const;
+    // Every model of every level, then the aggregates.
+    template <typename Visit> void For_Each_Model(Visit&& visit) const {
+        for (const LevelRecord& level : Levels) {
+            for (const ModelNode& node : level.Models) {
+                visit(node);
+            }
+        }
+        for (const ModelNode& node : Aggregates.Models) {
+            visit(node);
+        }
+    }
     template <typename Test> bool Any_Detailed_Model(Test&& test);
 
     std::vector<LevelRecord> Levels;
