@@ -7,7 +7,7 @@
 #include "app/video/video_page.h"
 #include "foundation/registry/registry_key.h"
 #include "resources/resource.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 BEGIN_MESSAGE_MAP(CConfigDialog, CDialog)
 ON_WM_PAINT()

@@ -1,7 +1,7 @@
 #include "app/settings_save.h"
 
 #include "foundation/registry/registry_key.h"
-#include "win32/registry_store.h"
+#include "win32/registry/registry_store.h"
 
 namespace vnconfig {
 

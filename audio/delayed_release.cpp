@@ -4,8 +4,8 @@
 #include "foundation/threads/millisecond_clock.h"
 #include "foundation/threads/section_lock.h"
 #include "mss/mss.h"
-#include "win32/crt.h"
-#include "win32/threads.h"
+#include "win32/runtime/crt.h"
+#include "win32/threads/threads.h"
 
 #include <atomic>
 #include <mutex>

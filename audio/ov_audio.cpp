@@ -9,7 +9,7 @@
 #include "foundation/args/argument_list.h"
 #include "foundation/ini/ini.h"
 #include "foundation/registry/registry_key.h"
-#include "win32/threads.h"
+#include "win32/threads/threads.h"
 
 #include <cstdlib>
 

@@ -1,7 +1,7 @@
 // The audio manager's 3D providers and speaker type.
 #include "audio/audio_scene.h"
 #include "audio/ov_audio.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 

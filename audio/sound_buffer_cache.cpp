@@ -5,7 +5,7 @@
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 #include "foundation/streams/crc32.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 

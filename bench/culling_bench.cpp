@@ -5,7 +5,7 @@
 #include "math/culling/box_tree_culler.h"
 #include "math/culling/grid_culler.h"
 #include "math/vector/float2.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <benchmark/benchmark.h>
 

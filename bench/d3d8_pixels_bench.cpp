@@ -94,7 +94,7 @@ public:
 
     bool Open() {
         D3D8_Set_Adapters({D3D8_Builtin_Adapter()});
-        if (!d3d8sim::Pixels_Available()) {
+        if (!d3d8core::Pixels_Available()) {
             return false;
         }
         d3d_ = Direct3DCreate8(D3D_SDK_VERSION);
@@ -144,7 +144,7 @@ public:
             device_->SetTexture(0, nullptr);
             device_->SetStreamSource(0, nullptr, 0);
             device_->SetIndices(nullptr, 0);
-            if (d3d8sim::Make_Pixel_Context_Current(device_)) {
+            if (d3d8core::Make_Pixel_Context_Current(device_)) {
                 glDeleteProgram(program_);
                 glDeleteBuffers(2, buffers_);
                 glDeleteVertexArrays(1, &vertex_array_);
@@ -205,13 +205,13 @@ public:
                                     UINT(indices_.size() / 3));
         }
         d->EndScene();
-        d3d8sim::Make_Pixel_Context_Current(device_);
+        d3d8core::Make_Pixel_Context_Current(device_);
         glFinish();
     }
 
     // The same frame in plain GL on the same context.
     void Plain_Gl_Frame() {
-        d3d8sim::Make_Pixel_Context_Current(device_);
+        d3d8core::Make_Pixel_Context_Current(device_);
         glBindFramebuffer(GL_FRAMEBUFFER, framebuffer_);
         glViewport(0, 0, GLsizei(load_.target), GLsizei(load_.target));
         glDisable(GL_BLEND);
@@ -243,7 +243,7 @@ public:
 
 private:
     bool Open_Plain_Gl() {
-        if (!d3d8sim::Make_Pixel_Context_Current(device_)) {
+        if (!d3d8core::Make_Pixel_Context_Current(device_)) {
             return false;
         }
         glGenFramebuffers(1, &framebuffer_);
@@ -354,11 +354,11 @@ void BM_Stand_In(benchmark::State& state) {
         return;
     }
     scene.Stand_In_Frame(); // the first frame builds the programs
-    d3d8sim::PixelStats first = d3d8sim::Pixel_Stats(scene.Device());
+    d3d8core::PixelStats first = d3d8core::Pixel_Stats(scene.Device());
     for (auto _ : state) {
         scene.Stand_In_Frame();
     }
-    d3d8sim::PixelStats last = d3d8sim::Pixel_Stats(scene.Device());
+    d3d8core::PixelStats last = d3d8core::Pixel_Stats(scene.Device());
     double lookups = double(last.program_lookups - first.program_lookups);
     state.counters["cache_hit_rate"] =
         lookups > 0 ? double(last.program_hits - first.program_hits) / lookups : 0.0;

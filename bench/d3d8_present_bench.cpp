@@ -49,7 +49,7 @@ public:
         }
         return device_->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF3060C0u, 1.0f, 0) == D3D_OK &&
                device_->Present(nullptr, nullptr, nullptr, nullptr) == D3D_OK &&
-               d3d8sim::Pixel_Stats(device_).drawing;
+               d3d8core::Pixel_Stats(device_).drawing;
     }
     ~StandIn() {
         if (device_) {

@@ -22,9 +22,9 @@ int Window_Marker = 0;
 class DeviceSession {
 public:
     DeviceSession() {
-        d3d8sim::Reset_Stand_In();
-        d3d8sim::Set_Instrumented(false);
-        d3d8sim::Set_Pixels_Off(true);
+        d3d8core::Reset_Stand_In();
+        d3d8core::Set_Instrumented(false);
+        d3d8core::Set_Pixels_Off(true);
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
         adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
         adapter.desktop = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -48,7 +48,7 @@ public:
             Indices->Release_Ref();
         }
         DX8Wrapper::Shutdown();
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
     IDirect3DDevice8* Device() const { return DX8Wrapper::Peek_D3D_Device(); }

@@ -12,8 +12,8 @@
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/fonts/font_chars.h"
 #include "gdi/gdi.h"
-#include "meshes/fonts/glyph_text_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
+#include "meshes/text/glyph_text_renderer.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H

@@ -1,6 +1,6 @@
 // The level-of-detail optimiser over many listed models: filling the heaps and raising and
 // lowering levels to a budget of a quarter, a half and three quarters of the largest cost.
-#include "engine/lod/lod_optimizer.h"
+#include "engine/lod/lod_budget_optimizer.h"
 #include "engine/objects/render_object_base.h"
 
 #include <benchmark/benchmark.h>

@@ -174,16 +174,16 @@ public:
 // One more frame with the stand-in's call counters: draws and the state changes that reached
 // the device.
 template <typename Frame> void Count_One_Frame(benchmark::State& state, Frame frame) {
-    d3d8sim::Set_Instrumented(true);
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Set_Instrumented(true);
+    d3d8core::Clear_Call_Counts();
     frame();
-    d3d8sim::Set_Instrumented(false);
-    state.counters["draws"] = d3d8sim::Call_Count("DrawIndexedPrimitive");
-    state.counters["textures"] = d3d8sim::Call_Count("SetTexture");
-    state.counters["materials"] = d3d8sim::Call_Count("SetMaterial");
+    d3d8core::Set_Instrumented(false);
+    state.counters["draws"] = d3d8core::Call_Count("DrawIndexedPrimitive");
+    state.counters["textures"] = d3d8core::Call_Count("SetTexture");
+    state.counters["materials"] = d3d8core::Call_Count("SetMaterial");
     state.counters["states"] =
-        d3d8sim::Call_Count("SetRenderState") + d3d8sim::Call_Count("SetTextureStageState");
-    state.counters["transforms"] = d3d8sim::Call_Count("SetTransform");
+        d3d8core::Call_Count("SetRenderState") + d3d8core::Call_Count("SetTextureStageState");
+    state.counters["transforms"] = d3d8core::Call_Count("SetTransform");
 }
 
 void BM_MeshRenderer(benchmark::State& state) {

@@ -1,8 +1,8 @@
 // The registry file: reading and writing a key of N values and a key of N sub-keys (the fitted
 // complexity shows the cost per value staying flat), and saving values through one key.
-#include "win32/registry.h"
-#include "win32/registry_file.h"
-#include "win32/registry_store.h"
+#include "win32/registry/registry.h"
+#include "win32/registry/registry_file.h"
+#include "win32/registry/registry_store.h"
 
 #include <benchmark/benchmark.h>
 

@@ -1,6 +1,6 @@
 // The list scene's walk (visibility, level-of-detail preparation and drawing) over 1k and 10k
 // objects, half of them in view, against a flat vector making the same calls.
-#include "engine/lod/lod_optimizer.h"
+#include "engine/lod/lod_budget_optimizer.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/list_scene.h"
 #include "engine/scene/render_context.h"

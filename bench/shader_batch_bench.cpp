@@ -11,7 +11,7 @@
 #include "engine/scene/render_context.h"
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/definitions/shd_definition_factory.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 #include "tests/shaderlib/shd_mesh_fixture.h"
 
 #include <benchmark/benchmark.h>

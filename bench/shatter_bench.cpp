@@ -7,7 +7,7 @@
 #include "engine/assets/asset_manager.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/mesh_hooks.h"
-#include "meshes/shatter/shatter_system.h"
+#include "meshes/shatter/mesh_shatter.h"
 #include "meshes/shatter/shatter_tree.h"
 
 #include <benchmark/benchmark.h>

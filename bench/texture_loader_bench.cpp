@@ -46,9 +46,9 @@ public:
                 std::fclose(file);
             }
         }
-        d3d8sim::Reset_Stand_In();
-        d3d8sim::Set_Instrumented(false);
-        d3d8sim::Set_Pixels_Off(true);
+        d3d8core::Reset_Stand_In();
+        d3d8core::Set_Instrumented(false);
+        d3d8core::Set_Pixels_Off(true);
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
         adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
         adapter.desktop = D3DDISPLAYMODE{1024, 768, 60, D3DFMT_X8R8G8B8};
@@ -59,7 +59,7 @@ public:
     }
     ~LoaderSession() {
         DX8Wrapper::Shutdown();
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
         for (const std::string& name : Names) {
             std::remove(Dds_Name(name).c_str());

@@ -13,13 +13,13 @@
 #include "engine/assets/asset_manager.h"
 #include "engine/engine_device_hooks.h"
 #include "engine/library_entries.h"
-#include "engine/lod/lod_optimizer.h"
+#include "engine/lod/lod_budget_optimizer.h"
 #include "engine/objects/box_objects.h"
 #include "engine/scene/static_sort_list.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
-#include "win32/debug.h"
-#include "win32/time.h"
+#include "win32/debug/debug.h"
+#include "win32/system/time.h"
 
 #include <cstring>
 #include <new>

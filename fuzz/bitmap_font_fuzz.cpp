@@ -31,7 +31,7 @@ public:
 InputProvider Provider;
 
 void Start_Device() {
-    d3d8sim::Reset_Stand_In();
+    d3d8core::Reset_Stand_In();
     Install_Mesh_Hooks();
     D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
     adapter.modes = {D3DDISPLAYMODE{64, 64, 60, D3DFMT_X8R8G8B8}};

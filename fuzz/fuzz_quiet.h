@@ -2,7 +2,7 @@
 // Fuzz targets run the code's error paths by the million: message boxes are answered at once
 // and debugger output is dropped.
 
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <string>
 

@@ -7,7 +7,7 @@
 #include "engine/animation/hanim.h"
 #include "engine/assets/asset_manager.h"
 #include "engine/hierarchy/htree.h"
-#include "engine/lod/lod_optimizer.h"
+#include "engine/lod/lod_budget_optimizer.h"
 #include "engine/objects/camera.h"
 #include "engine/objects/render_object_base.h"
 #include "engine/scene/render_context.h"

@@ -1,7 +1,7 @@
 // The registry file parser on arbitrary bytes. A text that parses must format to a text that
 // parses again to the same tree (same formatted text), and every key's value index must agree
 // with its list of values.
-#include "win32/registry_file.h"
+#include "win32/registry/registry_file.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 // assembles must read back as a token stream.
 #include "d3d8/shaders/shader_reader.h"
 #include "fuzz_quiet.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,4 +1,4 @@
-// The D3DX surface loader's size and filter paths on the software device. The first eight bytes
+// The D3DX surface loader's size and filter paths on the device core. The first eight bytes
 // choose the requested size, levels, format, filters and colour key; the rest is a DDS or Targa
 // file loaded into a texture, whose levels are then filtered again and copied between
 // rectangles of surfaces of other sizes. A texture that loads has the levels and size it
@@ -44,7 +44,7 @@ UINT Side_Of(uint8_t byte) {
 }
 
 IDirect3DDevice8* Start_Device() {
-    d3d8sim::Reset_Stand_In();
+    d3d8core::Reset_Stand_In();
     D3D8_Set_Adapters({D3D8_Builtin_Adapter()});
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     D3DPRESENT_PARAMETERS parameters{};
@@ -107,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::ofstream(file, std::ios::binary | std::ios::trunc)
         .write(reinterpret_cast<const char*>(data + CHOICE_BYTES),
                std::streamsize(size - CHOICE_BYTES));
-    const int live = d3d8sim::Live_Objects();
+    const int live = d3d8core::Live_Objects();
     IDirect3DTexture8* texture = nullptr;
     D3DXIMAGE_INFO info{};
     PALETTEENTRY palette[256];
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     } else if (texture != nullptr) {
         __builtin_trap(); // a failed load hands out nothing
     }
-    if (d3d8sim::Live_Objects() != live) {
+    if (d3d8core::Live_Objects() != live) {
         __builtin_trap(); // the load left a device object alive
     }
     return 0;

@@ -10,7 +10,7 @@
 #include "meshes/point_sprite_group.h"
 #include "meshes/renderer/mesh_renderer.h"
 #include "meshes/renderer_2d/renderer_2d.h"
-#include "meshes/shatter/shatter_system.h"
+#include "meshes/shatter/mesh_shatter.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/ov3d.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 void Install_Shader_Library_Hooks() {
     DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();

@@ -2,8 +2,8 @@
 // beside the source, macros may be defined in it; comments starting with ";" pass through.
 // Exits 0 only when the preprocessor ran and succeeded.
 
-#include "win32/process.h"
-#include "win32/threads.h"
+#include "win32/processes/process.h"
+#include "win32/threads/threads.h"
 
 #include <cstdio>
 #include <string>

@@ -7,7 +7,7 @@
 #include "audio/ov_audio.h"
 #include "mss/mss_providers.h"
 #include "resources/resource.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 BEGIN_MESSAGE_MAP(CSoundPage, CDialog)
 ON_WM_DESTROY()

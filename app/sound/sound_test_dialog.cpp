@@ -6,7 +6,7 @@
 #include "audio/playable_sound.h"
 #include "audio/sounds/positional_sound.h"
 #include "resources/resource.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 BEGIN_MESSAGE_MAP(CSoundTestDialog, CDialog)
 ON_WM_TIMER()

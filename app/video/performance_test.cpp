@@ -1,8 +1,8 @@
 #include "app/video/performance_test.h"
 
 #include "foundation/ini/ini.h"
-#include "win32/crt.h"
-#include "win32/process.h"
+#include "win32/processes/process.h"
+#include "win32/runtime/crt.h"
 
 #include <cstdarg>
 

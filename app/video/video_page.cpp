@@ -6,8 +6,8 @@
 #include "engine/ov3d.h"
 #include "foundation/registry/registry_key.h"
 #include "resources/resource.h"
-#include "win32/crt.h"
-#include "win32/time.h"
+#include "win32/runtime/crt.h"
+#include "win32/system/time.h"
 
 #include <new>
 

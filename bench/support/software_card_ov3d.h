@@ -13,9 +13,9 @@
 class SoftwareCardOV3D {
 public:
     SoftwareCardOV3D() {
-        d3d8sim::Reset_Stand_In();
-        d3d8sim::Set_Instrumented(false);
-        d3d8sim::Set_Pixels_Off(true);
+        d3d8core::Reset_Stand_In();
+        d3d8core::Set_Instrumented(false);
+        d3d8core::Set_Pixels_Off(true);
         test_support::Install_Render_Hooks();
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
         adapter.modes = {D3DDISPLAYMODE{640, 480, 60, D3DFMT_X8R8G8B8}};
@@ -28,8 +28,8 @@ public:
     }
     ~SoftwareCardOV3D() {
         OV3D::Shutdown();
-        d3d8sim::Set_Pixels_Off(false);
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Set_Pixels_Off(false);
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
     SoftwareCardOV3D(const SoftwareCardOV3D&) = delete;

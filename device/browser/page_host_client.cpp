@@ -4,8 +4,8 @@
 #include "device/browser/page_host_interface.h"
 #include "device/resource_hook_log.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "win32/crt.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
+#include "win32/runtime/crt.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "device/caps/device_caps_tables.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "device/capture/avi_capture.h"
 
-#include "win32/debug.h"
-#include "win32/files.h"
+#include "win32/debug/debug.h"
+#include "win32/files/files.h"
 
 #include <cstdio>
 #include <cstring>

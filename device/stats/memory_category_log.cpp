@@ -1,6 +1,6 @@
 #include "device/stats/memory_category_log.h"
 
-#include "win32/threads.h"
+#include "win32/threads/threads.h"
 
 #include <algorithm>
 

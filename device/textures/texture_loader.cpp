@@ -6,7 +6,7 @@
 #include "device/textures/targa_texture_source.h"
 #include "device/textures/texture_formats.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "win32/threads.h"
+#include "win32/threads/threads.h"
 
 namespace {
 

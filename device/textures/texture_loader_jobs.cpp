@@ -10,7 +10,7 @@
 #include "foundation/profiler/profiler.h"
 #include "foundation/strings/spin_lock.h"
 #include "foundation/threads/worker_thread.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "device/thumbnails/thumbnail.h"
 
 #include "device/thumbnails/thumbnail_manager.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 

@@ -3,9 +3,9 @@
 #include "device/thumbnails/thumbnail_folder.h"
 #include "device/thumbnails/thumbnail_manager.h"
 #include "foundation/mix/mix_file_provider.h"
-#include "win32/crt.h"
-#include "win32/debug.h"
-#include "win32/files.h"
+#include "win32/debug/debug.h"
+#include "win32/files/files.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <string>

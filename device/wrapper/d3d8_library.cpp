@@ -1,6 +1,6 @@
 #include "device/wrapper/d3d8_library.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 

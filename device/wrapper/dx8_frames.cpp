@@ -1,7 +1,7 @@
 #include "device/browser/page_host_client.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "foundation/profiler/profiler.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 void DX8Wrapper::Begin_Scene() {
     PageHostClient::On_Begin_Scene();

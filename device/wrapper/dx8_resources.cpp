@@ -5,7 +5,7 @@
 #include "device/wrapper/dx8_wrapper.h"
 #include "gdi/gdi.h"
 #include "math/mathlib/math_lib.h"
-#include "win32/desktop_gamma.h"
+#include "win32/display/desktop_gamma.h"
 
 #include <algorithm>
 #include <cmath>

@@ -2,10 +2,10 @@
 // The device window's style and placement as the device layer changes them when it selects a
 // windowed or full-screen mode. Each window handle has a placement record, which starts from the
 // style the window system gives the window; every change goes on to the window system
-// (win32/native_window.h), and releasing the device gives the window back.
+// (win32/display/native_window.h), and releasing the device gives the window back.
 
-#include "win32/native_window.h"
-#include "win32/window_styles.h"
+#include "win32/display/native_window.h"
+#include "win32/display/window_styles.h"
 
 using DX8WindowPlacement = win32::WindowPlacement;
 

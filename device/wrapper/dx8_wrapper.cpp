@@ -3,7 +3,7 @@
 #include "d3dx8/d3dx8.h"
 #include "device/caps/device_caps.h"
 #include "device/wrapper/d3d8_library.h"
-#include "win32/threads.h"
+#include "win32/threads/threads.h"
 
 #include <cstring>
 

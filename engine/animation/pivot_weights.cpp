@@ -2,7 +2,7 @@
 
 #include "engine/animation/hanim.h"
 #include "engine/hierarchy/htree.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <new>
 

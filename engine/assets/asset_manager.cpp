@@ -7,14 +7,14 @@
 #include "engine/assets/metal_texture_set.h"
 #include "engine/assets/prototype_loader_list.h"
 #include "engine/hierarchy/htree.h"
-#include "engine/objects/null_object.h"
+#include "engine/objects/empty_object.h"
 #include "engine/objects/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 #include "foundation/streams/crc32.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <cstring>

@@ -2,7 +2,7 @@
 // shared glyph caches by face, point size and weight.
 
 #include "engine/assets/asset_manager.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <new>
 

@@ -4,7 +4,7 @@
 #include "device/textures/texture.h"
 #include "device/textures/texture_loader.h"
 #include "foundation/profiler/profiler.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "engine/assets/asset_usage_stats.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 namespace {
 

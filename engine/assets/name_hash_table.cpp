@@ -1,7 +1,7 @@
 #include "engine/assets/name_hash_table.h"
 
 #include "foundation/streams/crc32.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <new>
 

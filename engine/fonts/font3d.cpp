@@ -3,7 +3,7 @@
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
 #include "engine/assets/asset_manager.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cmath>
 #include <cstring>

@@ -1,6 +1,6 @@
 #include "engine/fonts/font_chars.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <climits>

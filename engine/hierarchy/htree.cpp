@@ -5,7 +5,7 @@
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
 #include "math/quaternion/quat.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <new>

@@ -1,7 +1,7 @@
 #include "engine/hierarchy/htree_table.h"
 
 #include "engine/hierarchy/htree.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <new>
 

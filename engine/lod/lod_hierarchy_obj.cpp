@@ -1,7 +1,7 @@
 // Construction, copying and release of the hierarchical level-of-detail model.
 #include "engine/lod/lod_hierarchy_obj.h"
 
-#include "engine/hierarchy/hmodel_def.h"
+#include "engine/hierarchy/hierarchy_model_def.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/lod/lod_hierarchy_def.h"
 #include "engine/objects/nested_create.h"

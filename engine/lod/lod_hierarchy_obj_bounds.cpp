@@ -4,7 +4,7 @@
 
 #include "engine/hierarchy/htree.h"
 #include "engine/objects/bounds_merge.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 // level switch and the optional null lowest level.
 #include "engine/lod/lod_hierarchy_obj.h"
 
-#include "engine/lod/lod_optimizer.h"
+#include "engine/lod/lod_budget_optimizer.h"
 #include "engine/objects/nested_create.h"
 
 #include <algorithm>

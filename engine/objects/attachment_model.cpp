@@ -10,8 +10,8 @@
 #include "engine/objects/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
-#include "win32/crt.h"
-#include "win32/files.h"
+#include "win32/files/files.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <string>

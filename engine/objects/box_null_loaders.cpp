@@ -2,7 +2,7 @@
 // record; a chunk of any other length, or a box whose bounds are not finite, gives no prototype.
 #include "engine/assets/prototype_loaders.h"
 #include "engine/objects/box_objects.h"
-#include "engine/objects/null_object.h"
+#include "engine/objects/empty_object.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
 

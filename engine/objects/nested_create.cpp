@@ -1,7 +1,7 @@
 #include "engine/objects/nested_create.h"
 
 #include "engine/assets/asset_manager.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "engine/assets/model_chunk_io.h"
 #include "engine/assets/model_records.h"
 #include "engine/assets/prototype_loaders.h"
-#include "engine/hierarchy/hmodel_def.h"
+#include "engine/hierarchy/hierarchy_model_def.h"
 #include "engine/objects/bounds_merge.h"
 #include "engine/objects/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"

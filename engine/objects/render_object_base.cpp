@@ -1,11 +1,11 @@
 #include "engine/objects/render_object_base.h"
 
 #include "engine/hierarchy/htree.h"
-#include "engine/lod/lod_optimizer.h"
+#include "engine/lod/lod_budget_optimizer.h"
 #include "engine/objects/camera.h"
 #include "engine/scene/render_hook.h"
 #include "engine/scene/scene.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cfloat>
 #include <cmath>

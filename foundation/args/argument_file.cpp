@@ -2,7 +2,7 @@
 #include "foundation/args/argument_table.h"
 
 #include "foundation/files/file_provider.h"
-#include "win32/regular_file.h"
+#include "win32/files/regular_file.h"
 
 #include <cstdio>
 #include <cstring>

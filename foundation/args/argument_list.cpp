@@ -1,7 +1,7 @@
 #include "foundation/args/argument_list.h"
 
 #include "foundation/args/argument_table.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 

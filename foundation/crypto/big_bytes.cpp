@@ -1,5 +1,5 @@
 #include "foundation/crypto/big_bytes.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include "foundation/crypto/big_multiply.h"
 #include "foundation/crypto/big_primitives.h"

@@ -4,7 +4,7 @@
 #include "foundation/crypto/power_mod.h"
 #include "foundation/crypto/secure_zero.h"
 #include "foundation/crypto/small_primes.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <initializer_list>
 

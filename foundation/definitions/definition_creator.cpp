@@ -1,6 +1,6 @@
 #include "foundation/definitions/definition_creator.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 DefinitionCreatorClass::DefinitionCreatorClass(bool displayed) : Displayed(displayed ? 1 : 0) {
     Next = DefinitionCreatorListClass::Head;

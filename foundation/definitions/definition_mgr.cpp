@@ -4,7 +4,7 @@
 #include "foundation/containers/index_hash_table.h"
 #include "foundation/definitions/twiddler.h"
 #include "foundation/saveload/save_load_mgr.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <new>

@@ -1,7 +1,7 @@
 #include "foundation/diagnostics/debug_hooks.h"
 
-#include "win32/crt.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
+#include "win32/runtime/crt.h"
 
 #include <atomic>
 #include <cstdarg>

@@ -1,7 +1,7 @@
 #include "foundation/diagnostics/precision_timers.h"
 
-#include "win32/threads.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
+#include "win32/threads/threads.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 #include "foundation/files/win32_file.h"
 
-#include "win32/files.h"
+#include "win32/files/files.h"
 
 #include <cerrno>
 #include <climits>

@@ -4,8 +4,8 @@
 #include "foundation/streams/pull_stream.h"
 #include "foundation/streams/push_stream.h"
 #include "foundation/streams/text_utils.h"
-#include "win32/debug.h"
-#include "win32/escape.h"
+#include "win32/debug/debug.h"
+#include "win32/debug/escape.h"
 
 #include <cstdio>
 #include <cstring>

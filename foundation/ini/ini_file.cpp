@@ -3,8 +3,8 @@
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/file_stream.h"
-#include "win32/debug.h"
-#include "win32/escape.h"
+#include "win32/debug/debug.h"
+#include "win32/debug/escape.h"
 
 #include <string>
 

@@ -1,5 +1,5 @@
 #include "foundation/ini/ini_scan.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <charconv>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 #include "foundation/ini/ini.h"
 #include "foundation/ini/ini_scan.h"
 #include "foundation/streams/text_utils.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <string>

@@ -9,7 +9,7 @@
 #include "foundation/streams/text_utils.h"
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <string>

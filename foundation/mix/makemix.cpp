@@ -1,7 +1,7 @@
 // Packs the folder "data\makemix\" into "DATA\MAKEMIX.MIX".
 #include "foundation/mix/mix_file_writer.h"
 
-#include "win32/files.h"
+#include "win32/files/files.h"
 
 namespace {
 

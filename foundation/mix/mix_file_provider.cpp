@@ -2,7 +2,7 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/streams/crc32.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <cstring>

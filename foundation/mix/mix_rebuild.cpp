@@ -2,8 +2,8 @@
 #include "foundation/mix/mix_file_provider.h"
 #include "foundation/mix/mix_file_writer.h"
 
-#include "win32/crt.h"
-#include "win32/files.h"
+#include "win32/files/files.h"
+#include "win32/runtime/crt.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "foundation/processor/processor_info.h"
 
 #include "foundation/processor/processor_text.h"
-#include "win32/cpuid.h"
+#include "win32/system/cpuid.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 #include "foundation/processor/processor_text.h"
 #include "foundation/processor/windows_versions.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstdarg>
 

@@ -1,6 +1,6 @@
 #include "foundation/processor/processor_tables.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <iterator>
 

@@ -1,9 +1,9 @@
 #include "foundation/processor/system_query.h"
 
 #include "foundation/threads/millisecond_clock.h"
-#include "win32/cpuid.h"
-#include "win32/crt.h"
-#include "win32/time.h"
+#include "win32/runtime/crt.h"
+#include "win32/system/cpuid.h"
+#include "win32/system/time.h"
 
 #include <cstring>
 #include <ctime>

@@ -2,7 +2,7 @@
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 #include "foundation/profiler/profiler_state.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstdarg>
 #include <string>

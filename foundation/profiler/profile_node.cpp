@@ -2,7 +2,7 @@
 
 #include "foundation/files/file.h"
 #include "foundation/profiler/profiler.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <string>

@@ -3,8 +3,8 @@
 #include "foundation/diagnostics/precision_timers.h"
 #include "foundation/profiler/profile_iterators.h"
 #include "foundation/profiler/profiler_state.h"
-#include "win32/threads.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
+#include "win32/threads/threads.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <string>

@@ -10,7 +10,7 @@
 // Last_Error tells why; the values set through the key then stay as the file holds them.
 
 #include "foundation/strings/pooled_string.h"
-#include "win32/registry.h"
+#include "win32/registry/registry.h"
 
 #include <cstdint>
 #include <functional>

@@ -3,7 +3,7 @@
 // The export has one section per key with values, named by the key's path below
 // HKEY_LOCAL_MACHINE, and entries "STRING_<name>", "BIN_<name>" (Base64) and "DWORD_<name>".
 
-#include "win32/registry.h"
+#include "win32/registry/registry.h"
 
 class INIClass;
 

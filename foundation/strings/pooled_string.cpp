@@ -1,7 +1,7 @@
 #include "foundation/strings/pooled_string.h"
 
 #include "foundation/strings/spin_lock.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <atomic>
 #include <climits>

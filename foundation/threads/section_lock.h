@@ -1,7 +1,7 @@
 #pragma once
 // A critical-section lock (re-entrant for its owning thread) and its scope locker.
 
-#include "win32/sync.h"
+#include "win32/threads/sync.h"
 
 #include <cstdint>
 

@@ -1,7 +1,7 @@
 #include "foundation/threads/system_mutex.h"
 
-#include "win32/files.h"
-#include "win32/threads.h"
+#include "win32/files/files.h"
+#include "win32/threads/threads.h"
 
 SystemMutexClass::SystemMutexClass(const char* name)
     : Handle(CreateMutexA(nullptr, FALSE, name)), LockCount(0) {}

@@ -2,10 +2,10 @@
 
 #include "foundation/threads/millisecond_clock.h"
 #include "foundation/threads/thread_list.h"
-#include "win32/debug.h"
-#include "win32/files.h"
-#include "win32/threads.h"
-#include "win32/time.h"
+#include "win32/debug/debug.h"
+#include "win32/files/files.h"
+#include "win32/system/time.h"
+#include "win32/threads/threads.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -6,7 +6,7 @@
 #include "math/curves/curve_chunks.h"
 #include "math/curves/linear_curve.h"
 #include "math/mathlib/math_lib.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 namespace {
 

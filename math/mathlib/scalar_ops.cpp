@@ -2,7 +2,7 @@
 
 #include "math/mathlib/math_lib.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 float MathLibClass::Random_Unit() {
     return static_cast<float>(crt::Rand() & 0xFFF) * FloatConst::INV_4095;

@@ -2,7 +2,7 @@
 
 #include "math/quaternion/quat.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <cmath>

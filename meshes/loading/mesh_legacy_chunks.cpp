@@ -9,7 +9,7 @@
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/model/mesh_data.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "meshes/model/material_list.h"
 
 #include "meshes/geometry/shared_arrays.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 

@@ -9,7 +9,7 @@
 #include "foundation/profiler/profiler.h"
 #include "meshes/decals/mesh_decal_set.h"
 #include "meshes/model/mesh_data.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <cstdio>
 

@@ -3,7 +3,7 @@
 // leaf, the fragments and the transformed positions of the mesh being cut. Everything grows only.
 
 #include "meshes/runtime/runtime_mesh.h"
-#include "meshes/shatter/shatter_system.h"
+#include "meshes/shatter/mesh_shatter.h"
 #include "meshes/shatter/shatter_tree.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #include "avifile/av_library.h"
 
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <dlfcn.h>
 

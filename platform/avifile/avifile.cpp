@@ -1,7 +1,7 @@
 #include "avifile/avifile.h"
 
 #include "avifile/av_library.h"
-#include "win32/path.h"
+#include "win32/files/path.h"
 
 #include <atomic>
 #include <cstring>

@@ -1,7 +1,7 @@
 #include "com/modules.h"
 
 #include "com/com_internal.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 #include <list>

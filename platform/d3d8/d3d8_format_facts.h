@@ -1,7 +1,7 @@
 #pragma once
 // What the stand-in knows about each Direct3D format, one row per format: the name description
 // files and messages use, its memory size, its depth and stencil bits. The adapter sources and
-// the software device read every per-format fact from this table.
+// the device core read every per-format fact from this table.
 
 #include "d3d8/d3d8_formats.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 // The channels of each colour and block format of the Direct3D format table, one row per format.
 // Packed formats name a bit field per channel; the others name their kind (luminance, palette
-// index, video YUV, DXT block) and the precision of their colours. The software device's pixel
+// index, video YUV, DXT block) and the precision of their colours. The device core's pixel
 // reader and writer, the D3DX stand-in's pixel codec and the device layer's pixel codecs all read
 // their channels from here; byte sizes come from the format table (d3d8_format_facts.h).
 

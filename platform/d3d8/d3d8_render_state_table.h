@@ -1,6 +1,6 @@
 #pragma once
 // Every render state once: its enumerator, the enumerator's spelling, the value a new device
-// starts with and what its value holds. The software device accepts and resets exactly these
+// starts with and what its value holds. The device core accepts and resets exactly these
 // states; the device layer prints their names and values.
 
 #include "d3d8/d3d8_state_rows.h"

@@ -1,5 +1,5 @@
 #pragma once
-// Direct access to the pixels of a surface of the software device, past the lock rules. For the
+// Direct access to the pixels of a surface of the device core, past the lock rules. For the
 // D3DX layer only: its copies and filters go through the driver on real hardware and may fill
 // surfaces that the application itself cannot lock (render targets, default-pool levels).
 
@@ -14,5 +14,5 @@ struct D3D8SurfaceMemory {
     bool locked = false; // whether the application holds a lock on it now
 };
 
-// False for null and for surfaces that are not the software device's.
+// False for null and for surfaces that are not the device core's.
 bool D3D8_Surface_Memory(IDirect3DSurface8* surface, D3D8SurfaceMemory* memory);

@@ -16,7 +16,7 @@
 #include <string_view>
 #include <vector>
 
-namespace d3d8sim {
+namespace d3d8core {
 
 // ---- Global state -------------------------------------------------------------------------------
 
@@ -250,4 +250,4 @@ unsigned long long Video_Memory_Used(IDirect3DDevice8* device);
 // Whether a resource of this stand-in is locked (any level for textures).
 bool Is_Locked(IUnknown* resource);
 
-} // namespace d3d8sim
+} // namespace d3d8core

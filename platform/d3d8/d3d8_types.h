@@ -356,7 +356,7 @@ struct D3DRASTER_STATUS {
     UINT ScanLine;
 };
 
-// Patch descriptions are passed through by pointer only; the software device draws no patches.
+// Patch descriptions are passed through by pointer only; the device core draws no patches.
 struct D3DRECTPATCH_INFO;
 struct D3DTRIPATCH_INFO;
 

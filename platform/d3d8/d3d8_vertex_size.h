@@ -1,5 +1,5 @@
 #pragma once
-// Vertex sizes of flexible vertex formats, shared by the software device and D3DX.
+// Vertex sizes of flexible vertex formats, shared by the device core and D3DX.
 
 #include "win32/types.h"
 

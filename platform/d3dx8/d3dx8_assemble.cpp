@@ -3,7 +3,7 @@
 #include "d3dx8/d3dx8_errors.h"
 #include "d3dx8/shader_assembler/shader_assembler.h"
 
-#include "win32/regular_file.h"
+#include "win32/files/regular_file.h"
 
 #include <cstring>
 #include <new>

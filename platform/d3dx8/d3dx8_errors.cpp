@@ -1,6 +1,6 @@
 #include "d3dx8/d3dx8_errors.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <cstring>

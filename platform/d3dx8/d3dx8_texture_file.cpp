@@ -5,7 +5,7 @@
 #include "d3dx8/textures/surface_load.h"
 #include "d3dx8/textures/texture_fit.h"
 
-#include "win32/regular_file.h"
+#include "win32/files/regular_file.h"
 
 #include <algorithm>
 #include <new>

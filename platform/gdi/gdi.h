@@ -6,7 +6,7 @@
 // face, and the fallback is written to the debugger output. The character set of CreateFontA
 // is accepted and ignored: fontconfig picks a face by name and weight only.
 
-#include "win32/mul_div.h"
+#include "win32/runtime/mul_div.h"
 #include "win32/types.h"
 
 struct HDC__;

@@ -1,7 +1,7 @@
 #include "gdi_internal.h"
 
-#include "win32/crt.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
+#include "win32/runtime/crt.h"
 
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>

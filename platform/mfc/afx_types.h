@@ -1,12 +1,12 @@
 #pragma once
 // Window-layer scalar types, message numbers, styles and notification records, with the values
 // the Windows API documents. HWND, RECT and POINT come from win32/types.h; IDOK, IDCANCEL, IDYES,
-// IDNO and the MB_ flags from win32/debug.h.
+// IDNO and the MB_ flags from win32/debug/debug.h.
 
-#include "win32/debug.h"
-#include "win32/mul_div.h"
+#include "win32/debug/debug.h"
+#include "win32/display/window_styles.h"
+#include "win32/runtime/mul_div.h"
 #include "win32/types.h"
-#include "win32/window_styles.h"
 
 #include <cstdint>
 
@@ -92,7 +92,7 @@ constexpr UINT TCM_ADJUSTRECT = TCM_FIRST + 40;
 constexpr UINT TCIF_TEXT = 0x0001;
 constexpr UINT TCIF_PARAM = 0x0008;
 
-// Dialog styles (window styles: win32/window_styles.h).
+// Dialog styles (window styles: win32/display/window_styles.h).
 constexpr DWORD DS_SETFONT = 0x0040;
 constexpr DWORD DS_MODALFRAME = 0x0080;
 constexpr DWORD DS_CONTROL = 0x0400;
@@ -135,7 +135,7 @@ constexpr int BST_UNCHECKED = 0;
 constexpr int BST_CHECKED = 1;
 constexpr int CB_ERR = -1;
 
-// Show (placement flags: win32/window_styles.h).
+// Show (placement flags: win32/display/window_styles.h).
 constexpr int SW_HIDE = 0;
 constexpr int SW_SHOW = 5;
 

@@ -2,7 +2,7 @@
 
 #include "mfc/qt_access.h"
 #include "mfc/wnd_record.h"
-#include "win32/native_window.h"
+#include "win32/display/native_window.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>

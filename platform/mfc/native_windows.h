@@ -4,7 +4,7 @@
 
 namespace mfc {
 
-// Registers the layer as the source of native window descriptions (win32/native_window.h).
+// Registers the layer as the source of native window descriptions (win32/display/native_window.h).
 void Register_Native_Windows();
 
 } // namespace mfc

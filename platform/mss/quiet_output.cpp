@@ -3,7 +3,7 @@
 #include <alsa/asoundlib.h>
 #include <cstdlib>
 
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 namespace vn::mss {
 

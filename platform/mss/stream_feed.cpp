@@ -7,7 +7,7 @@
 #include "mss/mp3.h"
 #include "mss/sound_file.h"
 #include "mss/wav.h"
-#include "win32/regular_file.h"
+#include "win32/files/regular_file.h"
 
 namespace vn::mss {
 

@@ -1,6 +1,6 @@
 #include "win32/handles.h"
 
-#include "win32/threads.h"
+#include "win32/threads/threads.h"
 
 #include <mutex>
 #include <unordered_map>

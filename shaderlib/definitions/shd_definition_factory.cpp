@@ -3,7 +3,7 @@
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "shaderlib/definitions/shd_definition.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 ShdDefinitionFactoryClass* ShdDefinitionFactoryClass::Find_Factory(uint32_t class_id) {
     for (ShdDefinitionFactoryClass* factory = Head; factory != nullptr; factory = factory->Next) {

@@ -2,8 +2,8 @@
 
 #include "d3dx8/d3dx8_assemble.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "shaderlib/shader_lib.h"
-#include "win32/debug.h"
+#include "shaderlib/shd_library.h"
+#include "win32/debug/debug.h"
 
 #include <cstring>
 

@@ -10,7 +10,7 @@
 #include "shaderlib/kinds/shd_vertex_writers.h"
 #include "shaderlib/mesh/shd_mesh.h"
 #include "shaderlib/programs/shader_registers.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <cstdint>
 

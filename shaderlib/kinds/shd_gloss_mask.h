@@ -3,7 +3,7 @@
 // texture's alpha, where the device can combine them.
 
 #include "shaderlib/kinds/shd_fixed_definition.h"
-#include "shaderlib/kinds/shd_fixed_shader.h"
+#include "shaderlib/kinds/shd_textured_shader.h"
 
 class ShdGlossMaskDefinitionClass : public ShdFixedDefinitionClass {
 public:

@@ -2,7 +2,7 @@
 // The "Simple" kind: one texture modulated by fixed-function vertex lighting.
 
 #include "shaderlib/kinds/shd_fixed_definition.h"
-#include "shaderlib/kinds/shd_fixed_shader.h"
+#include "shaderlib/kinds/shd_textured_shader.h"
 
 class ShdSimpleDefinitionClass : public ShdFixedDefinitionClass {
 public:

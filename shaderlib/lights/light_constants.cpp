@@ -5,7 +5,7 @@
 #include "engine/scene/render_context.h"
 #include "shaderlib/lights/shd_light_set.h"
 #include "shaderlib/programs/shader_registers.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <algorithm>
 #include <cmath>

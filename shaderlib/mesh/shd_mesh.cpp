@@ -13,7 +13,7 @@
 #include "shaderlib/renderer/shd_batch_renderer.h"
 #include "shaderlib/renderer/shd_mesh_record.h"
 #include "shaderlib/runtime/shd_shader.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <algorithm>
 #include <new>

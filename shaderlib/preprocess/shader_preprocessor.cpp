@@ -3,11 +3,11 @@
 // failed run never hands on an earlier run's output.
 
 #include "d3dx8/d3dx8_assemble.h"
-#include "shaderlib/shader_lib.h"
-#include "win32/debug.h"
-#include "win32/files.h"
-#include "win32/process.h"
-#include "win32/threads.h"
+#include "shaderlib/shd_library.h"
+#include "win32/debug/debug.h"
+#include "win32/files/files.h"
+#include "win32/processes/process.h"
+#include "win32/threads/threads.h"
 
 #include <sys/stat.h>
 

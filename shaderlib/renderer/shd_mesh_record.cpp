@@ -10,7 +10,7 @@
 #include "shaderlib/mesh/shd_mesh_part.h"
 #include "shaderlib/renderer/shd_class_renderer.h"
 #include "shaderlib/runtime/shd_shader.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <algorithm>
 #include <cstdio>

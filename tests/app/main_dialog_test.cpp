@@ -4,7 +4,7 @@
 #include "app/video/video_page.h"
 #include "harness/app_session.h"
 #include "resources/resource.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

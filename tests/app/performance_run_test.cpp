@@ -3,7 +3,7 @@
 #include "app/video/performance_test.h"
 
 #include "harness/work_folder.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

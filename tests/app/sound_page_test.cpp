@@ -6,7 +6,7 @@
 #include "audio/ov_audio.h"
 #include "harness/app_session.h"
 #include "resources/resource.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "foundation/threads/millisecond_clock.h"
 #include "mss/mss.h"
 #include "support/child_process.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

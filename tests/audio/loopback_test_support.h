@@ -6,7 +6,7 @@
 #include "math/matrix/mat34.h"
 #include "mss/mss.h"
 #include "support/test_bytes.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <atomic>
 #include <cmath>

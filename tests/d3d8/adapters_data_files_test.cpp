@@ -1,7 +1,7 @@
 // The ready-made description files used by the per-card tests: each reads without an error and
 // holds what its card family needs to show its workaround.
 #include "d3d8/adapters/description_file.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

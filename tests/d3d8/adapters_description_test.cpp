@@ -3,7 +3,7 @@
 #include "d3d8/adapters/description_file.h"
 #include "d3d8/adapters/description_writer.h"
 #include "support/temp_dir.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Bytes of a broken adapter description reach the debugger output escaped.
 #include "d3d8/adapters/description_file.h"
 #include "support/temp_dir.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // reads through IDirect3D8 is what the file says.
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/d3d8.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

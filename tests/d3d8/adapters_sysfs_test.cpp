@@ -4,7 +4,7 @@
 #include "d3d8/adapters/edid.h"
 #include "d3d8/adapters/pci_ids.h"
 #include "support/temp_dir.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 
@@ -374,7 +374,7 @@ TEST(DrmAdapterTest, DescriptionFromACardWithNamesFromTheDatabase) {
     EXPECT_EQ(a.desktop.Width, 1280u);
     EXPECT_EQ(a.desktop.Height, 1024u);
     EXPECT_EQ(a.desktop.Format, D3DFMT_X8R8G8B8);
-    // The software device's caps, whatever the card.
+    // The device core's caps, whatever the card.
     EXPECT_EQ(a.caps.MaxTextureWidth, 2048u);
     const D3D8AdapterDescription again = d3d8_adapters::Drm_Card_Description(card, {ids});
     EXPECT_TRUE(a.identifier.DeviceIdentifier == again.identifier.DeviceIdentifier);

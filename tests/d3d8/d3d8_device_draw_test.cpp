@@ -1,4 +1,4 @@
-// Draw calls of the software device: validated like the debug runtime and recorded.
+// Draw calls of the device core: validated like the debug runtime and recorded.
 
 #include "tests/d3d8/d3d8_device_fixture.h"
 
@@ -52,7 +52,7 @@ TEST_F(D3D8Draw, ValidIndexedDrawIsRecordedWithItsState) {
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     ASSERT_EQ(device->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, 4, 4, 0, 2), D3D_OK);
     ASSERT_EQ(device->EndScene(), D3D_OK);
-    std::vector<d3d8sim::DrawRecord> draws = d3d8sim::Draws(device);
+    std::vector<d3d8core::DrawRecord> draws = d3d8core::Draws(device);
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].method, "DrawIndexedPrimitive");
     EXPECT_EQ(draws[0].min_index, 4u);
@@ -67,7 +67,7 @@ TEST_F(D3D8Draw, ValidIndexedDrawIsRecordedWithItsState) {
     device->BeginScene();
     device->DrawPrimitive(D3DPT_TRIANGLESTRIP, 2, 3);
     device->EndScene();
-    EXPECT_NE(d3d8sim::Draws(device)[1].state_hash, hash);
+    EXPECT_NE(d3d8core::Draws(device)[1].state_hash, hash);
     EXPECT_EQ(State().scenes, 2u);
 }
 
@@ -111,7 +111,7 @@ TEST_F(D3D8Draw, InvalidDrawsAreRefused) {
             device->EndScene();
         }
     }
-    EXPECT_TRUE(d3d8sim::Draws(device).empty());
+    EXPECT_TRUE(d3d8core::Draws(device).empty());
 }
 
 // A range of indices drawn before is checked against each draw's vertex range, and a lock of
@@ -137,8 +137,8 @@ TEST_F(D3D8Draw, IndicesAreCheckedAgainstEachDrawAndAfterEachLock) {
                             D3DERR_INVALIDCALL);
               }),
               1u);
-    EXPECT_NE(d3d8sim::Violations().back().find("index 9 at 1 outside 4..7"), std::string::npos)
-        << d3d8sim::Violations().back();
+    EXPECT_NE(d3d8core::Violations().back().find("index 9 at 1 outside 4..7"), std::string::npos)
+        << d3d8core::Violations().back();
     ASSERT_EQ(device->EndScene(), D3D_OK);
 }
 
@@ -181,7 +181,7 @@ TEST_F(D3D8Draw, UserMemoryDrawsCheckTheirIndicesAndUnbindTheStreams) {
               1u);
     EXPECT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLEFAN, 2, vertex_data, 16), D3D_OK);
     device->EndScene();
-    EXPECT_EQ(d3d8sim::Draws(device).size(), 2u);
+    EXPECT_EQ(d3d8core::Draws(device).size(), 2u);
 }
 
 } // namespace

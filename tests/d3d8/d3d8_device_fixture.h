@@ -17,7 +17,7 @@ inline HWND Fake_Window(uintptr_t id = 0x1000) {
     return reinterpret_cast<HWND>(id);
 }
 
-// The built-in adapter: 1024 x 768 X8R8G8B8 desktop, the software device's caps and formats.
+// The built-in adapter: 1024 x 768 X8R8G8B8 desktop, the device core's caps and formats.
 inline D3D8AdapterDescription Test_Adapter() {
     return D3D8_Builtin_Adapter();
 }
@@ -50,16 +50,16 @@ inline D3DPRESENT_PARAMETERS Full_Screen_Parameters(UINT width = 800, UINT heigh
 class DeviceTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Set_Adapters(Adapters());
-        d3d8sim::Set_Strict(true);
-        d3d8sim::Set_Violation_Handler([this](const std::string& message) {
+        d3d8core::Set_Strict(true);
+        d3d8core::Set_Violation_Handler([this](const std::string& message) {
             if (expecting_violations_) {
                 return;
             }
             ADD_FAILURE() << "Direct3D violation: " << message;
         });
-        live_at_start_ = d3d8sim::Live_Objects();
+        live_at_start_ = d3d8core::Live_Objects();
         d3d = Direct3DCreate8(D3D_SDK_VERSION);
         ASSERT_NE(d3d, nullptr);
     }
@@ -71,8 +71,8 @@ protected:
         if (d3d) {
             d3d->Release();
         }
-        EXPECT_EQ(d3d8sim::Live_Objects(), live_at_start_) << "stand-in objects leaked";
-        d3d8sim::Reset_Stand_In();
+        EXPECT_EQ(d3d8core::Live_Objects(), live_at_start_) << "stand-in objects leaked";
+        d3d8core::Reset_Stand_In();
     }
 
     virtual std::vector<D3D8AdapterDescription> Adapters() { return {Test_Adapter()}; }
@@ -90,14 +90,14 @@ protected:
 
     // Runs `action` expecting violations; returns how many it produced.
     template <class Action> size_t Violations_During(Action&& action) {
-        size_t before = d3d8sim::Violation_Count();
+        size_t before = d3d8core::Violation_Count();
         expecting_violations_ = true;
         action();
         expecting_violations_ = false;
-        return d3d8sim::Violation_Count() - before;
+        return d3d8core::Violation_Count() - before;
     }
 
-    const d3d8sim::DeviceState& State() { return *d3d8sim::State(device); }
+    const d3d8core::DeviceState& State() { return *d3d8core::State(device); }
 
     IDirect3D8* d3d = nullptr;
     IDirect3DDevice8* device = nullptr;

@@ -1,4 +1,4 @@
-// The software device's life: creation, reference counts, device loss and reset, present and
+// The device core's life: creation, reference counts, device loss and reset, present and
 // the front buffer.
 
 #include "tests/d3d8/d3d8_device_fixture.h"
@@ -8,11 +8,11 @@
 namespace d3d8test {
 namespace {
 
-using d3d8sim::FailPoint;
-using d3d8sim::LossState;
+using d3d8core::FailPoint;
+using d3d8core::LossState;
 
 TEST(D3D8Create, AcceptsOnlyTheSdkVersionItWasBuiltFor) {
-    d3d8sim::Reset_Stand_In();
+    d3d8core::Reset_Stand_In();
     struct Case {
         UINT version;
         bool created;
@@ -28,13 +28,13 @@ TEST(D3D8Create, AcceptsOnlyTheSdkVersionItWasBuiltFor) {
 }
 
 TEST(D3D8Create, InjectedFailureAnswersNullOnce) {
-    d3d8sim::Reset_Stand_In();
-    d3d8sim::Fail_Next(FailPoint::Direct3DCreate, 1);
+    d3d8core::Reset_Stand_In();
+    d3d8core::Fail_Next(FailPoint::Direct3DCreate, 1);
     EXPECT_EQ(Direct3DCreate8(D3D_SDK_VERSION), nullptr);
     IDirect3D8* d3d = Direct3DCreate8(D3D_SDK_VERSION);
     ASSERT_NE(d3d, nullptr);
     d3d->Release();
-    EXPECT_EQ(d3d8sim::Live_Objects(), 0);
+    EXPECT_EQ(d3d8core::Live_Objects(), 0);
 }
 
 using D3D8References = DeviceTest;
@@ -43,13 +43,13 @@ TEST_F(D3D8References, DeviceKeepsItsDirect3DObjectAlive) {
     Create_Windowed();
     EXPECT_EQ(d3d->Release(), 1u); // the device's reference remains
     d3d = nullptr;
-    EXPECT_EQ(d3d8sim::Live_Objects(), 2);
+    EXPECT_EQ(d3d8core::Live_Objects(), 2);
     IDirect3D8* again = nullptr;
     ASSERT_EQ(device->GetDirect3D(&again), D3D_OK);
     EXPECT_EQ(again->Release(), 1u);
     EXPECT_EQ(device->Release(), 0u);
     device = nullptr;
-    EXPECT_EQ(d3d8sim::Live_Objects(), 0);
+    EXPECT_EQ(d3d8core::Live_Objects(), 0);
 }
 
 TEST_F(D3D8References, AccessorsAddAReferenceAndKeepTheDeviceAlive) {
@@ -79,7 +79,7 @@ TEST_F(D3D8References, TextureLevelsCountOnTheirTexture) {
     EXPECT_EQ(container, texture);
     container->Release();
     EXPECT_EQ(level->Release(), 0u);
-    EXPECT_TRUE(d3d8sim::Live_Resources(device).empty());
+    EXPECT_TRUE(d3d8core::Live_Resources(device).empty());
 }
 
 TEST_F(D3D8References, BindingsHoldResourcesUntilTheDeviceIsReleased) {
@@ -95,7 +95,7 @@ TEST_F(D3D8References, BindingsHoldResourcesUntilTheDeviceIsReleased) {
     ASSERT_EQ(device->SetStreamSource(0, buffer, 44), D3D_OK);
     EXPECT_EQ(texture->Release(), 1u);
     EXPECT_EQ(buffer->Release(), 1u);
-    EXPECT_EQ(d3d8sim::Live_Resources(device).size(), 2u);
+    EXPECT_EQ(d3d8core::Live_Resources(device).size(), 2u);
     // The caller's last reference drops the bindings; nothing is reported as leaked.
     EXPECT_EQ(device->Release(), 0u);
     device = nullptr;
@@ -112,8 +112,8 @@ TEST_F(D3D8References, ReleasingTheDeviceWithLiveResourcesIsReported) {
     device = nullptr;
     EXPECT_EQ(reported, 1u);
     EXPECT_EQ(left, 1u);
-    ASSERT_FALSE(d3d8sim::Violations().empty());
-    EXPECT_NE(d3d8sim::Violations().back().find("IndexBuffer"), std::string::npos);
+    ASSERT_FALSE(d3d8core::Violations().empty());
+    EXPECT_NE(d3d8core::Violations().back().find("IndexBuffer"), std::string::npos);
     EXPECT_EQ(indices->Release(), 0u); // ends the device too
 }
 
@@ -202,8 +202,8 @@ TEST_F(D3D8CreateDevice, RefusesBadParameters) {
             << c.name;
         EXPECT_EQ(made, nullptr) << c.name;
     }
-    EXPECT_EQ(d3d8sim::Live_Objects(), 1);
-    EXPECT_EQ(d3d8sim::Violation_Count(), 0u) << "parameter errors are answers, not violations";
+    EXPECT_EQ(d3d8core::Live_Objects(), 1);
+    EXPECT_EQ(d3d8core::Violation_Count(), 0u) << "parameter errors are answers, not violations";
 }
 
 TEST_F(D3D8CreateDevice, MissingArgumentsAreViolations) {
@@ -221,7 +221,7 @@ TEST_F(D3D8CreateDevice, MissingArgumentsAreViolations) {
 }
 
 TEST_F(D3D8CreateDevice, CompletesWindowedParameters) {
-    d3d8sim::Set_Client_Size_Source([](HWND, UINT* width, UINT* height) {
+    d3d8core::Set_Client_Size_Source([](HWND, UINT* width, UINT* height) {
         *width = 500;
         *height = 400;
         return true;
@@ -247,22 +247,22 @@ TEST_F(D3D8CreateDevice, FullScreenInAListedMode) {
     EXPECT_EQ(mode.Width, 800u);
     EXPECT_EQ(mode.Height, 600u);
     EXPECT_EQ(mode.Format, D3DFMT_R5G6B5);
-    EXPECT_EQ(d3d8sim::Screen(device)->width, 800u);
+    EXPECT_EQ(d3d8core::Screen(device)->width, 800u);
 }
 
 TEST_F(D3D8CreateDevice, InjectedFailuresComeFirstThenCreationWorks) {
-    d3d8sim::Fail_Next(FailPoint::CreateDevice, 2, D3DERR_OUTOFVIDEOMEMORY);
+    d3d8core::Fail_Next(FailPoint::CreateDevice, 2, D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(Create(Windowed_Parameters()), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(Create(Windowed_Parameters()), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(Create(Windowed_Parameters()), D3D_OK);
-    EXPECT_EQ(d3d8sim::Pending_Failures(FailPoint::CreateDevice), 0);
+    EXPECT_EQ(d3d8core::Pending_Failures(FailPoint::CreateDevice), 0);
 }
 
 TEST_F(D3D8CreateDevice, VideoMemoryBudgetCoversTheImplicitSurfaces) {
-    d3d8sim::Set_Video_Memory_Budget(320 * 240 * 4); // room for the back buffer only
+    d3d8core::Set_Video_Memory_Budget(320 * 240 * 4); // room for the back buffer only
     EXPECT_EQ(Create(Windowed_Parameters()), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(Create(Windowed_Parameters(320, 240, D3DFMT_UNKNOWN)), D3D_OK);
-    EXPECT_EQ(d3d8sim::Video_Memory_Used(device), 320u * 240 * 4);
+    EXPECT_EQ(d3d8core::Video_Memory_Used(device), 320u * 240 * 4);
 }
 
 class D3D8AdapterFailures : public DeviceTest {
@@ -375,7 +375,7 @@ using D3D8Loss = DeviceTest;
 
 TEST_F(D3D8Loss, LostThenNotResetThenResetRestores) {
     Create_Windowed();
-    d3d8sim::Lose_Device(device);
+    d3d8core::Lose_Device(device);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     EXPECT_EQ(device->Reset(&parameters_), D3DERR_DEVICELOST);
@@ -383,10 +383,10 @@ TEST_F(D3D8Loss, LostThenNotResetThenResetRestores) {
     ASSERT_EQ(device->BeginScene(), D3D_OK);
     EXPECT_EQ(device->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 1), D3D_OK);
     ASSERT_EQ(device->EndScene(), D3D_OK);
-    ASSERT_EQ(d3d8sim::Draws(device).size(), 1u);
-    EXPECT_TRUE(d3d8sim::Draws(device)[0].lost);
+    ASSERT_EQ(d3d8core::Draws(device).size(), 1u);
+    EXPECT_TRUE(d3d8core::Draws(device)[0].lost);
 
-    d3d8sim::Allow_Reset(device);
+    d3d8core::Allow_Reset(device);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     EXPECT_EQ(device->Reset(&parameters_), D3D_OK);
@@ -397,8 +397,8 @@ TEST_F(D3D8Loss, LostThenNotResetThenResetRestores) {
 
 TEST_F(D3D8Loss, ScriptedByPresentNumber) {
     Create_Windowed();
-    d3d8sim::Lose_At_Present(device, 3);
-    d3d8sim::Allow_Reset_At_Present(device, 5);
+    d3d8core::Lose_At_Present(device, 3);
+    d3d8core::Allow_Reset_At_Present(device, 5);
     std::vector<HRESULT> presents, levels;
     for (int i = 0; i < 6; ++i) {
         presents.push_back(device->Present(nullptr, nullptr, nullptr, nullptr));
@@ -414,7 +414,7 @@ TEST_F(D3D8Loss, ScriptedByPresentNumber) {
 
 TEST_F(D3D8Loss, InjectedPresentLossLosesTheDevice) {
     Create_Windowed();
-    d3d8sim::Fail_Next(FailPoint::Present, 1, D3DERR_DEVICELOST);
+    d3d8core::Fail_Next(FailPoint::Present, 1, D3DERR_DEVICELOST);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3DERR_DEVICELOST);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICELOST);
 }
@@ -432,7 +432,7 @@ TEST_F(D3D8Loss, ResetFailsWhileDefaultPoolResourcesLive) {
     EXPECT_EQ(Violations_During([&] { result = device->Reset(&parameters_); }), 1u);
     EXPECT_EQ(result, D3DERR_INVALIDCALL);
     EXPECT_EQ(device->TestCooperativeLevel(), D3DERR_DEVICENOTRESET);
-    EXPECT_NE(d3d8sim::Violations().back().find("VertexBuffer"), std::string::npos);
+    EXPECT_NE(d3d8core::Violations().back().find("VertexBuffer"), std::string::npos);
 
     dynamic->Release();
     EXPECT_EQ(device->Reset(&parameters_), D3D_OK);
@@ -473,10 +473,10 @@ using D3D8FrontBuffer = DeviceTest;
 
 TEST_F(D3D8FrontBuffer, DesktopSizedAndFilledByPresentAtTheWindowOrigin) {
     Create_Windowed(4, 2);
-    d3d8sim::Set_Window_Origin(Fake_Window(), 10, 20);
+    d3d8core::Set_Window_Origin(Fake_Window(), 10, 20);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    const d3d8sim::ScreenImage& screen = *d3d8sim::Screen(device);
+    const d3d8core::ScreenImage& screen = *d3d8core::Screen(device);
     ASSERT_EQ(screen.width, 1024u);
     ASSERT_EQ(screen.height, 768u);
     EXPECT_EQ(screen.At(10, 20), 0xFFFF0000u);
@@ -522,7 +522,7 @@ TEST_F(D3D8FrontBuffer, FullScreenScreenHasTheModeSizeAndConvertsColours) {
     ASSERT_EQ(Create(Full_Screen_Parameters(640, 480, D3DFMT_R5G6B5)), D3D_OK);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF00FF00u, 1.0f, 0), D3D_OK);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    const d3d8sim::ScreenImage& screen = *d3d8sim::Screen(device);
+    const d3d8core::ScreenImage& screen = *d3d8core::Screen(device);
     EXPECT_EQ(screen.width, 640u);
     EXPECT_EQ(screen.At(639, 479), 0xFF00FF00u);
 }
@@ -531,7 +531,7 @@ TEST_F(D3D8FrontBuffer, PresentSinkSeesEveryPresent) {
     Create_Windowed();
     int presents = 0;
     HWND seen = nullptr;
-    d3d8sim::Set_Present_Sink([&](HWND window, const d3d8sim::ScreenImage&) {
+    d3d8core::Set_Present_Sink([&](HWND window, const d3d8core::ScreenImage&) {
         ++presents;
         seen = window;
     });

@@ -1,4 +1,4 @@
-// Device states of the software device: defaults, read-back, validation, counters, recorder,
+// Device states of the device core: defaults, read-back, validation, counters, recorder,
 // shaders and gamma.
 
 #include "tests/d3d8/d3d8_device_fixture.h"
@@ -8,7 +8,7 @@
 namespace d3d8test {
 namespace {
 
-using d3d8sim::Float_Bits;
+using d3d8core::Float_Bits;
 
 class D3D8States : public DeviceTest {
 protected:
@@ -78,7 +78,7 @@ TEST_F(D3D8States, EveryStateReadsBackAsSet) {
     ASSERT_EQ(device->SetVertexShaderConstant(94, constants, 2), D3D_OK);
     ASSERT_EQ(device->SetPixelShaderConstant(7, constants, 1), D3D_OK);
 
-    const d3d8sim::DeviceState& s = State();
+    const d3d8core::DeviceState& s = State();
     EXPECT_EQ(s.render_states[D3DRS_FOGSTART], DWORD(Float_Bits(12.5f)));
     EXPECT_EQ(s.stage_states[7][D3DTSS_BUMPENVMAT11], DWORD(Float_Bits(0.5f)));
     EXPECT_EQ(s.transforms.at(D3DTS_PROJECTION)._43, -1.0f);
@@ -144,23 +144,23 @@ TEST_F(D3D8States, SoftwareVertexProcessingFollowsTheBehaviour) {
 }
 
 TEST_F(D3D8States, CountersAndRecorder) {
-    d3d8sim::Clear_Call_Counts();
-    d3d8sim::Set_Recording(true);
+    d3d8core::Clear_Call_Counts();
+    d3d8core::Set_Recording(true);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_ALWAYS);
     device->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
     device->Clear(0, nullptr, D3DCLEAR_TARGET, 0, 1.0f, 0);
-    d3d8sim::Set_Recording(false);
+    d3d8core::Set_Recording(false);
     device->SetRenderState(D3DRS_ZFUNC, D3DCMP_LESSEQUAL);
-    EXPECT_EQ(d3d8sim::Call_Count("SetRenderState"), 4u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_ZFUNC}), 2u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState"), 3u);
+    EXPECT_EQ(d3d8core::Call_Count("SetRenderState"), 4u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_ZFUNC, D3DCMP_LESSEQUAL}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_ZFUNC}), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState"), 3u);
     EXPECT_EQ(
-        d3d8sim::Call_Sequence(),
+        d3d8core::Call_Sequence(),
         (std::vector<std::string>{"SetRenderState", "SetRenderState", "SetRenderState", "Clear"}));
-    d3d8sim::Clear_Calls();
-    EXPECT_TRUE(d3d8sim::Calls().empty());
+    d3d8core::Clear_Calls();
+    EXPECT_TRUE(d3d8core::Calls().empty());
 }
 
 TEST_F(D3D8States, TexturesOfOtherDevicesAndSystemMemoryAreRefused) {
@@ -240,7 +240,7 @@ TEST_F(D3D8StatesWithoutShaders, HardwareAttemptFailsSoftwareSucceeds) {
         D3D_OK);
     EXPECT_NE(handle, 0u);
     EXPECT_EQ(device->CreatePixelShader(pixel_function, &handle), D3DERR_INVALIDCALL);
-    EXPECT_EQ(d3d8sim::Violation_Count(), 0u) << "an unsupported version is an answer";
+    EXPECT_EQ(d3d8core::Violation_Count(), 0u) << "an unsupported version is an answer";
 }
 
 TEST_F(D3D8States, GammaRampAndRasterStatus) {

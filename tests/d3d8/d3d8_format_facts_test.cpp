@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "d3d8/adapters/format_names.h"
-#include "d3d8/core/sim_formats.h"
+#include "d3d8/core/formats.h"
 
 namespace {
 
@@ -78,16 +78,16 @@ TEST(D3D8FormatFacts, DescriptionNamesRoundTrip) {
     }
 }
 
-// The software device stores a row of width 5 in 5 elements, or in 2 blocks of 4x4 pixels.
+// The device core stores a row of width 5 in 5 elements, or in 2 blocks of 4x4 pixels.
 TEST(D3D8FormatFacts, SoftwareDeviceLaysOutEachFormatByTheTable) {
     for (const D3D8FormatFacts& facts : D3D8_Format_Table()) {
         SCOPED_TRACE(static_cast<DWORD>(facts.format));
         const bool block = facts.kind == D3D8FormatKind::BLOCK;
-        EXPECT_EQ(d3d8sim::Format_Pitch(facts.format, 5), (block ? 2 : 5) * facts.bytes);
-        EXPECT_EQ(d3d8sim::Format_Rows(facts.format, 5), block ? 2u : 5u);
-        EXPECT_EQ(d3d8sim::Is_Depth_Format(facts.format), facts.kind == D3D8FormatKind::DEPTH);
-        EXPECT_EQ(d3d8sim::Has_Stencil(facts.format), facts.stencil_bits != 0);
-        EXPECT_STREQ(d3d8sim::Format_Name(facts.format),
+        EXPECT_EQ(d3d8core::Format_Pitch(facts.format, 5), (block ? 2 : 5) * facts.bytes);
+        EXPECT_EQ(d3d8core::Format_Rows(facts.format, 5), block ? 2u : 5u);
+        EXPECT_EQ(d3d8core::Is_Depth_Format(facts.format), facts.kind == D3D8FormatKind::DEPTH);
+        EXPECT_EQ(d3d8core::Has_Stencil(facts.format), facts.stencil_bits != 0);
+        EXPECT_STREQ(d3d8core::Format_Name(facts.format),
                      facts.name != nullptr ? facts.name : "format");
     }
 }
@@ -108,8 +108,8 @@ TEST(D3D8FormatFacts, FormatsOutsideTheTableHaveNoFacts) {
         EXPECT_EQ(facts.bytes, 0u);
         EXPECT_EQ(facts.kind, D3D8FormatKind::NONE);
         EXPECT_STREQ(d3d8_adapters::Format_Name(format), "UNKNOWN");
-        EXPECT_STREQ(d3d8sim::Format_Name(format), "format");
-        EXPECT_EQ(d3d8sim::Surface_Bytes(format, 4, 4), 0u);
+        EXPECT_STREQ(d3d8core::Format_Name(format), "format");
+        EXPECT_EQ(d3d8core::Surface_Bytes(format, 4, 4), 0u);
     }
 }
 

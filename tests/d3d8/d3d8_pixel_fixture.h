@@ -1,5 +1,5 @@
 #pragma once
-// Fixture for pixel tests of the software device: a small lockable back buffer drawn through
+// Fixture for pixel tests of the device core: a small lockable back buffer drawn through
 // OpenGL, quads from user memory, and pixels read back through the API. The tests skip where
 // no GL context can be made, except under CI (which installs Mesa), where that fails.
 
@@ -56,7 +56,7 @@ inline D3DCOLOR Pack(const Rgba& c) {
 
 // A float render or stage state value.
 inline DWORD Bits(float value) {
-    return DWORD(d3d8sim::Float_Bits(value));
+    return DWORD(d3d8core::Float_Bits(value));
 }
 
 // Colours compare per channel with a tolerance.
@@ -113,7 +113,7 @@ protected:
                 back_->Release();
                 depth_->Release();
             }
-            d3d8sim::PixelStats stats = d3d8sim::Pixel_Stats(device);
+            d3d8core::PixelStats stats = d3d8core::Pixel_Stats(device);
             EXPECT_EQ(stats.gl_errors, 0u) << "GL errors while drawing";
         }
         DeviceTest::TearDown();

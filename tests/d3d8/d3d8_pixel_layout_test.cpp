@@ -1,8 +1,8 @@
-// One pixel of every colour format through the software device's ARGB writer and reader and
+// One pixel of every colour format through the device core's ARGB writer and reader and
 // through the D3DX stand-in's pixel codec: both read their channels from one table, so both store
 // the same bytes for a colour and read each other's bytes back alike.
 
-#include "d3d8/core/sim_formats.h"
+#include "d3d8/core/formats.h"
 #include "d3d8/d3d8_format_facts.h"
 #include "d3d8/d3d8_pixel_layout.h"
 #include "d3dx8/images/pixel_codec.h"
@@ -43,21 +43,21 @@ TEST(D3D8PixelLayout, EveryColourFormatRoundTripsThroughTheDeviceAndD3dx) {
         uint32_t read = 0;
         if (!D3D8_Is_Unsigned_Packed(*layout)) {
             // Palette, luminance, bump and video formats have no plain ARGB form on the device.
-            EXPECT_FALSE(d3d8sim::Write_Argb(facts.format, COLOURS[0], device_bytes.data()));
-            EXPECT_FALSE(d3d8sim::Read_Argb(facts.format, device_bytes.data(), &read));
+            EXPECT_FALSE(d3d8core::Write_Argb(facts.format, COLOURS[0], device_bytes.data()));
+            EXPECT_FALSE(d3d8core::Read_Argb(facts.format, device_bytes.data(), &read));
             continue;
         }
         ASSERT_LE(facts.bytes, device_bytes.size());
         for (uint32_t colour : COLOURS) {
             SCOPED_TRACE(colour);
-            ASSERT_TRUE(d3d8sim::Write_Argb(facts.format, colour, device_bytes.data()));
+            ASSERT_TRUE(d3d8core::Write_Argb(facts.format, colour, device_bytes.data()));
             const Rgba unit = Unit_Colour(colour);
             d3dximg::Encode_Block(*layout, &unit, nullptr, d3dx_bytes.data());
             EXPECT_EQ(device_bytes, d3dx_bytes);
 
             Rgba decoded;
             d3dximg::Decode_Block(*layout, d3dx_bytes.data(), nullptr, &decoded);
-            ASSERT_TRUE(d3d8sim::Read_Argb(facts.format, d3dx_bytes.data(), &read));
+            ASSERT_TRUE(d3d8core::Read_Argb(facts.format, d3dx_bytes.data(), &read));
             EXPECT_EQ(read, Argb_Of(decoded));
         }
     }

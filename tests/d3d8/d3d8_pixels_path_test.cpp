@@ -5,7 +5,7 @@
 #include "tests/d3d8/d3d8_pixel_fixture.h"
 
 #include "d3d8/d3d8_surface_access.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <cstring>
 
@@ -21,7 +21,7 @@ protected:
         DeviceTest::SetUp();
         previous_ = win32::Set_Debug_Output_Sink(
             [this](const std::string& text) { output_.push_back(text); });
-        d3d8sim::Set_Pixels_Off(true);
+        d3d8core::Set_Pixels_Off(true);
     }
     void TearDown() override {
         win32::Set_Debug_Output_Sink(previous_);
@@ -52,8 +52,8 @@ TEST_F(NoPixelsTest, DeviceKeepsWorkingAndSaysSoOnce) {
         ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(ScreenVertex)),
                   D3D_OK);
         ASSERT_EQ(device->EndScene(), D3D_OK);
-        EXPECT_EQ(d3d8sim::Draws(device).size(), 1u);
-        EXPECT_FALSE(d3d8sim::Pixel_Stats(device).drawing);
+        EXPECT_EQ(d3d8core::Draws(device).size(), 1u);
+        EXPECT_FALSE(d3d8core::Pixel_Stats(device).drawing);
         IDirect3DSurface8* back = nullptr;
         ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
         D3DLOCKED_RECT locked{};
@@ -86,9 +86,9 @@ TEST_F(PixelPathTest, SteadyFrameCompilesNothing) {
         device->SetTexture(0, nullptr);
     };
     frame();
-    d3d8sim::PixelStats first = d3d8sim::Pixel_Stats(device);
+    d3d8core::PixelStats first = d3d8core::Pixel_Stats(device);
     frame();
-    d3d8sim::PixelStats second = d3d8sim::Pixel_Stats(device);
+    d3d8core::PixelStats second = d3d8core::Pixel_Stats(device);
     EXPECT_EQ(second.programs_built, first.programs_built);
     EXPECT_EQ(second.program_lookups - first.program_lookups, 3u);
     EXPECT_EQ(second.program_hits - first.program_hits, 3u);
@@ -140,11 +140,11 @@ TEST_F(PixelPathTest, LocksReadBackOnlyAfterGlDrew) {
     IDirect3DSurface8* back = nullptr;
     ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
     auto readbacks_of_lock = [&](DWORD flags) {
-        unsigned long long before = d3d8sim::Pixel_Stats(device).readbacks;
+        unsigned long long before = d3d8core::Pixel_Stats(device).readbacks;
         D3DLOCKED_RECT locked{};
         EXPECT_EQ(back->LockRect(&locked, nullptr, flags), D3D_OK);
         EXPECT_EQ(back->UnlockRect(), D3D_OK);
-        return d3d8sim::Pixel_Stats(device).readbacks - before;
+        return d3d8core::Pixel_Stats(device).readbacks - before;
     };
     EXPECT_EQ(readbacks_of_lock(D3DLOCK_READONLY), 1u) << "after the clear";
     EXPECT_EQ(readbacks_of_lock(D3DLOCK_READONLY), 0u);
@@ -158,14 +158,14 @@ TEST_F(PixelPathTest, LocksReadBackOnlyAfterGlDrew) {
 
 TEST_F(PixelPathTest, LostDeviceDrawsNothingAndResetStartsAfresh) {
     Clear(GREEN);
-    d3d8sim::PixelStats before = d3d8sim::Pixel_Stats(device);
-    d3d8sim::Lose_Device(device);
+    d3d8core::PixelStats before = d3d8core::Pixel_Stats(device);
+    d3d8core::Lose_Device(device);
     Screen_States();
     Screen_Quad(0, 0, 4, 4, RED);
-    EXPECT_EQ(d3d8sim::Pixel_Stats(device).draws, before.draws);
+    EXPECT_EQ(d3d8core::Pixel_Stats(device).draws, before.draws);
     device->EndScene();
     in_scene_ = false;
-    d3d8sim::Allow_Reset(device);
+    d3d8core::Allow_Reset(device);
     D3DPRESENT_PARAMETERS p = parameters_;
     ASSERT_EQ(device->Reset(&p), D3D_OK);
     ASSERT_EQ(device->BeginScene(), D3D_OK);
@@ -193,8 +193,8 @@ TEST_F(PixelPathTest, VertexShaderFunctionsAreDrawn) {
     };
     Vertex quad[3] = {{-1, 1, 0.5f, 1, RED}, {1, 1, 0.5f, 1, RED}, {-1, -1, 0.5f, 1, RED}};
     ASSERT_EQ(device->DrawPrimitiveUP(D3DPT_TRIANGLELIST, 1, quad, sizeof(Vertex)), D3D_OK);
-    EXPECT_EQ(d3d8sim::Pixel_Stats(device).draws_skipped, 0u);
-    EXPECT_EQ(d3d8sim::Pixel_Stats(device).draws, 1u);
+    EXPECT_EQ(d3d8core::Pixel_Stats(device).draws_skipped, 0u);
+    EXPECT_EQ(d3d8core::Pixel_Stats(device).draws, 1u);
     EXPECT_NE(Hex(Pixel(1, 1)), Hex(BLACK)); // inside the triangle
     EXPECT_EQ(Hex(Pixel(14, 14)), Hex(BLACK));
     device->SetVertexShader(SCREEN_FVF);

@@ -15,7 +15,7 @@ TEST_F(PixelRasterTest, ClearFillsTheBackBufferReadThroughALock) {
     for (D3DCOLOR pixel : pixels) {
         ASSERT_EQ(pixel, 0xFF336699u);
     }
-    EXPECT_TRUE(d3d8sim::Pixel_Stats(device).drawing);
+    EXPECT_TRUE(d3d8core::Pixel_Stats(device).drawing);
 }
 
 TEST_F(PixelRasterTest, ClearOfRectanglesKeepsTheRest) {
@@ -74,7 +74,7 @@ TEST_F(PixelRasterTest, PresentCopiesTheDrawnFrameToTheFrontBuffer) {
     Screen_Quad(2.0f, 2.0f, 6.0f, 6.0f, 0xFFFFFFFFu);
     ASSERT_EQ(device->EndScene(), D3D_OK);
     in_scene_ = false;
-    d3d8sim::Set_Window_Origin(Fake_Window(), 10, 20);
+    d3d8core::Set_Window_Origin(Fake_Window(), 10, 20);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     IDirect3DSurface8* front = nullptr;
     ASSERT_EQ(device->CreateImageSurface(1024, 768, D3DFMT_A8R8G8B8, &front), D3D_OK);

@@ -1,4 +1,4 @@
-// Sizes past what one resource of the software device may hold: creation fails as out of memory
+// Sizes past what one resource of the device core may hold: creation fails as out of memory
 // instead of wrapping a pitch into a short buffer or asking the machine for gigabytes.
 
 #include "tests/d3d8/d3d8_device_fixture.h"
@@ -130,7 +130,7 @@ TEST_F(D3D8ResourceLimits, HugePrimitiveCountsAreNotWrapped) {
                             D3DERR_INVALIDCALL);
               }),
               3u);
-    EXPECT_TRUE(d3d8sim::Draws(device).empty());
+    EXPECT_TRUE(d3d8core::Draws(device).empty());
     ASSERT_EQ(device->EndScene(), D3D_OK);
     device->SetStreamSource(0, nullptr, 0);
     device->SetIndices(nullptr, 0);

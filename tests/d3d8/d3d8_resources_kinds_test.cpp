@@ -1,4 +1,4 @@
-// The other resource kinds of the software device: cube textures, image surfaces, swap chains,
+// The other resource kinds of the device core: cube textures, image surfaces, swap chains,
 // texture updates, private data, interface queries and direct surface access.
 
 #include "tests/d3d8/d3d8_device_fixture.h"
@@ -49,7 +49,7 @@ TEST_F(D3D8Kinds, VolumeTexturesAreNotAvailable) {
 }
 
 TEST_F(D3D8Kinds, SwapChainsTakeTheClientSizeAndPresentToTheirWindow) {
-    d3d8sim::Set_Client_Size_Source([](HWND window, UINT* width, UINT* height) {
+    d3d8core::Set_Client_Size_Source([](HWND window, UINT* width, UINT* height) {
         if (window != Fake_Window(0x3000)) {
             return false;
         }
@@ -57,7 +57,7 @@ TEST_F(D3D8Kinds, SwapChainsTakeTheClientSizeAndPresentToTheirWindow) {
         *height = 4;
         return true;
     });
-    d3d8sim::Set_Window_Origin(Fake_Window(0x3000), 100, 50);
+    d3d8core::Set_Window_Origin(Fake_Window(0x3000), 100, 50);
     D3DPRESENT_PARAMETERS p{};
     p.BackBufferFormat = D3DFMT_X8R8G8B8;
     p.BackBufferCount = 1;
@@ -74,8 +74,8 @@ TEST_F(D3D8Kinds, SwapChainsTakeTheClientSizeAndPresentToTheirWindow) {
     ASSERT_EQ(device->SetRenderTarget(back, nullptr), D3D_OK);
     ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
     ASSERT_EQ(chain->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_EQ(d3d8sim::Screen(device)->At(107, 53), 0xFF0000FFu);
-    EXPECT_EQ(d3d8sim::Screen(device)->At(108, 53), 0xFF000000u);
+    EXPECT_EQ(d3d8core::Screen(device)->At(107, 53), 0xFF0000FFu);
+    EXPECT_EQ(d3d8core::Screen(device)->At(108, 53), 0xFF000000u);
 
     // While the chain lives, a reset is refused.
     EXPECT_EQ(Violations_During([&] { device->Reset(&parameters_); }), 1u);
@@ -177,7 +177,7 @@ TEST_F(D3D8Kinds, ImageSurfacesAreLockableSystemMemory) {
     ASSERT_EQ(image->LockRect(&locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(locked.Pitch, 15);
     image->UnlockRect();
-    EXPECT_EQ(d3d8sim::Video_Memory_Used(device), 320u * 240 * 4 + 320u * 240 * 4)
+    EXPECT_EQ(d3d8core::Video_Memory_Used(device), 320u * 240 * 4 + 320u * 240 * 4)
         << "system memory is not video memory";
     IDirect3DSurface8* depth = nullptr;
     EXPECT_EQ(Violations_During([&] { device->CreateImageSurface(4, 4, D3DFMT_D16, &depth); }), 1u);

@@ -1,4 +1,4 @@
-// Resources of the software device: memory layout, lock rules, budgets and injected failures.
+// Resources of the device core: memory layout, lock rules, budgets and injected failures.
 
 #include "tests/d3d8/d3d8_device_fixture.h"
 
@@ -7,7 +7,7 @@
 namespace d3d8test {
 namespace {
 
-using d3d8sim::FailPoint;
+using d3d8core::FailPoint;
 
 class D3D8Resources : public DeviceTest {
 protected:
@@ -61,7 +61,7 @@ TEST_F(D3D8Resources, LevelChainsPitchesAndSizes) {
 }
 
 TEST_F(D3D8Resources, RowPaddingShowsInThePitchOfUncompressedSurfaces) {
-    d3d8sim::Set_Row_Padding(12);
+    d3d8core::Set_Row_Padding(12);
     IDirect3DTexture8* plain = Texture(16, 16, 1, D3DFMT_A8R8G8B8);
     IDirect3DTexture8* blocks = Texture(16, 16, 1, D3DFMT_DXT3);
     D3DLOCKED_RECT locked{};
@@ -83,7 +83,7 @@ TEST_F(D3D8Resources, AllLevelsLockAtOnceAndStayWhereTheyAre) {
         ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
         bits.push_back(locked.pBits);
     }
-    EXPECT_TRUE(d3d8sim::Is_Locked(texture));
+    EXPECT_TRUE(d3d8core::Is_Locked(texture));
     std::memset(bits[0], 0x5A, 32 * 4);
     for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
         EXPECT_EQ(texture->UnlockRect(level), D3D_OK);
@@ -179,7 +179,7 @@ TEST_F(D3D8Resources, UnlockWithoutLockAndReadOnlyWritesAreCaught) {
     static_cast<BYTE*>(locked.pBits)[3] ^= 0xFF;
     EXPECT_EQ(Violations_During([&] { EXPECT_EQ(texture->UnlockRect(0), D3DERR_INVALIDCALL); }),
               1u);
-    EXPECT_FALSE(d3d8sim::Is_Locked(texture)) << "the lock ends all the same";
+    EXPECT_FALSE(d3d8core::Is_Locked(texture)) << "the lock ends all the same";
     ASSERT_EQ(texture->LockRect(0, &locked, nullptr, 0), D3D_OK);
     EXPECT_EQ(Violations_During([&] { texture->Release(); }), 1u) << "released while locked";
 }
@@ -256,7 +256,7 @@ TEST_F(D3D8Resources, BufferLockRules) {
 }
 
 TEST_F(D3D8Resources, DiscardHandsAFreshBlockNoOverwriteKeepsTheOldOne) {
-    d3d8sim::Set_Poison_New_Resources(true);
+    d3d8core::Set_Poison_New_Resources(true);
     IDirect3DIndexBuffer8* buffer = nullptr;
     ASSERT_EQ(device->CreateIndexBuffer(64, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC, D3DFMT_INDEX16,
                                         D3DPOOL_DEFAULT, &buffer),
@@ -326,8 +326,8 @@ TEST_F(D3D8Resources, FormatsOutsideTheTablesAreNotAvailable) {
 }
 
 TEST_F(D3D8Resources, BudgetLimitsTheDefaultPoolOnly) {
-    unsigned long long implicit = d3d8sim::Video_Memory_Used(device);
-    d3d8sim::Set_Video_Memory_Budget(implicit + 64 * 64 * 4);
+    unsigned long long implicit = d3d8core::Video_Memory_Used(device);
+    d3d8core::Set_Video_Memory_Budget(implicit + 64 * 64 * 4);
     UINT before = device->GetAvailableTextureMem();
     EXPECT_EQ(before, 64u * 64 * 4);
     IDirect3DTexture8* fits = nullptr;
@@ -349,8 +349,8 @@ TEST_F(D3D8Resources, BudgetLimitsTheDefaultPoolOnly) {
 }
 
 TEST_F(D3D8Resources, ScriptedFailuresHitTheNextCreations) {
-    d3d8sim::Fail_Next(FailPoint::AnyResource, 2, D3DERR_OUTOFVIDEOMEMORY);
-    d3d8sim::Fail_Next(FailPoint::CreateTexture, 1, D3DERR_NOTAVAILABLE);
+    d3d8core::Fail_Next(FailPoint::AnyResource, 2, D3DERR_OUTOFVIDEOMEMORY);
+    d3d8core::Fail_Next(FailPoint::CreateTexture, 1, D3DERR_NOTAVAILABLE);
     IDirect3DTexture8* texture = nullptr;
     IDirect3DVertexBuffer8* buffer = nullptr;
     EXPECT_EQ(device->CreateTexture(8, 8, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
@@ -422,14 +422,14 @@ TEST_F(D3D8Resources, RenderTargetsAndDepthSurfacesSwitch) {
     EXPECT_EQ(depth, nullptr);
     level->Release();
     texture->Release();
-    EXPECT_EQ(d3d8sim::Live_Resources(device).size(), 2u) << "the device holds its target";
+    EXPECT_EQ(d3d8core::Live_Resources(device).size(), 2u) << "the device holds its target";
     small_depth->Release();
-    EXPECT_EQ(d3d8sim::Live_Resources(device).size(), 1u);
+    EXPECT_EQ(d3d8core::Live_Resources(device).size(), 1u);
     IDirect3DSurface8* back = nullptr;
     ASSERT_EQ(device->GetBackBuffer(0, D3DBACKBUFFER_TYPE_MONO, &back), D3D_OK);
     ASSERT_EQ(device->SetRenderTarget(back, nullptr), D3D_OK);
     back->Release();
-    EXPECT_TRUE(d3d8sim::Live_Resources(device).empty()) << "switching back drops the texture";
+    EXPECT_TRUE(d3d8core::Live_Resources(device).empty()) << "switching back drops the texture";
 }
 
 TEST_F(D3D8Resources, ClearNeedsADepthSurfaceForDepthAndStencil) {

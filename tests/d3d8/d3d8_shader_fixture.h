@@ -156,7 +156,7 @@ protected:
     }
 
     void Expect_Drawn(unsigned long long draws) {
-        d3d8sim::PixelStats stats = d3d8sim::Pixel_Stats(device);
+        d3d8core::PixelStats stats = d3d8core::Pixel_Stats(device);
         EXPECT_EQ(stats.draws, draws);
         EXPECT_EQ(stats.draws_skipped, 0u);
     }

@@ -87,7 +87,7 @@ TEST_F(PixelShaderPixels, ConstantsChangeBetweenDrawsInOneProgram) {
     }
     Expect_Pixel(4, 8, 0xFFFF0000);
     Expect_Pixel(12, 8, 0xFF00FF00);
-    d3d8sim::PixelStats stats = d3d8sim::Pixel_Stats(device);
+    d3d8core::PixelStats stats = d3d8core::Pixel_Stats(device);
     EXPECT_EQ(stats.draws, 4u);
     EXPECT_EQ(stats.programs_built, 1u);
     EXPECT_EQ(stats.program_hits, 3u);
@@ -331,7 +331,7 @@ TEST_F(PixelShaderPixels, UnreadableTokensAreNotDrawn) {
     ASSERT_EQ(device->SetPixelShader(handle), D3D_OK);
     Full_Quad();
     Full_Quad();
-    d3d8sim::PixelStats stats = d3d8sim::Pixel_Stats(device);
+    d3d8core::PixelStats stats = d3d8core::Pixel_Stats(device);
     EXPECT_EQ(stats.draws, 0u);
     EXPECT_EQ(stats.draws_skipped, 2u);
     EXPECT_EQ(stats.programs_built, 0u);

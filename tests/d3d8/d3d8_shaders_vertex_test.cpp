@@ -41,7 +41,7 @@ TEST_F(VertexShaderPixels, ConstantsChangeBetweenDrawsWithoutANewProgram) {
     Quad(0, -1, 1, 1);
     Expect_Pixel(4, 8, 0xFFFF0000);
     Expect_Pixel(12, 8, 0xFF0000FF);
-    d3d8sim::PixelStats stats = d3d8sim::Pixel_Stats(device);
+    d3d8core::PixelStats stats = d3d8core::Pixel_Stats(device);
     EXPECT_EQ(stats.draws, 2u);
     EXPECT_EQ(stats.programs_built, 1u);
 }

@@ -2,9 +2,9 @@
 // present, windowed (rectangles, stretching, resizing, hiding), full screen, and windows that go
 // away while the device lives.
 
-#include "d3d8/core/sim_presentation.h"
+#include "d3d8/core/presentation.h"
 #include "tests/d3d8/d3d8_window_fixture.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 namespace d3d8test {
 namespace {
@@ -33,7 +33,7 @@ TEST_F(WindowPresentTest, FrameOfKnownColoursShowsInTheWindowAndTheFrontBuffer) 
     Clear_Quadrants(64, 48);
     ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
     Expect_Pixels(*windows, window, {{5, 5, RED}, {60, 5, GREEN}, {5, 44, BLUE}, {60, 44, WHITE}});
-    EXPECT_EQ(d3d8sim::Pixel_Stats(device).readbacks, 0u) << "the frame went through the CPU";
+    EXPECT_EQ(d3d8core::Pixel_Stats(device).readbacks, 0u) << "the frame went through the CPU";
 
     // The front buffer is the desktop, the window's client area where it sits.
     IDirect3DSurface8* front = nullptr;
@@ -214,7 +214,7 @@ TEST_F(WindowPresentTest, WindowDestroyedBeforeTheDeviceIsReleased) {
     // Frames go on into the in-memory screen; the device keeps working.
     Clear_Quadrants(64, 48);
     EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-    EXPECT_TRUE(Near(d3d8sim::Screen(device)->At(1, 1), RED, TOLERANCE));
+    EXPECT_TRUE(Near(d3d8core::Screen(device)->At(1, 1), RED, TOLERANCE));
     IDirect3DSurface8* front = nullptr;
     ASSERT_EQ(device->CreateImageSurface(1024, 768, D3DFMT_A8R8G8B8, &front), D3D_OK);
     EXPECT_EQ(device->GetFrontBuffer(front), D3D_OK);
@@ -256,7 +256,7 @@ TEST_F(WindowlessPresentTest, FakeWindowsKeepTheScreenAndSayItOnce) {
         Create_Windowed(16, 16);
         ASSERT_EQ(device->Clear(0, nullptr, D3DCLEAR_TARGET, RED, 1.0f, 0), D3D_OK);
         ASSERT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
-        EXPECT_EQ(d3d8sim::Screen(device)->At(0, 0), RED);
+        EXPECT_EQ(d3d8core::Screen(device)->At(0, 0), RED);
         device->Release();
         device = nullptr;
     }
@@ -291,7 +291,7 @@ TEST(SwapIntervalTest, PresentationIntervalPicksTheVerticalBlanksWaited) {
         p.Windowed = c.windowed;
         p.SwapEffect = c.effect;
         p.FullScreen_PresentationInterval = c.interval;
-        EXPECT_EQ(d3d8sim::Swap_Interval(p), c.waits)
+        EXPECT_EQ(d3d8core::Swap_Interval(p), c.waits)
             << "windowed " << c.windowed << " effect " << c.effect << " interval " << c.interval;
     }
 }

@@ -1,5 +1,5 @@
 #pragma once
-// A software device for the D3DX texture tests (strict, leak-checked, as in the Direct3D 8
+// A device core for the D3DX texture tests (strict, leak-checked, as in the Direct3D 8
 // tests) and access to the pixels of its surfaces.
 
 #include "d3dx8/d3dx8.h"

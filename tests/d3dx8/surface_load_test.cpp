@@ -1,4 +1,4 @@
-// D3DXLoadSurfaceFromSurface and D3DXFilterTexture on surfaces of the software device: format
+// D3DXLoadSurfaceFromSurface and D3DXFilterTexture on surfaces of the device core: format
 // conversion both ways through DXT, rectangles, scaling, padded rows and refusals.
 #include "tests/d3dx8/d3dx8_device_fixture.h"
 
@@ -97,7 +97,7 @@ TEST_F(SurfaceLoadTest, PartOfADxtBlockKeepsTheRest) {
 }
 
 TEST_F(SurfaceLoadTest, RectanglesPickAndPlaceAcrossPaddedRows) {
-    d3d8sim::Set_Row_Padding(12);
+    d3d8core::Set_Row_Padding(12);
     IDirect3DSurface8* source = Argb_Image(3, 2, {1, 2, 3, 4, 5, 6});
     IDirect3DSurface8* dest = Argb_Image(4, 3, std::vector<uint32_t>(12, 0));
     const RECT from = {1, 0, 3, 2};

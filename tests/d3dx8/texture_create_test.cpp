@@ -126,7 +126,7 @@ TEST_F(TextureCreateTest, CapsDecideRoundingSquaresAndLevels) {
 TEST_F(TextureCreateTest, DeviceFailuresComeBackUnchanged) {
     Made made;
     for (HRESULT failure : {D3DERR_OUTOFVIDEOMEMORY, D3DERR_NOTAVAILABLE}) {
-        d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, 1, failure);
+        d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, 1, failure);
         EXPECT_EQ(Create(64, 64, 0, D3DFMT_A8R8G8B8, &made), failure);
     }
     D3D8AdapterDescription no_bumps = d3d8test::Test_Adapter();

@@ -238,7 +238,7 @@ TEST_F(TextureFileTest, BadFilesAndArgumentsAreRefusedWithoutLeaks) {
     IDirect3DCubeTexture8* cube = nullptr;
     EXPECT_EQ(D3DXCreateCubeTextureFromFileA(device, flat.c_str(), &cube), D3DXERR_INVALIDDATA);
     EXPECT_EQ(cube, nullptr);
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, 1, D3DERR_OUTOFVIDEOMEMORY);
+    d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, 1, D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(Load(flat, &texture), D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(texture, nullptr);
 }

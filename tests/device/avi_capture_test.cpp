@@ -3,7 +3,7 @@
 #include "device/capture/avi_capture.h"
 #include "support/temp_dir.h"
 #include "tests/avifile/avi_read_back.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

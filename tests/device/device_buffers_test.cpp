@@ -92,7 +92,7 @@ protected:
     }
     static size_t Locks_With(DWORD flags) {
         size_t n = 0;
-        for (const d3d8sim::CallRecord& call : d3d8sim::Calls()) {
+        for (const d3d8core::CallRecord& call : d3d8core::Calls()) {
             if (call.method == "Lock" && call.args.size() >= 4 && call.args[3] == flags) {
                 ++n;
             }
@@ -102,7 +102,7 @@ protected:
     // Lock records are (buffer, offset, size, flags).
     static size_t Locks_At(uint64_t offset, uint64_t size) {
         size_t n = 0;
-        for (const d3d8sim::CallRecord& call : d3d8sim::Calls()) {
+        for (const d3d8core::CallRecord& call : d3d8core::Calls()) {
             if (call.method == "Lock" && call.args.size() >= 3 && call.args[1] == offset &&
                 call.args[2] == size) {
                 ++n;
@@ -121,17 +121,17 @@ TEST_F(DeviceBuffersTest, UsageAndPoolFollowTheFlags) {
     auto* dynamic = new DeviceIndexBufferClass(10, BUFFER_USAGE_DYNAMIC | BUFFER_USAGE_NPATCHES);
     ASSERT_NE(managed->Get_DX8_Vertex_Buffer(), nullptr);
     ASSERT_NE(dynamic->Get_DX8_Index_Buffer(), nullptr);
-    EXPECT_EQ(d3d8sim::Count_Calls(
+    EXPECT_EQ(d3d8core::Count_Calls(
                   "CreateVertexBuffer",
                   {320, D3DUSAGE_WRITEONLY | D3DUSAGE_SOFTWAREPROCESSING, 0x112, D3DPOOL_MANAGED}),
               1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateIndexBuffer",
-                                   {20, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_NPATCHES,
-                                    D3DFMT_INDEX16, D3DPOOL_DEFAULT}),
+    EXPECT_EQ(d3d8core::Count_Calls("CreateIndexBuffer",
+                                    {20, D3DUSAGE_WRITEONLY | D3DUSAGE_DYNAMIC | D3DUSAGE_NPATCHES,
+                                     D3DFMT_INDEX16, D3DPOOL_DEFAULT}),
               1u);
     // Filled from 32-bit indices through a whole-buffer lock.
     const uint32_t wide[] = {0x10005, 6};
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     dynamic->Copy_Indices(wide, 0, 2);
     EXPECT_EQ(Locks_At(0, 20), 1u);
     EXPECT_EQ(Locks_With(0), 1u);
@@ -154,7 +154,7 @@ TEST_F(DeviceBuffersTest, FillingConstructorsPickTheirFormat) {
     const uint64_t bytes[] = {96, 108, 72, 60};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(buffers[i]->FVF_Info().Get_FVF(), formats[i]);
-        EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexBuffer", {bytes[i]}), 1u) << i;
+        EXPECT_EQ(d3d8core::Count_Calls("CreateVertexBuffer", {bytes[i]}), 1u) << i;
         buffers[i]->Release_Ref();
     }
     // Each filled through one lock of the whole buffer.
@@ -198,15 +198,15 @@ TEST_F(DeviceBuffersTest, DeviceReservationsRunOnThenWrapAndGrow) {
 TEST_F(DeviceBuffersTest, DeviceResetReleasesTheSharedBuffers) {
     { DynamicVertexAccessClass before(DYNAMIC_DEVICE, DYNAMIC_FVF, 10); }
     EXPECT_EQ(DynamicVertexAccessClass::Get_Running_Offset(DYNAMIC_DEVICE), 10);
-    const int live = d3d8sim::Live_Objects();
+    const int live = d3d8core::Live_Objects();
     ASSERT_TRUE(DX8Wrapper::Reset_Device());
     // The default-pool buffer is gone and the offsets start again.
-    EXPECT_EQ(d3d8sim::Live_Objects(), live - 1);
+    EXPECT_EQ(d3d8core::Live_Objects(), live - 1);
     EXPECT_EQ(DynamicVertexAccessClass::Get_Running_Offset(DYNAMIC_DEVICE), 0);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     DynamicVertexAccessClass after(DYNAMIC_DEVICE, DYNAMIC_FVF, 10);
     EXPECT_EQ(after.Get_Start_Vertex(), 0);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexBuffer", {5000 * 44}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexBuffer", {5000 * 44}), 1u);
 }
 
 TEST_F(DeviceBuffersTest, DeviceIndexReservationsLockAtTheirRange) {
@@ -217,7 +217,7 @@ TEST_F(DeviceBuffersTest, DeviceIndexReservationsLockAtTheirRange) {
     }
     DynamicIndexAccessClass second(DYNAMIC_DEVICE, 6);
     EXPECT_EQ(second.Get_Start_Index(), 30);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     { DynamicIndexWriteLockClass lock(second); }
     EXPECT_EQ(Locks_At(60, 12), 1u);
     EXPECT_EQ(Locks_With(D3DLOCK_NOOVERWRITE), 1u);
@@ -248,13 +248,13 @@ TEST_F(DeviceBuffersTest, SystemReservationsGrowAndKeepOlderBuffersAlive) {
 }
 
 TEST_F(DeviceBuffersTest, CreationRetriesOnceAfterOneIdleRelease) {
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateVertexBuffer, 1);
+    d3d8core::Fail_Next(d3d8core::FailPoint::CreateVertexBuffer, 1);
     auto* once = new DeviceVertexBufferClass(0x252, 10);
     EXPECT_NE(once->Get_DX8_Vertex_Buffer(), nullptr);
     EXPECT_EQ(Idle_Releases(), 1u);
     once->Release_Ref();
 
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateIndexBuffer, 2);
+    d3d8core::Fail_Next(d3d8core::FailPoint::CreateIndexBuffer, 2);
     auto* twice = new DeviceIndexBufferClass(10);
     EXPECT_EQ(twice->Get_DX8_Index_Buffer(), nullptr);
     EXPECT_EQ(Idle_Releases(), 1u);

@@ -15,7 +15,7 @@ namespace {
 class DeviceCapsCardsTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8AdapterSources sources;
         sources.description_file = std::string(VN_TEST_DATA_DIR) + "/workaround_cards.adapters";
         ASSERT_EQ(D3D8_Reload_Adapters(sources).size(), 11u);
@@ -284,13 +284,13 @@ TEST_F(DeviceCapsCardsTest, DeviceConstructorLeavesHardwareVertexProcessingOn) {
     ASSERT_TRUE(DX8Wrapper::Select_Device(index, 1024, 768, 32, 1, false));
     IDirect3DDevice8* device = DX8Wrapper::Peek_D3D_Device();
     ASSERT_NE(device, nullptr);
-    d3d8sim::Set_Recording(true);
-    d3d8sim::Clear_Calls();
+    d3d8core::Set_Recording(true);
+    d3d8core::Clear_Calls();
     DX8Wrapper::Rebuild_Caps(TF_X8R8G8B8);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_SOFTWAREVERTEXPROCESSING, TRUE}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_SOFTWAREVERTEXPROCESSING, FALSE}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("GetDeviceCaps"), 2u);
-    EXPECT_EQ(d3d8sim::State(device)->render_states[D3DRS_SOFTWAREVERTEXPROCESSING],
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_SOFTWAREVERTEXPROCESSING, TRUE}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_SOFTWAREVERTEXPROCESSING, FALSE}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("GetDeviceCaps"), 2u);
+    EXPECT_EQ(d3d8core::State(device)->render_states[D3DRS_SOFTWAREVERTEXPROCESSING],
               static_cast<DWORD>(FALSE));
     // Straight to the device: the render-state cache does not learn these values.
     EXPECT_EQ(DX8Wrapper::Get_DX8_Render_State(D3DRS_SOFTWAREVERTEXPROCESSING),

@@ -21,8 +21,8 @@ protected:
         ASSERT_TRUE(DX8Wrapper::Init(Test_Window()));
         ASSERT_TRUE(DX8Wrapper::Select_Device_By_Name(card_name, 800, 600, 32, 1, false));
         ASSERT_NE(DX8Wrapper::Peek_D3D_Device(), nullptr);
-        d3d8sim::Set_Recording(true);
-        d3d8sim::Clear_Calls();
+        d3d8core::Set_Recording(true);
+        d3d8core::Clear_Calls();
     }
 
     // Begins a cleared frame drawn with the word, both faces, no depth test, no lighting and
@@ -39,8 +39,8 @@ protected:
         DX8Wrapper::Set_Transform(D3DTS_PROJECTION, Mat44Class::IDENTITY);
     }
 
-    static const d3d8sim::DeviceState& Device_State() {
-        return *d3d8sim::State(DX8Wrapper::Peek_D3D_Device());
+    static const d3d8core::DeviceState& Device_State() {
+        return *d3d8core::State(DX8Wrapper::Peek_D3D_Device());
     }
 };
 

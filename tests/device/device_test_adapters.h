@@ -24,7 +24,7 @@ inline D3DDISPLAYMODE Mode(UINT width, UINT height, D3DFORMAT format, UINT rate 
     return D3DDISPLAYMODE{width, height, rate, format};
 }
 
-// A card of the software device's caps and formats with the given name and modes.
+// A card of the device core's caps and formats with the given name and modes.
 inline D3D8AdapterDescription Adapter(const char* name, std::vector<D3DDISPLAYMODE> modes,
                                       D3DFORMAT desktop = D3DFMT_X8R8G8B8) {
     D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
@@ -57,10 +57,10 @@ protected:
     }
 
     void SetUp() override {
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         // Calls the debug runtime would refuse fail the test.
-        d3d8sim::Set_Strict(true);
-        d3d8sim::Set_Violation_Handler(
+        d3d8core::Set_Strict(true);
+        d3d8core::Set_Violation_Handler(
             [](const std::string& message) { ADD_FAILURE() << "Direct3D violation: " << message; });
         D3D8Library::Restore_Defaults();
         DX8Window::Forget(Test_Window());
@@ -76,7 +76,7 @@ protected:
         DX8Wrapper::Shutdown();
         ResourceHookLog::Remove();
         D3D8Library::Restore_Defaults();
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
 

@@ -44,7 +44,7 @@ TEST_F(DX8DeviceHooksTest, WithoutHooksOnlyTheDeviceLayersOwnServicesRun) {
           "TextureRecreateList::Release_Textures", "TextureRecreateList::Recreate_Textures"}},
         {"texture short of video memory",
          [] {
-             d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, 1, D3DERR_OUTOFVIDEOMEMORY);
+             d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, 1, D3DERR_OUTOFVIDEOMEMORY);
              IDirect3DTexture8* texture =
                  DX8Wrapper::Create_Texture(64, 64, TF_A8R8G8B8, 1, D3DPOOL_MANAGED, false);
              return texture != nullptr && texture->Release() == 0;

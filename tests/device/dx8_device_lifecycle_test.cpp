@@ -5,7 +5,7 @@
 #include "meshes/lighting_material.h"
 #include "meshes/point_sprite_group.h"
 #include "meshes/renderer/mesh_renderer.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <algorithm>
 
@@ -56,7 +56,7 @@ protected:
                 auto* self = static_cast<DX8DeviceLifecycleTest*>(context);
                 IDirect3DDevice8* device = DX8Wrapper::Peek_D3D_Device();
                 const unsigned resets =
-                    device != nullptr ? d3d8sim::State(device)->resets : self->Seen_Resets;
+                    device != nullptr ? d3d8core::State(device)->resets : self->Seen_Resets;
                 if (resets != self->Seen_Resets) {
                     self->Hooks.push_back("|");
                     self->Seen_Resets = resets;
@@ -74,8 +74,8 @@ protected:
         Take_Hooks();
     }
 
-    static const d3d8sim::DeviceState& Device_State() {
-        return *d3d8sim::State(DX8Wrapper::Peek_D3D_Device());
+    static const d3d8core::DeviceState& Device_State() {
+        return *d3d8core::State(DX8Wrapper::Peek_D3D_Device());
     }
 
     unsigned Seen_Resets = 0;
@@ -111,7 +111,7 @@ TEST_F(DX8DeviceLifecycleTest, ReleaseDropsTheResourcesInOrder) {
     EXPECT_FALSE(Is_Box_Material_Ready());
     EXPECT_EQ(LightingMaterialClass::Peek_Preset(0), nullptr);
     EXPECT_EQ(PointSpriteGroupClass::Peek_Material(), nullptr);
-    EXPECT_EQ(d3d8sim::Live_Objects(), 1); // the Direct3D object itself
+    EXPECT_EQ(d3d8core::Live_Objects(), 1); // the Direct3D object itself
     DX8Wrapper::Release_Device();
     EXPECT_TRUE(Take_Hooks().empty());
 }
@@ -123,7 +123,7 @@ TEST_F(DX8DeviceLifecycleTest, SelectingAgainReleasesTheFirstDevice) {
     expected.insert(expected.end(), CREATION_HOOKS.begin(), CREATION_HOOKS.end());
     EXPECT_EQ(Take_Hooks(), expected);
     DX8Wrapper::Shutdown();
-    EXPECT_EQ(d3d8sim::Live_Objects(), 0);
+    EXPECT_EQ(d3d8core::Live_Objects(), 0);
 }
 
 TEST_F(DX8DeviceLifecycleTest, ResetSequenceOrder) {
@@ -147,7 +147,7 @@ TEST_F(DX8DeviceLifecycleTest, DefaultStatesAfterCreationAndReset) {
     Create();
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round);
-        const d3d8sim::DeviceState& state = Device_State();
+        const d3d8core::DeviceState& state = Device_State();
         EXPECT_EQ(state.render_states[D3DRS_RANGEFOGENABLE], static_cast<DWORD>(TRUE));
         EXPECT_EQ(state.render_states[D3DRS_FOGTABLEMODE], static_cast<DWORD>(D3DFOG_NONE));
         EXPECT_EQ(state.render_states[D3DRS_FOGVERTEXMODE], static_cast<DWORD>(D3DFOG_LINEAR));
@@ -155,12 +155,12 @@ TEST_F(DX8DeviceLifecycleTest, DefaultStatesAfterCreationAndReset) {
                   static_cast<DWORD>(D3DMCS_MATERIAL));
         EXPECT_EQ(state.render_states[D3DRS_COLORVERTEX], static_cast<DWORD>(TRUE));
         EXPECT_EQ(state.render_states[D3DRS_ZBIAS], 0u);
-        EXPECT_EQ(state.stage_states[1][D3DTSS_BUMPENVLSCALE], d3d8sim::Float_Bits(1.0f));
-        EXPECT_EQ(state.stage_states[1][D3DTSS_BUMPENVLOFFSET], d3d8sim::Float_Bits(0.0f));
-        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT00], d3d8sim::Float_Bits(1.0f));
-        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT01], d3d8sim::Float_Bits(0.0f));
-        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT10], d3d8sim::Float_Bits(0.0f));
-        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT11], d3d8sim::Float_Bits(1.0f));
+        EXPECT_EQ(state.stage_states[1][D3DTSS_BUMPENVLSCALE], d3d8core::Float_Bits(1.0f));
+        EXPECT_EQ(state.stage_states[1][D3DTSS_BUMPENVLOFFSET], d3d8core::Float_Bits(0.0f));
+        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT00], d3d8core::Float_Bits(1.0f));
+        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT01], d3d8core::Float_Bits(0.0f));
+        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT10], d3d8core::Float_Bits(0.0f));
+        EXPECT_EQ(state.stage_states[0][D3DTSS_BUMPENVMAT11], d3d8core::Float_Bits(1.0f));
         DX8Wrapper::Reset_Device();
     }
 }
@@ -194,7 +194,7 @@ TEST_F(DX8DeviceLifecycleTest, EveryCachedStateIsSentAgainAfterReset) {
         DX8Wrapper::Set_Pixel_Shader_Constant(1, constant, 1);
     };
     auto check_device = [&] {
-        const d3d8sim::DeviceState& state = Device_State();
+        const d3d8core::DeviceState& state = Device_State();
         EXPECT_EQ(state.render_states[D3DRS_ZFUNC], static_cast<DWORD>(D3DCMP_ALWAYS));
         EXPECT_EQ(state.stage_states[2][D3DTSS_COLOROP], static_cast<DWORD>(D3DTOP_MODULATE));
         ASSERT_EQ(state.transforms.count(D3DTS_WORLD), 1u);
@@ -208,14 +208,14 @@ TEST_F(DX8DeviceLifecycleTest, EveryCachedStateIsSentAgainAfterReset) {
 
     send_all();
     check_device();
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Clear_Call_Counts();
     send_all();
     // Unchanged values make no call, except the light, which is always sent.
-    EXPECT_EQ(d3d8sim::Call_Count("SetRenderState"), 0u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetTextureStageState"), 0u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetTransform"), 0u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetVertexShader"), 0u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetVertexShaderConstant"), 0u);
+    EXPECT_EQ(d3d8core::Call_Count("SetRenderState"), 0u);
+    EXPECT_EQ(d3d8core::Call_Count("SetTextureStageState"), 0u);
+    EXPECT_EQ(d3d8core::Call_Count("SetTransform"), 0u);
+    EXPECT_EQ(d3d8core::Call_Count("SetVertexShader"), 0u);
+    EXPECT_EQ(d3d8core::Call_Count("SetVertexShaderConstant"), 0u);
 
     ASSERT_TRUE(DX8Wrapper::Reset_Device());
     EXPECT_EQ(DX8Wrapper::Get_DX8_Render_State(D3DRS_ZFUNC), DX8Wrapper::STATE_UNKNOWN);
@@ -223,15 +223,15 @@ TEST_F(DX8DeviceLifecycleTest, EveryCachedStateIsSentAgainAfterReset) {
               DX8Wrapper::STATE_UNKNOWN);
     EXPECT_TRUE(DX8Wrapper::Get_Shader_Reapply_Flag());
     EXPECT_EQ(DX8Wrapper::Peek_Vertex_Shader_Constants()[3 * 4 + 2], 0.0f);
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Clear_Call_Counts();
     send_all();
-    EXPECT_EQ(d3d8sim::Call_Count("SetRenderState"), 1u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetTextureStageState"), 1u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetTransform"), 1u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetVertexShader"), 1u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetPixelShader"), 1u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetVertexShaderConstant"), 1u);
-    EXPECT_EQ(d3d8sim::Call_Count("SetPixelShaderConstant"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetRenderState"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetTextureStageState"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetTransform"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetVertexShader"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetPixelShader"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetVertexShaderConstant"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetPixelShaderConstant"), 1u);
     check_device();
 }
 
@@ -350,13 +350,13 @@ TEST_F(DX8DeviceLifecycleTest, LostDeviceIsResetWhenDirect3DAllows) {
     EXPECT_FALSE(DX8Wrapper::Is_Device_Lost());
     EXPECT_EQ(DX8Wrapper::Get_Presents_Since_Reset(), 1);
 
-    d3d8sim::Lose_Device(device);
+    d3d8core::Lose_Device(device);
     DX8Wrapper::Begin_Scene();
     DX8Wrapper::End_Scene();
     EXPECT_TRUE(DX8Wrapper::Is_Device_Lost());
     EXPECT_EQ(Device_State().resets, 0u);
 
-    d3d8sim::Allow_Reset(device);
+    d3d8core::Allow_Reset(device);
     Take_Hooks();
     DX8Wrapper::Begin_Scene();
     DX8Wrapper::End_Scene();
@@ -405,7 +405,7 @@ TEST_F(DX8DeviceLifecycleTest, RealignFlipChain) {
     // A lost device ends the realignment at once.
     DX8Wrapper::Begin_Scene();
     DX8Wrapper::End_Scene();
-    d3d8sim::Lose_Device(DX8Wrapper::Peek_D3D_Device());
+    d3d8core::Lose_Device(DX8Wrapper::Peek_D3D_Device());
     const unsigned lost_before = Device_State().presents;
     DX8Wrapper::Realign_Flip_Chain();
     EXPECT_EQ(Device_State().presents, lost_before);
@@ -440,7 +440,7 @@ TEST_F(DX8DeviceLifecycleTest, TextureCreationShortOfVideoMemoryRetriesOnce) {
             SCOPED_TRACE(c.Failures);
             SCOPED_TRACE(depth);
             if (c.Failures > 0) {
-                d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, c.Failures, c.Result);
+                d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, c.Failures, c.Result);
             }
             Take_Hooks();
             const int invalidations = DX8MeshRenderer::Get_Invalidation_Count();
@@ -456,7 +456,7 @@ TEST_F(DX8DeviceLifecycleTest, TextureCreationShortOfVideoMemoryRetriesOnce) {
             EXPECT_EQ(
                 static_cast<size_t>(DX8MeshRenderer::Get_Invalidation_Count() - invalidations),
                 c.Releases);
-            EXPECT_EQ(d3d8sim::Pending_Failures(d3d8sim::FailPoint::CreateTexture), 0);
+            EXPECT_EQ(d3d8core::Pending_Failures(d3d8core::FailPoint::CreateTexture), 0);
             if (texture != nullptr) {
                 // The caller's one reference, nothing more.
                 EXPECT_EQ(texture->Release(), 0u);
@@ -473,13 +473,13 @@ TEST_F(DX8DeviceLifecycleTest, RenderTargetSwitchAndTargetResolution) {
     IDirect3DSurface8* surface = nullptr;
     ASSERT_EQ(texture->GetSurfaceLevel(0, &surface), D3D_OK);
 
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Clear_Call_Counts();
     DX8Wrapper::Set_Render_Target(nullptr);
-    EXPECT_EQ(d3d8sim::Call_Count("SetRenderTarget"), 0u);
+    EXPECT_EQ(d3d8core::Call_Count("SetRenderTarget"), 0u);
 
     DX8Wrapper::Set_Render_Target(surface, true);
     DX8Wrapper::Set_Render_Target(surface, true);
-    EXPECT_EQ(d3d8sim::Call_Count("SetRenderTarget"), 1u);
+    EXPECT_EQ(d3d8core::Call_Count("SetRenderTarget"), 1u);
     EXPECT_TRUE(DX8Wrapper::Is_Render_To_Texture());
     EXPECT_EQ(Device_State().render_target, surface);
     int width = 0, height = 0, bits = 0;
@@ -495,7 +495,7 @@ TEST_F(DX8DeviceLifecycleTest, RenderTargetSwitchAndTargetResolution) {
     texture->Release();
     DX8Wrapper::Shutdown();
     EXPECT_FALSE(DX8Wrapper::Is_Render_To_Texture());
-    EXPECT_EQ(d3d8sim::Live_Objects(), 0);
+    EXPECT_EQ(d3d8core::Live_Objects(), 0);
 }
 
 // The saved back buffer and the target surface would keep the reset failing at every frame.
@@ -509,7 +509,7 @@ TEST_F(DX8DeviceLifecycleTest, ResetGivesUpTheRenderTarget) {
     DX8Wrapper::Set_Render_Target(surface, true);
     surface->Release();
     texture->Release(); // the target's reference is the last one
-    const int live = d3d8sim::Live_Objects();
+    const int live = d3d8core::Live_Objects();
 
     EXPECT_TRUE(DX8Wrapper::Reset_Device());
     EXPECT_EQ(Device_State().resets, 1u);
@@ -520,7 +520,7 @@ TEST_F(DX8DeviceLifecycleTest, ResetGivesUpTheRenderTarget) {
         D3D_OK);
     EXPECT_EQ(Device_State().render_target, back_buffer);
     back_buffer->Release();
-    EXPECT_LT(d3d8sim::Live_Objects(), live);
+    EXPECT_LT(d3d8core::Live_Objects(), live);
     DX8Wrapper::Begin_Scene();
     DX8Wrapper::End_Scene();
     EXPECT_FALSE(DX8Wrapper::Is_Device_Lost());
@@ -533,7 +533,7 @@ TEST_F(DX8DeviceLifecycleTest, StartingAgainReleasesTheFirstStart) {
     EXPECT_EQ(Take_Hooks(), RELEASE_HOOKS);
     EXPECT_EQ(DX8Wrapper::Peek_D3D_Device(), nullptr);
     EXPECT_EQ(DX8Wrapper::Get_Device_Count(), 1);
-    EXPECT_EQ(d3d8sim::Live_Objects(), 1);
+    EXPECT_EQ(d3d8core::Live_Objects(), 1);
     EXPECT_EQ(D3D8Library::Get_Load_Count(), 1);
 }
 
@@ -541,7 +541,7 @@ TEST_F(DX8DeviceLifecycleTest, ShutdownReleasesEverything) {
     Create();
     DX8Wrapper::Shutdown();
     EXPECT_EQ(Take_Hooks(), RELEASE_HOOKS);
-    EXPECT_EQ(d3d8sim::Live_Objects(), 0);
+    EXPECT_EQ(d3d8core::Live_Objects(), 0);
     EXPECT_FALSE(DX8Wrapper::Is_Initialized());
     EXPECT_EQ(DX8Wrapper::Get_Device_Count(), 0);
 }

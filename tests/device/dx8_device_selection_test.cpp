@@ -83,9 +83,9 @@ TEST_F(DX8DeviceSelectionTest, WindowedDesktopFormats) {
         card.desktop.Format = c.Desktop;
         card.depth_formats = c.Depth_Formats;
         Start({card});
-        d3d8sim::Clear_Call_Counts();
+        d3d8core::Clear_Call_Counts();
         const bool selected = DX8Wrapper::Select_Device(0, 800, 600, 32, 1, false);
-        EXPECT_EQ(d3d8sim::Call_Count("CreateDevice") > 0, c.Chosen);
+        EXPECT_EQ(d3d8core::Call_Count("CreateDevice") > 0, c.Chosen);
         if (c.Chosen) {
             EXPECT_EQ(Parameters().BackBufferFormat, c.Back_Buffer);
             EXPECT_EQ(Parameters().AutoDepthStencilFormat, c.Depth);
@@ -145,7 +145,7 @@ TEST_F(DX8DeviceSelectionTest, BehaviourFollowsHardwareTransformAndLighting) {
     Start({Standard_Adapter("Hardware T&L"), software});
     ASSERT_TRUE(DX8Wrapper::Select_Device(0, 800, 600, 32, 0, false));
     EXPECT_EQ(DX8Wrapper::Get_Behavior_Flags(), D3DCREATE_MIXED_VERTEXPROCESSING);
-    EXPECT_EQ(d3d8sim::State(DX8Wrapper::Peek_D3D_Device())->creation.BehaviorFlags,
+    EXPECT_EQ(d3d8core::State(DX8Wrapper::Peek_D3D_Device())->creation.BehaviorFlags,
               D3DCREATE_MIXED_VERTEXPROCESSING);
     ASSERT_TRUE(DX8Wrapper::Select_Device(1, 800, 600, 32, 0, false));
     EXPECT_EQ(DX8Wrapper::Get_Behavior_Flags(), D3DCREATE_SOFTWARE_VERTEXPROCESSING);
@@ -175,10 +175,10 @@ TEST_F(DX8DeviceSelectionTest, CreationShortOfMemoryRetriesWithSixteenBitDepth) 
         card.depth_formats = {D3DFMT_D32, D3DFMT_D24S8, D3DFMT_D16};
         card.failures.create_device_depth_formats = c.Failing_Depths;
         Start({card});
-        d3d8sim::Clear_Call_Counts();
+        d3d8core::Clear_Call_Counts();
         Take_Hooks();
         EXPECT_EQ(DX8Wrapper::Select_Device(0, 800, 600, c.Bits, 0, false), c.Created);
-        EXPECT_EQ(d3d8sim::Call_Count("CreateDevice"), c.Attempts);
+        EXPECT_EQ(d3d8core::Call_Count("CreateDevice"), c.Attempts);
         EXPECT_EQ(Parameters().AutoDepthStencilFormat, c.Depth);
         EXPECT_EQ(DX8Wrapper::Peek_D3D_Device() != nullptr, c.Created);
         // Nothing is built for a device that was never made.
@@ -211,10 +211,10 @@ TEST_F(DX8DeviceSelectionTest, FirstWorkingDeviceTriesFullScreenThenWindowed) {
     windowed_only.failures.create_device_count = 1;
     windowed_only.failures.create_device_result = D3DERR_NOTAVAILABLE;
     Start({broken, windowed_only});
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Clear_Call_Counts();
     EXPECT_TRUE(DX8Wrapper::Select_First_Working_Device());
     // Full screen on both, then windowed on the broken one and the second one.
-    EXPECT_EQ(d3d8sim::Call_Count("CreateDevice"), 4u);
+    EXPECT_EQ(d3d8core::Call_Count("CreateDevice"), 4u);
     EXPECT_EQ(DX8Wrapper::Get_Device_Index(), 1);
     EXPECT_TRUE(DX8Wrapper::Is_Windowed());
 }

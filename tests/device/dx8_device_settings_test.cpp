@@ -2,8 +2,8 @@
 
 #include "foundation/registry/registry_key.h"
 #include "support/temp_dir.h"
-#include "win32/registry.h"
-#include "win32/registry_store.h"
+#include "win32/registry/registry.h"
+#include "win32/registry/registry_store.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -213,9 +213,9 @@ TEST_F(DX8DeviceSettingsTest, FallbackLadder) {
         card.failures.create_device_result = D3DERR_NOTAVAILABLE;
         Start({card});
         ASSERT_TRUE(DX8Wrapper::Save_Device_Settings(KEY, 0, c.Stored_Width, 480, 32, 1, 32));
-        d3d8sim::Clear_Call_Counts();
+        d3d8core::Clear_Call_Counts();
         EXPECT_TRUE(DX8Wrapper::Load_Device_Settings(KEY, false));
-        EXPECT_EQ(d3d8sim::Call_Count("CreateDevice"), static_cast<unsigned>(c.Failures + 1));
+        EXPECT_EQ(d3d8core::Call_Count("CreateDevice"), static_cast<unsigned>(c.Failures + 1));
         int width = 0, height = 0, bits = 0;
         bool windowed = false;
         DX8Wrapper::Query_Resolution(width, height, bits, windowed);
@@ -231,13 +231,13 @@ TEST_F(DX8DeviceSettingsTest, OnlyTheFirstDeviceWithTheStoredNameIsTried) {
     broken.failures.create_device_result = D3DERR_NOTAVAILABLE;
     Start({broken, Standard_Adapter("Same name")});
     ASSERT_TRUE(DX8Wrapper::Save_Device_Settings(KEY, 0, 1280, 1024, 32, 1, 32));
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Clear_Call_Counts();
     EXPECT_TRUE(DX8Wrapper::Load_Device_Settings(KEY, false));
     // Two depths at 1280, three ladder steps with both depths, then the first working device:
     // device 0 full screen fails, device 1 full screen works.
-    EXPECT_EQ(d3d8sim::Call_Count("CreateDevice"), 10u);
+    EXPECT_EQ(d3d8core::Call_Count("CreateDevice"), 10u);
     EXPECT_EQ(DX8Wrapper::Get_Device_Index(), 1);
-    EXPECT_EQ(d3d8sim::State(DX8Wrapper::Peek_D3D_Device())->creation.AdapterOrdinal, 1u);
+    EXPECT_EQ(d3d8core::State(DX8Wrapper::Peek_D3D_Device())->creation.AdapterOrdinal, 1u);
 }
 
 TEST_F(DX8DeviceSettingsTest, UnknownNameFallsThroughToTheFirstWorkingDevice) {

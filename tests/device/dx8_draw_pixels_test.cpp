@@ -75,8 +75,8 @@ protected:
     // Presents and reads the window's pixels (RGB) from the screen.
     uint32_t Left_Then_Right(uint32_t& right) {
         DX8Wrapper::End_Scene(true);
-        EXPECT_TRUE(d3d8sim::Pixel_Stats(DX8Wrapper::Peek_D3D_Device()).drawing);
-        const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+        EXPECT_TRUE(d3d8core::Pixel_Stats(DX8Wrapper::Peek_D3D_Device()).drawing);
+        const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
         if (screen == nullptr || screen->width < 800) {
             ADD_FAILURE() << "no screen";
             return 0;
@@ -157,7 +157,7 @@ TEST_F(DX8DrawPixelsTest, SharedDynamicBuffersDrawFromTheirReservation) {
     DX8Wrapper::Set_Dynamic_Vertex_Buffer(quad);
     DX8Wrapper::Set_Dynamic_Index_Buffer(list, 0);
     DX8Wrapper::Draw_Triangles(0, 2, 0, 4);
-    const std::vector<d3d8sim::DrawRecord> draws = d3d8sim::Draws(DX8Wrapper::Peek_D3D_Device());
+    const std::vector<d3d8core::DrawRecord> draws = d3d8core::Draws(DX8Wrapper::Peek_D3D_Device());
     ASSERT_EQ(draws.size(), 1u);
     EXPECT_EQ(draws[0].start_index, 5u);
     uint32_t right = 0;

@@ -41,7 +41,7 @@ TEST_F(DX8EnumerationTest, StartFailures) {
     EXPECT_FALSE(DX8Wrapper::Is_Initialized());
     D3D8Library::Restore_Defaults();
 
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::Direct3DCreate, 1);
+    d3d8core::Fail_Next(d3d8core::FailPoint::Direct3DCreate, 1);
     EXPECT_FALSE(DX8Wrapper::Init(Test_Window()));
     EXPECT_FALSE(DX8Wrapper::Is_Initialized());
     EXPECT_EQ(DX8Wrapper::Get_Device_Count(), 0);
@@ -106,7 +106,7 @@ TEST_F(DX8EnumerationTest, SkippedAdaptersKeepTheirOwnOrdinal) {
     EXPECT_EQ(DX8Wrapper::Get_Device_Info(0)->Adapter_Ordinal, 2);
     // Device 0 is the third adapter: selection and creation reach that one.
     ASSERT_TRUE(DX8Wrapper::Select_Device(0, 800, 600, 32, 0, false));
-    const d3d8sim::DeviceState* state = d3d8sim::State(DX8Wrapper::Peek_D3D_Device());
+    const d3d8core::DeviceState* state = d3d8core::State(DX8Wrapper::Peek_D3D_Device());
     ASSERT_NE(state, nullptr);
     EXPECT_EQ(state->creation.AdapterOrdinal, 2u);
     EXPECT_STREQ(DX8Wrapper::Get_Current_Adapter_Identifier().Description, "Working");

@@ -45,8 +45,8 @@ protected:
         indices->Release_Ref();
     }
 
-    static std::vector<d3d8sim::DrawRecord> Draws() {
-        return d3d8sim::Draws(DX8Wrapper::Peek_D3D_Device());
+    static std::vector<d3d8core::DrawRecord> Draws() {
+        return d3d8core::Draws(DX8Wrapper::Peek_D3D_Device());
     }
 };
 
@@ -55,19 +55,19 @@ TEST_F(DX8PendingStateTest, CachedStatesReachTheDeviceOnceUntilInvalidated) {
     DX8Wrapper::Set_DX8_Render_State(D3DRS_TEXTUREFACTOR, 0x1234);
     DX8Wrapper::Set_DX8_Texture_Stage_State(3, D3DTSS_TEXCOORDINDEX, 2);
     DX8Wrapper::Set_DX8_Texture_Stage_State(3, D3DTSS_TEXCOORDINDEX, 2);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_TEXTUREFACTOR}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState", {3, D3DTSS_TEXCOORDINDEX}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_TEXTUREFACTOR}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState", {3, D3DTSS_TEXCOORDINDEX}), 1u);
     DX8Wrapper::Invalidate_State_Caches();
     DX8Wrapper::Set_DX8_Render_State(D3DRS_TEXTUREFACTOR, 0x1234);
     DX8Wrapper::Set_DX8_Texture_Stage_State(3, D3DTSS_TEXCOORDINDEX, 2);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_TEXTUREFACTOR}), 2u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState", {3, D3DTSS_TEXCOORDINDEX}), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_TEXTUREFACTOR}), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState", {3, D3DTSS_TEXCOORDINDEX}), 2u);
     // After a reset too.
     DX8Wrapper::End_Scene(false);
     ASSERT_TRUE(DX8Wrapper::Reset_Device());
     DX8Wrapper::Begin_Scene();
     DX8Wrapper::Set_DX8_Render_State(D3DRS_TEXTUREFACTOR, 0x1234);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_TEXTUREFACTOR}), 3u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_TEXTUREFACTOR}), 3u);
     EXPECT_EQ(Device_State().render_states[D3DRS_TEXTUREFACTOR], 0x1234u);
 }
 
@@ -79,13 +79,13 @@ TEST_F(DX8PendingStateTest, TransformsCompareBitForBit) {
     DX8Wrapper::Set_DX8_Transform(D3DTS_TEXTURE0, m); // the same NaN: equal
     m._12 = -0.0f;                                    // differs from 0.0
     DX8Wrapper::Set_DX8_Transform(D3DTS_TEXTURE0, m);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTransform", {D3DTS_TEXTURE0}), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTransform", {D3DTS_TEXTURE0}), 2u);
 
     DX8Wrapper::Set_World_Identity();
     DX8Wrapper::Apply_Pending_State();
     DX8Wrapper::Set_World_Identity();
     DX8Wrapper::Apply_Pending_State();
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTransform", {D3DTS_WORLD}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTransform", {D3DTS_WORLD}), 1u);
     Mat44Class moved = Mat44Class::IDENTITY;
     moved[0][3] = 5.0f;
     DX8Wrapper::Set_Transform(D3DTS_WORLD, moved);
@@ -97,7 +97,7 @@ TEST_F(DX8PendingStateTest, TransformsCompareBitForBit) {
     EXPECT_FALSE(Mat44Class::Bits_Differ(back, moved));
     DX8Wrapper::Set_World_Identity();
     DX8Wrapper::Apply_Pending_State();
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTransform", {D3DTS_WORLD}), 3u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTransform", {D3DTS_WORLD}), 3u);
     // The projection goes to the device at once and reads back.
     DX8Wrapper::Set_Projection_Transform(moved);
     DX8Wrapper::Get_Projection_Transform(back);
@@ -130,10 +130,10 @@ TEST_F(DX8PendingStateTest, DrawOrQueueSendsKindsOneAndThreeToTheSorterAndDrawsT
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << " sorter " << c.with_sorter);
         DX8Wrapper::Set_Triangle_Sorter(c.with_sorter ? &sorter : nullptr);
         sorter.Ranges.clear();
-        d3d8sim::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
+        d3d8core::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
         // The second triangle of the buffers: indices 3 to 5 over vertices 1 to 3.
         DX8Wrapper::Draw_Or_Queue_Triangles(c.kind, 3, 1, 1, 3);
-        const std::vector<d3d8sim::DrawRecord> draws = Draws();
+        const std::vector<d3d8core::DrawRecord> draws = Draws();
         if (c.queued) {
             EXPECT_EQ(sorter.Ranges, (std::vector<std::array<int, 4>>{{3, 1, 1, 3}}));
             EXPECT_TRUE(draws.empty());
@@ -161,12 +161,12 @@ TEST_F(DX8PendingStateTest, SameTextureTwiceBindsOnceAtTheNextDraw) {
     EXPECT_EQ(texture->Num_Refs(), 2);
     DX8Wrapper::Set_Texture(0, texture);
     EXPECT_EQ(texture->Num_Refs(), 2);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTexture"), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTexture"), 0u);
     Bind_Device_Buffers(4, 0);
     DX8Wrapper::Draw_Triangles(0, 2, 0, 4);
     DX8Wrapper::Set_Texture(0, texture);
     DX8Wrapper::Draw_Triangles(0, 2, 0, 4);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTexture", {0}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTexture", {0}), 1u);
     EXPECT_EQ(Device_State().textures[0], d3d);
     DX8Wrapper::Set_Texture(0, nullptr);
     EXPECT_EQ(texture->Num_Refs(), 1);
@@ -196,7 +196,7 @@ TEST_F(DX8PendingStateTest, ShortVertexCountTakesTheBoundRange) {
     ASSERT_EQ(Draws().size(), 1u);
     EXPECT_EQ(Draws()[0].min_index, 0u);
     EXPECT_EQ(Draws()[0].num_vertices, 90u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetIndices", {0, 10}), 0u); // a buffer, not null
+    EXPECT_EQ(d3d8core::Count_Calls("SetIndices", {0, 10}), 0u); // a buffer, not null
     EXPECT_EQ(Device_State().base_vertex_index, 10u);
 }
 
@@ -216,9 +216,9 @@ TEST_F(DX8PendingStateTest, ClearFlagsAndColour) {
     DX8Wrapper::Clear(true, true, Float3Class(1.0f, 0.5f, 0.0f), 1.0f, 0);
     const DWORD flags =
         D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER | (stencil ? DWORD(D3DCLEAR_STENCIL) : 0);
-    EXPECT_EQ(d3d8sim::Count_Calls("Clear", {0, 0, flags, 0x00FF7F00}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("Clear", {0, 0, flags, 0x00FF7F00}), 1u);
     DX8Wrapper::Clear(false, false, Float3Class(0, 0, 0));
-    EXPECT_EQ(d3d8sim::Count_Calls("Clear"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("Clear"), 1u);
 
     // A target without depth: colour alone is cleared.
     IDirect3DSurface8* target = nullptr;
@@ -227,7 +227,7 @@ TEST_F(DX8PendingStateTest, ClearFlagsAndColour) {
               D3D_OK);
     DX8Wrapper::Set_Render_Target(target, false);
     DX8Wrapper::Clear(true, true, Float3Class(0, 0, 1.0f));
-    EXPECT_EQ(d3d8sim::Count_Calls("Clear", {0, 0, D3DCLEAR_TARGET, 0xFF}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("Clear", {0, 0, D3DCLEAR_TARGET, 0xFF}), 1u);
     DX8Wrapper::Set_Render_Target(nullptr);
     target->Release();
 }
@@ -241,7 +241,7 @@ TEST_F(DX8PendingStateTest, LightingEnvironmentAndSnapshots) {
     environment.Ambient = Float3Class(1.0f, 0.5f, 0.0f);
     DX8Wrapper::Set_Lighting(&environment, true);
     DX8Wrapper::Apply_Pending_State();
-    const d3d8sim::DeviceState& state = Device_State();
+    const d3d8core::DeviceState& state = Device_State();
     EXPECT_EQ(state.render_states[D3DRS_AMBIENT], 0x00FF7F00u);
     EXPECT_TRUE(state.light_enabled.at(0));
     EXPECT_TRUE(state.light_enabled.at(1));
@@ -257,10 +257,10 @@ TEST_F(DX8PendingStateTest, LightingEnvironmentAndSnapshots) {
     EXPECT_TRUE(Device_State().light_enabled.at(1));
 
     // Enabled lights are sent again whenever marked, changed or not.
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     DX8Wrapper::Set_Lighting(&environment, true);
     DX8Wrapper::Apply_Pending_State();
-    EXPECT_EQ(d3d8sim::Count_Calls("SetLight", {1}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetLight", {1}), 1u);
 }
 
 TEST_F(DX8PendingStateTest, SnapshotCopyHoldsReferencesAndCopiesLightsToTheFirstOff) {
@@ -313,18 +313,18 @@ TEST_F(DX8PendingStateTest, VertexMaterialAppliesOnceAfterAChangeAndNoneSendsThe
     EXPECT_EQ(Device_State().render_states[D3DRS_LIGHTING], DWORD(TRUE));
     EXPECT_EQ(Device_State().stage_states[1][D3DTSS_TEXCOORDINDEX], 0u);
 
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     DX8Wrapper::Set_Material(nullptr);
     EXPECT_EQ(material->Num_Refs(), 1);
     DX8Wrapper::Apply_Pending_State();
-    const d3d8sim::DeviceState& state = Device_State();
+    const d3d8core::DeviceState& state = Device_State();
     EXPECT_EQ(state.render_states[D3DRS_LIGHTING], DWORD(FALSE));
     EXPECT_EQ(state.render_states[D3DRS_DIFFUSEMATERIALSOURCE], DWORD(D3DMCS_MATERIAL));
     EXPECT_EQ(state.stage_states[1][D3DTSS_TEXCOORDINDEX], 1u);
     EXPECT_EQ(state.stage_states[3][D3DTSS_TEXTURETRANSFORMFLAGS], DWORD(D3DTTFF_DISABLE));
     EXPECT_EQ(state.material.Diffuse.r, 1.0f);
     EXPECT_EQ(state.material.Power, 1.0f);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetMaterial"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetMaterial"), 1u);
     material->Release_Ref();
 }
 
@@ -332,7 +332,7 @@ TEST_F(DX8PendingStateTest, ResetAllDeviceStatesSendsTheBaseList) {
     DX8Wrapper::Set_DX8_Render_State(D3DRS_LIGHTING, TRUE);
     DX8Wrapper::Set_DX8_Texture_Stage_State(1, D3DTSS_TEXCOORDINDEX, 5);
     DX8Wrapper::Reset_All_Device_States();
-    const d3d8sim::DeviceState& state = Device_State();
+    const d3d8core::DeviceState& state = Device_State();
     EXPECT_EQ(state.render_states[D3DRS_LIGHTING], DWORD(FALSE));
     EXPECT_EQ(state.render_states[D3DRS_ZENABLE], DWORD(D3DZB_TRUE));
     EXPECT_EQ(state.render_states[D3DRS_STENCILMASK], 0xFFFFFFFFu);
@@ -368,7 +368,7 @@ TEST_F(DX8PendingStateTest, TextureChangesCountWhereAStageReallyChanges) {
     auto* second = new TextureClass(d3d[1]);
     d3d[0]->Release();
     d3d[1]->Release();
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     DX8Wrapper::Begin_Statistics_Frame();
     first->Apply(0);
     first->Apply(0); // the stage holds it already
@@ -378,7 +378,7 @@ TEST_F(DX8PendingStateTest, TextureChangesCountWhereAStageReallyChanges) {
     TextureClass::Clear_Stage_Texture(1); // nothing bound any more
     DX8Wrapper::End_Statistics_Frame();
     EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Textures(), 4);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTexture"), 4u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTexture"), 4u);
     DX8Wrapper::Clear_Stage_Textures();
     first->Release_Ref();
     second->Release_Ref();

@@ -3,7 +3,7 @@
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
 #include "gdi/gdi.h"
-#include "win32/desktop_gamma.h"
+#include "win32/display/desktop_gamma.h"
 
 #include <algorithm>
 
@@ -81,43 +81,43 @@ TEST_F(DX8ResourcesTest, DepthTexturesComeWithOneReference) {
 TEST_F(DX8ResourcesTest, OutOfVideoMemoryRetriesOnceAndNotAvailableNever) {
     Start_Card("shader_cards.adapters", "Simulated Full Card");
     Take_Hooks();
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, 2, D3DERR_OUTOFVIDEOMEMORY);
+    d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, 2, D3DERR_OUTOFVIDEOMEMORY);
     EXPECT_EQ(DX8Wrapper::Create_Texture(64, 64, TF_A8R8G8B8, 1, D3DPOOL_MANAGED, false), nullptr);
     EXPECT_EQ(Idle_Releases(), 1u);
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, 1, D3DERR_OUTOFVIDEOMEMORY);
+    d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, 1, D3DERR_OUTOFVIDEOMEMORY);
     IDirect3DTexture8* second =
         DX8Wrapper::Create_Depth_Texture(64, 64, DF_D24S8, 1, D3DPOOL_DEFAULT);
     EXPECT_NE(second, nullptr);
     EXPECT_EQ(Idle_Releases(), 1u);
     second->Release();
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, 1, D3DERR_NOTAVAILABLE);
+    d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, 1, D3DERR_NOTAVAILABLE);
     EXPECT_EQ(DX8Wrapper::Create_Texture(64, 64, TF_A8R8G8B8, 1, D3DPOOL_MANAGED, false), nullptr);
     EXPECT_EQ(Idle_Releases(), 0u);
 }
 
 TEST_F(DX8ResourcesTest, RenderTargetSwitching) {
     Start_Card("shader_cards.adapters", "Simulated Full Card");
-    const int live = d3d8sim::Live_Objects();
+    const int live = d3d8core::Live_Objects();
     DX8Wrapper::Set_Render_Target(nullptr);
-    EXPECT_EQ(d3d8sim::Calls().size(), 0u);
+    EXPECT_EQ(d3d8core::Calls().size(), 0u);
 
     TextureClass* texture = DX8Wrapper::Create_Render_Target(64, 64, TF_A8R8G8B8);
     ASSERT_NE(texture, nullptr);
     IDirect3DSurface8* level = texture->Get_D3D_Surface_Level(0);
     DX8Wrapper::Set_Render_Target(level, true);
     DX8Wrapper::Set_Render_Target(level, true);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderTarget"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderTarget"), 1u);
     EXPECT_TRUE(DX8Wrapper::Is_Render_To_Texture());
     EXPECT_EQ(Device_State().render_target, level);
     EXPECT_FALSE(DX8Wrapper::Has_Own_Depth());
     level->Release();
 
     DX8Wrapper::Set_Render_Target(nullptr);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderTarget"), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderTarget"), 2u);
     EXPECT_FALSE(DX8Wrapper::Is_Render_To_Texture());
     texture->Release_Ref();
     // The saved default surfaces were given back.
-    EXPECT_EQ(d3d8sim::Live_Objects(), live);
+    EXPECT_EQ(d3d8core::Live_Objects(), live);
 
     TextureClass* colour = nullptr;
     DepthTextureClass* depth = nullptr;
@@ -132,7 +132,7 @@ TEST_F(DX8ResourcesTest, RenderTargetSwitching) {
     DX8Wrapper::Set_Render_Target(nullptr);
     colour->Release_Ref();
     depth->Release_Ref();
-    EXPECT_EQ(d3d8sim::Live_Objects(), live);
+    EXPECT_EQ(d3d8core::Live_Objects(), live);
 
     IDirect3DSwapChain8* chain = DX8Wrapper::Create_Swap_Chain(Test_Window());
     ASSERT_NE(chain, nullptr);
@@ -141,7 +141,7 @@ TEST_F(DX8ResourcesTest, RenderTargetSwitching) {
     EXPECT_FALSE(DX8Wrapper::Has_Own_Depth());
     DX8Wrapper::Set_Render_Target(nullptr);
     chain->Release();
-    EXPECT_EQ(d3d8sim::Live_Objects(), live);
+    EXPECT_EQ(d3d8core::Live_Objects(), live);
 }
 
 TEST_F(DX8ResourcesTest, FrontBufferCopyAndMemoryQueries) {

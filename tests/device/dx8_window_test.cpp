@@ -4,7 +4,7 @@
 
 #include "device_test_adapters.h"
 
-#include "win32/native_window.h"
+#include "win32/display/native_window.h"
 
 #include <vector>
 

@@ -173,10 +173,10 @@ protected:
 
     // The state calls that applying the word made.
     static std::multiset<Call> Apply(ShaderBitsClass word) {
-        d3d8sim::Clear_Calls();
+        d3d8core::Clear_Calls();
         word.Apply_To_Device();
         std::multiset<Call> calls;
-        for (const d3d8sim::CallRecord& call : d3d8sim::Calls()) {
+        for (const d3d8core::CallRecord& call : d3d8core::Calls()) {
             const auto arg = [&](size_t i) { return i < call.args.size() ? call.args[i] : 0; };
             calls.insert({call.method, arg(0), arg(1), arg(2)});
         }

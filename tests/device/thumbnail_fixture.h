@@ -7,7 +7,7 @@
 #include "foundation/files/win32_file.h"
 #include "foundation/mix/mix_file_writer.h"
 #include "support/temp_dir.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

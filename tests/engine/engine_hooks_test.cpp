@@ -14,7 +14,7 @@
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/lighting_material.h"
 #include "support/render_hooks.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

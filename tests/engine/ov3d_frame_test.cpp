@@ -20,7 +20,7 @@ Log Events;
 // The latest clear the device was asked for since the last look: its flags and colour.
 std::string Take_Clear() {
     std::string seen = "no clear";
-    for (const d3d8sim::CallRecord& call : d3d8sim::Calls()) {
+    for (const d3d8core::CallRecord& call : d3d8core::Calls()) {
         if (call.method == "Clear") {
             char text[64];
             std::snprintf(text, sizeof text, "clear %llu %06llx", (unsigned long long)call.args[2],
@@ -28,7 +28,7 @@ std::string Take_Clear() {
             seen = text;
         }
     }
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     return seen;
 }
 
@@ -60,11 +60,11 @@ class OV3DFrameTest : public SceneTest {
 protected:
     void SetUp() override {
         Start(false);
-        d3d8sim::Set_Recording(true);
+        d3d8core::Set_Recording(true);
         Events.clear();
     }
     void TearDown() override {
-        d3d8sim::Set_Recording(false);
+        d3d8core::Set_Recording(false);
         for (NamedSceneClass* scene : Scenes) {
             scene->Release_Ref();
         }
@@ -111,13 +111,13 @@ TEST_F(OV3DFrameTest, RenderNodesDrawEachNodeInTurnWithItsClears) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Events.clear();
-        d3d8sim::Clear_Calls();
+        d3d8core::Clear_Calls();
         EXPECT_EQ(OV3D::Render_Nodes(c.nodes.data(), int(c.nodes.size())), OV3D::RESULT_OK);
         EXPECT_EQ(Events, c.expected);
     }
     // One node on its own is drawn the same way.
     Events.clear();
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     EXPECT_EQ(OV3D::Render_Node(node(b, true, false, 1)), OV3D::RESULT_OK);
     EXPECT_EQ(Events, Log{"B: clear 1 ff0000"});
 }

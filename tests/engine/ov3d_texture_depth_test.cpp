@@ -26,8 +26,8 @@ HWND Test_Window() {
 class OV3DTextureDepthTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        d3d8sim::Reset_Stand_In();
-        d3d8sim::Set_Pixels_Off(true);
+        d3d8core::Reset_Stand_In();
+        d3d8core::Set_Pixels_Off(true);
         test_support::Install_Render_Hooks();
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
         // A stored device is found by its name.
@@ -44,8 +44,8 @@ protected:
     void TearDown() override {
         OV3D::Shutdown();
         DX8Wrapper::Set_Texture_Bit_Depth(16);
-        d3d8sim::Set_Pixels_Off(false);
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Set_Pixels_Off(false);
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
 };

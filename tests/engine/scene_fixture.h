@@ -138,9 +138,9 @@ protected:
         if (need_pixels) {
             REQUIRE_PIXELS();
         }
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         // Without pixels the device only validates and records, which is quicker.
-        d3d8sim::Set_Pixels_Off(!need_pixels);
+        d3d8core::Set_Pixels_Off(!need_pixels);
         test_support::Install_Render_Hooks();
         // The engine starts whole: nothing for OV3D::Init to report.
         EXPECT_EQ(Missing_Library_Entries(), "");
@@ -178,8 +178,8 @@ protected:
         }
         OV3D::Set_Collision_Box_Display_Mask(0);
         OV3D::Set_Sync_Time(0);
-        d3d8sim::Set_Pixels_Off(false);
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Set_Pixels_Off(false);
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
 
@@ -229,7 +229,7 @@ protected:
 
     // The presented pixel (RGB) at a view position.
     static uint32_t Pixel(int x, int y) {
-        const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+        const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
         if (screen == nullptr || screen->width < UINT(VIEW_WIDTH) ||
             screen->height < UINT(VIEW_HEIGHT)) {
             ADD_FAILURE() << "no screen";

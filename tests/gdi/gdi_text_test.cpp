@@ -3,7 +3,7 @@
 // the bitmap.
 
 #include "gdi/gdi.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include "math/quaternion/quat.h"
 #include "math_test_helpers.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <gtest/gtest.h>
 

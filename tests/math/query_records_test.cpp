@@ -5,7 +5,7 @@
 #include "math/queries/query_records.h"
 #include "math/shapes/axis_normals.h"
 #include "math_test_helpers.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <gtest/gtest.h>
 

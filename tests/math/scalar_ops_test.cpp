@@ -3,7 +3,7 @@
 #include "bytes/byte_order.h"
 #include "math/mathlib/math_lib.h"
 #include "math/vector/float3.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "math/mathlib/math_lib.h"
 #include "math/random/lcg_random.h"
 #include "math/random/twiddler_pick.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

@@ -170,18 +170,18 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(Start_Software_Card_Device(reinterpret_cast<HWND>(&Window), 800, 600));
         DX8Wrapper::Invalidate_State_Caches();
-        d3d8sim::Set_Recording(true);
-        d3d8sim::Clear_Calls();
+        d3d8core::Set_Recording(true);
+        d3d8core::Clear_Calls();
     }
     void TearDown() override {
-        d3d8sim::Set_Recording(false);
+        d3d8core::Set_Recording(false);
         DX8Wrapper::Shutdown();
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
     static std::vector<std::string> Calls_Made() {
         std::vector<std::string> out;
-        for (const d3d8sim::CallRecord& c : d3d8sim::Calls()) {
+        for (const d3d8core::CallRecord& c : d3d8core::Calls()) {
             std::string line = c.method;
             // The record goes by pointer, which says nothing; its contents are not recorded.
             if (c.method == "SetMaterial") {
@@ -211,7 +211,7 @@ TEST_F(LightingMaterialApply, FreshMaterialSendsExactlyItsStates) {
     }
     EXPECT_EQ(Calls_Made(), expected);
     // Applied again: only the record goes out.
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     material.Apply();
     EXPECT_EQ(Calls_Made(), std::vector<std::string>{"SetMaterial"});
 }
@@ -225,27 +225,27 @@ TEST_F(LightingMaterialApply, FieldsAndMappersDecideTheStates) {
     material.Set_Mapper(1, scale);
     scale->Release_Ref();
     material.Apply();
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_LIGHTING, 1}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_DIFFUSEMATERIALSOURCE, 1}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTransform", {D3DTS_TEXTURE0 + 1}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXCOORDINDEX, 0}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXTURETRANSFORMFLAGS, 2}),
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_LIGHTING, 1}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_DIFFUSEMATERIALSOURCE, 1}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTransform", {D3DTS_TEXTURE0 + 1}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXCOORDINDEX, 0}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXTURETRANSFORMFLAGS, 2}),
               1u);
     Mat44Class sent;
     DX8Wrapper::Get_Transform(static_cast<D3DTRANSFORMSTATETYPE>(D3DTS_TEXTURE0 + 1), sent);
     EXPECT_EQ(sent[0].x, 2.0f);
     EXPECT_EQ(sent[1].y, 3.0f);
 
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     LightingMaterialClass::Apply_Null();
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_LIGHTING, 0}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetMaterial"), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_DIFFUSEMATERIALSOURCE, 0}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_AMBIENTMATERIALSOURCE}), 0u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXCOORDINDEX, 1}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXTURETRANSFORMFLAGS, 0}),
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_LIGHTING, 0}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetMaterial"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_DIFFUSEMATERIALSOURCE, 0}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_AMBIENTMATERIALSOURCE}), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXCOORDINDEX, 1}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState", {1, D3DTSS_TEXTURETRANSFORMFLAGS, 0}),
               1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState", {0}), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState", {0}), 0u);
 }
 
 } // namespace

@@ -62,7 +62,7 @@ protected:
             }
             DX8Wrapper::Shutdown();
         }
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
 
@@ -115,7 +115,7 @@ protected:
 
     // The presented pixel (RGB) at view position x, y.
     static D3DCOLOR Pixel(UINT x, UINT y) {
-        const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+        const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
         if (screen == nullptr || screen->width < VIEW_WIDTH || screen->height < VIEW_HEIGHT) {
             ADD_FAILURE() << "no screen";
             return 0;

@@ -12,7 +12,7 @@
 
 // False when the device could not be selected.
 inline bool Start_Software_Card_Device(HWND window, int width, int height) {
-    d3d8sim::Reset_Stand_In();
+    d3d8core::Reset_Stand_In();
     Install_Mesh_Hooks();
     D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
     adapter.modes = {D3DDISPLAYMODE{UINT(width), UINT(height), 60, D3DFMT_X8R8G8B8}};

@@ -2,7 +2,7 @@
 
 #include "mfc_test_support.h"
 
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

@@ -11,7 +11,7 @@
 #include "mfc/qt_access.h"
 #include "support/pixel_requirement.h"
 #include "support/x_server.h"
-#include "win32/native_window.h"
+#include "win32/display/native_window.h"
 
 #include <QThread>
 #include <QWidget>

@@ -57,7 +57,7 @@ protected:
         mfc::Start_Qt();
         reader = XOpenDisplay(display_name.c_str());
         ASSERT_NE(reader, nullptr);
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Set_Adapters({D3D8_Builtin_Adapter()});
         ASSERT_TRUE(dialog.Create(&SMALL_WINDOW));
         Show();
@@ -70,7 +70,7 @@ protected:
         if (reader) {
             XCloseDisplay(reader);
         }
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
 

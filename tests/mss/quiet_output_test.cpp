@@ -13,7 +13,7 @@
 #include "mss/mss.h"
 #include "tests/support/child_process.h"
 #include "tests/support/temp_dir.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 #include "foundation/processor/processor_tables.h"
 #include "foundation/processor/windows_versions.h"
 
-#include "win32/cpuid.h"
+#include "win32/system/cpuid.h"
 
 #include <gtest/gtest.h>
 

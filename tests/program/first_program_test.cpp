@@ -16,7 +16,7 @@
 #include "support/pixel_requirement.h"
 #include "tests/device/targa_file_builder.h"
 #include "tests/meshes/renderer/renderer_models.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +79,7 @@ uint32_t Screen_Pixel(const Float3Class& world, const CameraObjClass& camera) {
     camera.Project(device, world);
     const int x = int((device.x + 1.0f) * 0.5f * WIDTH);
     const int y = int((1.0f - device.y) * 0.5f * HEIGHT);
-    const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+    const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
     if (screen == nullptr || screen->width < UINT(WIDTH) || screen->height < UINT(HEIGHT)) {
         ADD_FAILURE() << "no screen";
         return 0;
@@ -92,7 +92,7 @@ protected:
     void SetUp() override {
         REQUIRE_PIXELS();
         // The machine this program runs on: one software card with one mode.
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8AdapterDescription adapter = D3D8_Software_Device_Description();
         adapter.modes = {D3DDISPLAYMODE{UINT(WIDTH), UINT(HEIGHT), 60, D3DFMT_X8R8G8B8}};
         adapter.desktop = adapter.modes[0];
@@ -106,7 +106,7 @@ protected:
         win32::Set_Debug_Output_Sink(previous_sink_);
         std::remove("crate.tga");
         std::remove("crate.ovm");
-        d3d8sim::Reset_Stand_In();
+        d3d8core::Reset_Stand_In();
         D3D8_Reload_Adapters();
     }
 
@@ -162,7 +162,7 @@ TEST_F(FirstProgramTest, StartsLoadsATexturedModelDrawsItAndShutsDown) {
     // ---- Nothing is left behind ----
     EXPECT_EQ(OV3DAssetManager::Get_Instance(), nullptr);
     EXPECT_FALSE(DX8Wrapper::Is_Initialized());
-    EXPECT_EQ(d3d8sim::Live_Objects(), 0);
+    EXPECT_EQ(d3d8core::Live_Objects(), 0);
     EXPECT_EQ(debug_output_.find("OV3D::Init"), std::string::npos) << debug_output_;
 }
 

@@ -3,7 +3,7 @@
 #include "engine/objects/camera.h"
 #include "engine/scene/render_context.h"
 #include "shaderlib/lights/shd_light_set.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <array>
 #include <cstring>
@@ -61,7 +61,7 @@ protected:
         light.Diffuse = diffuse;
         return light;
     }
-    static unsigned Constants_Sent() { return d3d8sim::Count_Calls("SetVertexShaderConstant"); }
+    static unsigned Constants_Sent() { return d3d8core::Count_Calls("SetVertexShaderConstant"); }
 
     // A set holding `count` lights: light i points along axis i with colour (i + 1) / 10.
     static ShdLightSetClass Set_With_Lights(int count) {
@@ -103,7 +103,7 @@ TEST_F(LightConstantsTest, TwoLightsOfTheSetFillTheirRegistersAndZeroTheOthers) 
 TEST_F(LightConstantsTest, ARegisterIsSentOnlyWhenItsValuesChange) {
     ShdLightSetClass set = Set_With_Lights(4);
     context_->Light_Set = &set;
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Clear_Call_Counts();
     ShdLibraryClass::Set_Light_Constants(*context_, AMBIENT_SCALE, DIFFUSE, SPECULAR);
     const unsigned first = Constants_Sent();
     EXPECT_EQ(first, 11u); // 16-23, 24, 25, 26: none held these values before
@@ -115,7 +115,7 @@ TEST_F(LightConstantsTest, ARegisterIsSentOnlyWhenItsValuesChange) {
     ShdLibraryClass::Set_Light_Constants(*context_, AMBIENT_SCALE, DIFFUSE, SPECULAR);
     DX8Wrapper::End_Statistics_Frame();
     EXPECT_EQ(Constants_Sent(), first + 1);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetVertexShaderConstant", {22}), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetVertexShaderConstant", {22}), 2u);
     EXPECT_EQ(DX8Wrapper::Get_Last_Frame_DX8_Calls(), 1);
 
     ShdLibraryClass::Set_Light_Constants_Default(*context_, AMBIENT_SCALE, DIFFUSE);
@@ -142,7 +142,7 @@ TEST_F(LightConstantsTest, ASetWithoutLightsUsesTheEnabledFixedFunctionLights) {
 TEST_F(LightConstantsTest, NoLightSetWritesOnlyTheMaterialRegisters) {
     ShdLibraryClass::Set_Light_Constants(*context_, AMBIENT_SCALE, DIFFUSE, SPECULAR);
     for (int index = 16; index < 24; ++index) {
-        EXPECT_EQ(d3d8sim::Count_Calls("SetVertexShaderConstant", {DWORD(index)}), 0u) << index;
+        EXPECT_EQ(d3d8core::Count_Calls("SetVertexShaderConstant", {DWORD(index)}), 0u) << index;
     }
     Expect_Register(24, {0.5f, 1, 2, 1});
     Expect_Register(25, {1, 0.5f, 0, 1});
@@ -153,10 +153,10 @@ TEST_F(LightConstantsTest, FixedLightsGoToTheDeviceWithWhiteSpecularOnLightZero)
     Enable_Two_Pending_Lights(light, light);
     ShdLibraryClass::Apply_Fixed_Lights();
 
-    EXPECT_EQ(d3d8sim::Count_Calls("SetLight"), 2u);
-    EXPECT_EQ(d3d8sim::Count_Calls("LightEnable", {0, TRUE}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("LightEnable", {1, TRUE}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("LightEnable", {2}), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetLight"), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("LightEnable", {0, TRUE}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("LightEnable", {1, TRUE}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("LightEnable", {2}), 0u);
     const D3DLIGHT8& zero = Device_State().lights.at(0);
     EXPECT_EQ(zero.Specular.r, 1.0f);
     EXPECT_EQ(zero.Specular.b, 1.0f);

@@ -1,8 +1,8 @@
 #include "../device/device_card_fixture.h"
 
 #include "shaderlib/handles/shader_handles.h"
-#include "shaderlib/shader_lib.h"
-#include "win32/debug.h"
+#include "shaderlib/shd_library.h"
+#include "win32/debug/debug.h"
 
 #include <string>
 
@@ -50,7 +50,7 @@ TEST_F(ShaderHandleTest, VertexShaderIsMadeForHardwareWhenTheCardRunsIt) {
     EXPECT_NE(made, 0u);
     EXPECT_EQ(handle.Peek_Handle(), made);
     EXPECT_TRUE(ShdLibraryClass::Uses_Hardware_Vertex_Shaders());
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexShader"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexShader"), 1u);
     EXPECT_EQ(Device_State().vertex_shaders.at(made).usage, 0u);
 }
 
@@ -60,7 +60,7 @@ TEST_F(ShaderHandleTest, HardwareRefusalFallsBackToSoftwareAndClearsTheFlag) {
     const DWORD made = handle.Create_From_Text(VERTEX_TEXT, DECLARATION);
     ASSERT_NE(made, 0u);
     EXPECT_FALSE(ShdLibraryClass::Uses_Hardware_Vertex_Shaders());
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexShader"), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexShader"), 2u);
     EXPECT_EQ(Device_State().vertex_shaders.at(made).usage, D3DUSAGE_SOFTWAREPROCESSING);
 }
 
@@ -72,8 +72,8 @@ TEST_F(ShaderHandleTest, AssemblyErrorsMakeNoShaderAndLeaveTheFlag) {
     EXPECT_EQ(pixel.Create_From_Text("ps.1.1\nmov r0, r7\n"), 0u);
     EXPECT_EQ(vertex.Create_From_Text(nullptr, DECLARATION), 0u);
     EXPECT_TRUE(ShdLibraryClass::Uses_Hardware_Vertex_Shaders());
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexShader"), 0u);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreatePixelShader"), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexShader"), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreatePixelShader"), 0u);
     EXPECT_NE(debug_output_.find("line 2"), std::string::npos) << debug_output_;
 }
 
@@ -88,15 +88,16 @@ TEST_F(ShaderHandleTest, ReleaseRestoresFixedFunctionAndDeletesTheShader) {
         pixel_made = pixel.Create_From_Text(PIXEL_TEXT);
         ASSERT_NE(vertex_made, 0u);
         ASSERT_NE(pixel_made, 0u);
-        d3d8sim::Clear_Calls();
+        d3d8core::Clear_Calls();
     }
-    EXPECT_EQ(d3d8sim::Call_Sequence(),
+    EXPECT_EQ(d3d8core::Call_Sequence(),
               (std::vector<std::string>{"SetPixelShader", "DeletePixelShader", "SetVertexShader",
                                         "DeleteVertexShader"}));
-    EXPECT_EQ(d3d8sim::Count_Calls("SetVertexShader", {VertexShaderHandleClass::RELEASED_FVF}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("DeleteVertexShader", {vertex_made}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetPixelShader", {0}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("DeletePixelShader", {pixel_made}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetVertexShader", {VertexShaderHandleClass::RELEASED_FVF}),
+              1u);
+    EXPECT_EQ(d3d8core::Count_Calls("DeleteVertexShader", {vertex_made}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetPixelShader", {0}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("DeletePixelShader", {pixel_made}), 1u);
     EXPECT_EQ(Device_State().vertex_shaders.count(vertex_made), 0u);
 }
 

@@ -2,8 +2,8 @@
 
 #include "d3dx8/d3dx8_assemble.h"
 #include "shaderlib/handles/shader_handles.h"
-#include "shaderlib/shader_lib.h"
-#include "win32/debug.h"
+#include "shaderlib/shd_library.h"
+#include "win32/debug/debug.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -145,8 +145,8 @@ TEST_F(ShaderFromFileTest, HandlesAreMadeFromPreprocessedFiles) {
     EXPECT_NE(vertex.Create_From_File("lit.vsh", DECLARATION), 0u);
     EXPECT_NE(pixel.Create_From_File("copy.psh"), 0u);
     EXPECT_EQ(vertex.Create_From_File("missing.vsh", DECLARATION), 0u);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexShader"), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreatePixelShader"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexShader"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreatePixelShader"), 1u);
 }
 
 } // namespace

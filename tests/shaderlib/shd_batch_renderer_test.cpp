@@ -13,8 +13,8 @@
 #include "shaderlib/renderer/shd_batch_renderer.h"
 #include "shaderlib/renderer/shd_class_renderer.h"
 #include "shaderlib/renderer/shd_mesh_record.h"
-#include "shaderlib/shader_lib.h"
-#include "win32/debug.h"
+#include "shaderlib/shd_library.h"
+#include "win32/debug/debug.h"
 
 #include <cstring>
 #include <string>
@@ -65,7 +65,7 @@ protected:
         meshes_.push_back(mesh);
         return mesh;
     }
-    static unsigned Draws() { return d3d8sim::Count_Calls("DrawIndexedPrimitive"); }
+    static unsigned Draws() { return d3d8core::Count_Calls("DrawIndexedPrimitive"); }
 
     CameraObjClass* camera_ = nullptr;
     RenderContextClass* context_ = nullptr;
@@ -80,7 +80,7 @@ TEST_F(ShdBatchRendererTest, DrawsByClassThenPassThenQueueOrderApplyingEachPassO
     Mesh("C", bump)->Render(*context_);
     Mesh("A", simple)->Render(*context_);
     Mesh("B", simple)->Render(*context_);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     const TestShaderClass::Log expected = {
         "apply 1.0",   "check 1.0 A", "mesh 1.0",    "check 1.0 B", "mesh 1.0",    "apply 1.1",
@@ -96,10 +96,10 @@ TEST_F(ShdBatchRendererTest, DrawsByClassThenPassThenQueueOrderApplyingEachPassO
 }
 
 TEST_F(ShdBatchRendererTest, AnEmptyFlushResetsTheDeviceStatesBeforeAndAfter) {
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     // The caches are invalidated before each reset, so both resets reach the device.
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_ZENABLE}), 2u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_ZENABLE}), 2u);
     EXPECT_EQ(Draws(), 0u);
 }
 
@@ -135,7 +135,7 @@ TEST_F(ShdBatchRendererTest, AMeshQueuedTwiceDrawsOnceWithTheLaterContextAndLigh
         seen.emplace_back(&context,
                           context.Light_Set != nullptr ? ShdLightSetClass::Of(context)->Count : -1);
     };
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     const std::vector<std::pair<const RenderContextClass*, int>> expected = {{&later_context, 3},
                                                                              {&later_context, 3}};
@@ -150,7 +150,7 @@ TEST_F(ShdBatchRendererTest, APassTheShaderDeclinesIsNotDrawn) {
     TestShaderClass* shader = Shader(3, 2);
     shader->Skip_Pass = 0;
     Mesh("Skipped", shader)->Render(*context_);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     const TestShaderClass::Log expected = {"apply 3.0", "check 3.0 Skipped", "apply 3.1",
                                            "check 3.1 Skipped", "mesh 3.1"};
@@ -167,7 +167,7 @@ TEST_F(ShdBatchRendererTest, MoreThanFourPassesQueueTheFirstFour) {
     for (int pass = 0; pass < ShdClassRendererClass::MAX_PASSES; ++pass) {
         EXPECT_EQ(renderer->Get_Queued_Count(pass), 1) << pass;
     }
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     EXPECT_EQ(Draws(), 4u);
 }
@@ -185,7 +185,7 @@ TEST_F(ShdBatchRendererTest, BuffersAreWrittenOnceInTheShadersFormatAndReusedEve
         std::memset(out, 0x5A, size_t(count) * size_t(stream == 0 ? 36 : 12));
     };
     ShdMeshClass* mesh = Mesh("Buffers", shader);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     for (int frame = 0; frame < 3; ++frame) {
         mesh->Render(*context_);
         ShdLibraryClass::Flush();
@@ -194,9 +194,9 @@ TEST_F(ShdBatchRendererTest, BuffersAreWrittenOnceInTheShadersFormatAndReusedEve
     EXPECT_EQ(writes, expected_writes);
     EXPECT_EQ(positions, mesh->Peek_Part(0)->Get_Vertices());
     const DWORD software = Buffer_Usage(BUFFER_USAGE_SOFTWARE);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexBuffer", {4 * 36, software}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexBuffer", {4 * 12, software}), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateIndexBuffer", {6 * 2, software}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexBuffer", {4 * 36, software}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexBuffer", {4 * 12, software}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateIndexBuffer", {6 * 2, software}), 1u);
     EXPECT_EQ(Draws(), 3u);
 
     const ShdMeshRecordClass* record = mesh->Peek_Record(0);
@@ -217,7 +217,7 @@ TEST_F(ShdBatchRendererTest, AShaderNeedingMoreStreamsThanTheDeviceBindsIsRefuse
         win32::Set_Debug_Output_Sink([&output](const std::string& text) { output += text; });
     ShdMeshClass* mesh = Mesh("Three", shader);
     mesh->Render(*context_);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     win32::Set_Debug_Output_Sink(previous);
     EXPECT_EQ(output, "Shader mesh Three: its shader needs 3 vertex streams, the device binds 2; "
@@ -269,7 +269,7 @@ TEST_F(ShdBatchRendererTest, AReleasedMeshIsFreedAndItsQueuedPartsAreNotDrawn) {
     DX8Wrapper::Set_Vertex_Buffer(nullptr);
     DX8Wrapper::Set_Index_Buffer(nullptr, 0);
     EXPECT_EQ(VertexBufferBaseClass::Get_Total_Buffers(), buffers_before);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     log_.clear();
     ShdLibraryClass::Flush();
     EXPECT_EQ(Draws(), 0u);
@@ -283,7 +283,7 @@ TEST_F(ShdBatchRendererTest, PartsWithoutAShaderOrWithAClassOutsideTheSlotsAreNo
     unknown_class->Render(*context_);
     EXPECT_EQ(no_shader->Peek_Record(0), nullptr);
     EXPECT_EQ(unknown_class->Peek_Record(0), nullptr);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     EXPECT_EQ(Draws(), 0u);
     EXPECT_TRUE(log_.empty());
@@ -301,7 +301,7 @@ TEST_F(ShdBatchRendererTest, AClonesPartsDrawWithTheirOwnRecords) {
     EXPECT_NE(clone->Peek_Record(0), nullptr);
     EXPECT_NE(clone->Peek_Record(0), original_record);
     EXPECT_EQ(original->Peek_Record(0), original_record);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     EXPECT_EQ(Draws(), 2u);
 }
@@ -313,7 +313,7 @@ TEST_F(ShdBatchRendererTest, RecordsAreMadeAgainForTheBatchRendererOfANewDevice)
     ShdLibraryClass::Shutdown();
     ShdLibraryClass::Init();
     mesh->Render(*context_);
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdLibraryClass::Flush();
     EXPECT_EQ(Draws(), 1u);
     EXPECT_EQ(mesh->Peek_Record(0)->Peek_Class_Renderer(),

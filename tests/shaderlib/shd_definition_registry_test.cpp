@@ -4,7 +4,7 @@
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/definitions/shd_definition.h"
 #include "shaderlib/definitions/shd_definition_factory.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 
 #define REQUIRE_PIXELS()                                                                           \
     do {                                                                                           \
-        if (!d3d8sim::Pixels_Available()) {                                                        \
+        if (!d3d8core::Pixels_Available()) {                                                       \
             if (std::getenv("CI")) {                                                               \
                 FAIL() << "no OpenGL context under CI: scripts/setup installs Mesa";               \
             }                                                                                      \

@@ -3,7 +3,7 @@
 // the dialog layer describes its own (from what it keeps, without asking the server), and their
 // pixels read back from the X server. For tests and benchmarks that link X11.
 
-#include "win32/native_window.h"
+#include "win32/display/native_window.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,4 +1,4 @@
-#include "win32/cpuid.h"
+#include "win32/system/cpuid.h"
 
 #include <gtest/gtest.h>
 

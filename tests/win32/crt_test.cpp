@@ -1,4 +1,4 @@
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <gtest/gtest.h>
 

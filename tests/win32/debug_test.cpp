@@ -1,4 +1,4 @@
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

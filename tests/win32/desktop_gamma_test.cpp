@@ -1,4 +1,4 @@
-#include "win32/desktop_gamma.h"
+#include "win32/display/desktop_gamma.h"
 
 #include <gtest/gtest.h>
 

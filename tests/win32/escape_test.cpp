@@ -1,4 +1,4 @@
-#include "win32/escape.h"
+#include "win32/debug/escape.h"
 
 #include <gtest/gtest.h>
 

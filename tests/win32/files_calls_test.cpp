@@ -1,6 +1,6 @@
 #include "support/temp_dir.h"
-#include "win32/files.h"
-#include "win32/threads.h"
+#include "win32/files/files.h"
+#include "win32/threads/threads.h"
 
 #include <gtest/gtest.h>
 

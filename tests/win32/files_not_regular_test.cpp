@@ -2,9 +2,9 @@
 // refused at once, as a missing file, by every opener of the file layer, with a debugger line that
 // names them; regular files read whole; a folder is refused without a line.
 #include "support/temp_working_dir.h"
-#include "win32/debug.h"
-#include "win32/files.h"
-#include "win32/regular_file.h"
+#include "win32/debug/debug.h"
+#include "win32/files/files.h"
+#include "win32/files/regular_file.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "support/temp_dir.h"
-#include "win32/path.h"
+#include "win32/files/path.h"
 
 #include <gtest/gtest.h>
 

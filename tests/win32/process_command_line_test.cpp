@@ -1,4 +1,4 @@
-#include "win32/process.h"
+#include "win32/processes/process.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "win32/process.h"
-#include "win32/threads.h"
+#include "win32/processes/process.h"
+#include "win32/threads/threads.h"
 
 #include "support/temp_dir.h"
 

@@ -1,6 +1,6 @@
 // The registry calls: result codes, sizes, enumeration order and the ANSI/wide conversions.
-#include "win32/registry.h"
-#include "win32/registry_store.h"
+#include "win32/registry/registry.h"
+#include "win32/registry/registry_store.h"
 
 #include "support/temp_dir.h"
 

@@ -1,8 +1,8 @@
 // The registry file text: what the reader takes, what it calls damage, and what the writer
 // produces.
-#include "win32/registry.h"
-#include "win32/registry_file.h"
-#include "win32/registry_text.h"
+#include "win32/registry/registry.h"
+#include "win32/registry/registry_file.h"
+#include "win32/registry/registry_text.h"
 
 #include <gtest/gtest.h>
 

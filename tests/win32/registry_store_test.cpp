@@ -1,9 +1,9 @@
 // The registry file on disk: persistence, changes by other processes, damaged files, a writer
 // killed mid-way, and where the file lives.
-#include "win32/debug.h"
-#include "win32/registry.h"
-#include "win32/registry_file.h"
-#include "win32/registry_store.h"
+#include "win32/debug/debug.h"
+#include "win32/registry/registry.h"
+#include "win32/registry/registry_file.h"
+#include "win32/registry/registry_store.h"
 
 #include "support/child_process.h"
 #include "support/temp_dir.h"

@@ -1,5 +1,5 @@
-#include "win32/files.h"
-#include "win32/threads.h"
+#include "win32/files/files.h"
+#include "win32/threads/threads.h"
 
 #include "support/child_process.h"
 

@@ -4,7 +4,7 @@
 #include "d3d8/adapters/description_file.h"
 #include "d3d8/adapters/drm_adapters.h"
 #include "d3d8/adapters/drm_cards.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <algorithm>
 #include <cstdlib>

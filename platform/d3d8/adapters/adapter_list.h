@@ -7,7 +7,7 @@
 //     (simulated cards; see description_file.h for the format);
 //  2. the machine's DRM cards under /sys/class/drm;
 //  3. one built-in "Software Display Adapter".
-// Caps and format tables of sources 2 and 3 are the software device's own (default_caps.h).
+// Caps and format tables of sources 2 and 3 are the device core's own (default_caps.h).
 
 #include "d3d8/d3d8_caps.h"
 #include "d3d8/d3d8_types.h"

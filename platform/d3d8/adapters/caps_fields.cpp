@@ -1,6 +1,6 @@
 #include "d3d8/adapters/caps_fields.h"
 
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 namespace d3d8_adapters {
 

@@ -1,13 +1,13 @@
 #pragma once
-// What the software device itself can do: its caps and format tables, shared by the machine's
+// What the device core itself can do: its caps and format tables, shared by the machine's
 // cards and the built-in adapter, and the built-in "Software Display Adapter".
 
 #include "d3d8/adapters/adapter_list.h"
 
-// The software device's caps (HAL type, adapter ordinal 0).
+// The device core's caps (HAL type, adapter ordinal 0).
 D3DCAPS8 D3D8_Default_Caps();
 
-// A description with the software device's caps and format tables and nothing else (empty
+// A description with the device core's caps and format tables and nothing else (empty
 // identifier, no modes, no failures).
 D3D8AdapterDescription D3D8_Software_Device_Description();
 

@@ -5,9 +5,9 @@
 #include "d3d8/adapters/description_values.h"
 #include "d3d8/adapters/format_names.h"
 #include "d3d8/adapters/text_file.h"
-#include "win32/crt.h"
-#include "win32/debug.h"
-#include "win32/escape.h"
+#include "win32/debug/debug.h"
+#include "win32/debug/escape.h"
+#include "win32/runtime/crt.h"
 
 #include <algorithm>
 #include <memory>

@@ -28,7 +28,7 @@
 //   Fail.CreateDevice=2 NOTAVAILABLE   the first 2 CreateDevice calls fail ("always" = every one)
 //   Fail.CreateDeviceDepth=D24S8 D32   CreateDevice fails with OUTOFVIDEOMEMORY for these depths
 //
-// Format tables left out keep the software device's; left-out DisplayFormats and
+// Format tables left out keep the device core's; left-out DisplayFormats and
 // BackBufferFormats also take the formats of the modes and the desktop. Keys ignore case; each may
 // appear once per adapter except Mode. Description is required.
 //

@@ -1,7 +1,7 @@
 #include "d3d8/adapters/description_values.h"
 
 #include "d3d8/adapters/format_names.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cmath>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "d3d8/adapters/caps_fields.h"
 #include "d3d8/adapters/format_names.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 
 #include "d3d8/adapters/default_caps.h"
 #include "d3d8/adapters/pci_ids.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <cstdio>
 #include <cstring>

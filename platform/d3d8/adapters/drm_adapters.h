@@ -12,7 +12,7 @@ namespace d3d8_adapters {
 // One description per card: PCI ids, the driver name as the driver file, the module version
 // when it reads as numbers, the name from the pci.ids files (else "DRM card N (vvvv:dddd,
 // driver)"), each mode size in X8R8G8B8 and R5G6B5 at its rates, the preferred size as the
-// desktop, and the software device's caps and format tables.
+// desktop, and the device core's caps and format tables.
 D3D8AdapterDescription Drm_Card_Description(const DrmCard& card,
                                             const std::vector<std::string>& pci_ids_paths);
 

@@ -3,7 +3,7 @@
 #include "d3d8/adapters/description_values.h"
 #include "d3d8/adapters/edid.h"
 #include "d3d8/adapters/text_file.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <algorithm>
 #include <dirent.h>

@@ -1,7 +1,7 @@
 #include "d3d8/adapters/format_names.h"
 
 #include "d3d8/d3d8_format_facts.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 namespace d3d8_adapters {
 

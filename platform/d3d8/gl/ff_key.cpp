@@ -72,7 +72,7 @@ bool W_Friendly(const D3DMATRIX& p) {
 FixedKey Make_Fixed_Key(const DrawInputs& inputs) {
     FixedKey key;
     std::memset(&key, 0, sizeof key);
-    const d3d8sim::DeviceState& s = *inputs.state;
+    const d3d8core::DeviceState& s = *inputs.state;
     const DWORD* rs = s.render_states;
     const VertexLayout& layout = *inputs.layout;
     key.transformed = layout.transformed;
@@ -181,7 +181,7 @@ FixedKey Make_Fixed_Key(const DrawInputs& inputs) {
 }
 
 bool FixedFunctionSource::Draws(const DrawInputs& inputs) const {
-    const d3d8sim::DeviceState& s = *inputs.state;
+    const d3d8core::DeviceState& s = *inputs.state;
     if (s.pixel_shader != 0) {
         return false;
     }

@@ -1,7 +1,7 @@
 // Uniform values of the generated programs, from the device state of a draw. Matrices travel as
 // their four rows, which GLSL's mat4() takes as columns: M * v is then the API's v * M.
 
-#include "d3d8/core/sim_matrix.h"
+#include "d3d8/core/matrix.h"
 #include "d3d8/gl/ff_key.h"
 
 #include "bytes/byte_order.h"
@@ -12,7 +12,7 @@
 namespace d3d8gl {
 namespace {
 
-using d3d8sim::DeviceState;
+using d3d8core::DeviceState;
 
 struct Vec4 {
     float x = 0.0f, y = 0.0f, z = 0.0f, w = 0.0f;
@@ -20,7 +20,7 @@ struct Vec4 {
 
 D3DMATRIX Transform(const DeviceState& s, DWORD type) {
     auto found = s.transforms.find(type);
-    return found == s.transforms.end() ? d3d8sim::Identity() : found->second;
+    return found == s.transforms.end() ? d3d8core::Identity() : found->second;
 }
 
 Vec4 Colour(D3DCOLOR argb) {
@@ -86,7 +86,7 @@ void FixedFunctionSource::Set_Uniforms(const DrawInputs& inputs, GlProgram& prog
 
     D3DMATRIX view = Transform(s, D3DTS_VIEW);
     if (!key.transformed) {
-        D3DMATRIX world_view = d3d8sim::Multiply(Transform(s, D3DTS_WORLD), view);
+        D3DMATRIX world_view = d3d8core::Multiply(Transform(s, D3DTS_WORLD), view);
         program.Send(SLOT_WORLD_VIEW, &world_view.m[0][0], 4);
         D3DMATRIX projection = Transform(s, D3DTS_PROJECTION);
         program.Send(SLOT_PROJECTION, &projection.m[0][0], 4);
@@ -100,7 +100,7 @@ void FixedFunctionSource::Set_Uniforms(const DrawInputs& inputs, GlProgram& prog
     size_t texture_count = 0;
     for (size_t stage = 0; stage < key.stage_count; ++stage) {
         textures[stage] = key.stages[stage].transform ? Transform(s, D3DTS_TEXTURE0 + DWORD(stage))
-                                                      : d3d8sim::Identity();
+                                                      : d3d8core::Identity();
         if (key.stages[stage].transform) {
             texture_count = stage + 1;
         }

@@ -5,7 +5,7 @@
 // display of that X11 display, whose contexts also draw into window surfaces. Each display is
 // opened once per process; a released context goes back to its display's pool.
 
-#include "win32/native_window.h"
+#include "win32/display/native_window.h"
 
 #include <memory>
 #include <string>

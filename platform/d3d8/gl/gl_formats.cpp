@@ -73,7 +73,7 @@ void A8R3G3B2_Up(const BYTE* from, BYTE* to, UINT pixels) {
     }
 }
 
-// Formats without alpha keep an opaque alpha in their memory, as the software device writes it.
+// Formats without alpha keep an opaque alpha in their memory, as the device core writes it.
 void X1R5G5B5_Down(const BYTE* from, BYTE* to, UINT pixels) {
     for (UINT i = 0; i < pixels; ++i, from += 2, to += 2) {
         Put_U16(to, uint16_t(Get_U16(from) | 0x8000));

@@ -1,15 +1,15 @@
 #include "d3d8/gl/gl_pixel_path.h"
 
-#include "d3d8/core/sim_formats.h"
-#include "d3d8/core/sim_globals.h"
+#include "d3d8/core/formats.h"
+#include "d3d8/core/globals.h"
 #include "d3d8/d3d8_primitives.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <string>
 
 namespace d3d8gl {
 
-using d3d8sim::Surface;
+using d3d8core::Surface;
 
 namespace {
 
@@ -39,7 +39,7 @@ bool Covers(const D3DRECT& area, const Surface& surface) {
 
 } // namespace
 
-GlPixelPath::GlPixelPath(d3d8sim::Device& device, std::unique_ptr<GlContext> context)
+GlPixelPath::GlPixelPath(d3d8core::Device& device, std::unique_ptr<GlContext> context)
     : device_(device), context_(std::move(context)), resources_(*context_, state_, stats_),
       programs_(state_, stats_), samplers_(*context_), shaders_(Make_Shader_Program_Source()),
       windows_(*context_) {
@@ -118,16 +118,16 @@ void GlPixelPath::After_Cpu_Write(Surface& surface, const RECT* rect) {
     resources_.Cpu_Wrote(surface, rect);
 }
 
-void GlPixelPath::After_Buffer_Write(d3d8sim::ResourceCore& buffer, UINT offset, UINT size,
+void GlPixelPath::After_Buffer_Write(d3d8core::ResourceCore& buffer, UINT offset, UINT size,
                                      bool discard) {
     resources_.Buffer_Wrote(buffer, offset, size, discard);
 }
 
 bool GlPixelPath::Clear(const std::vector<D3DRECT>& areas, DWORD flags, D3DCOLOR color, float z,
                         DWORD stencil) {
-    const d3d8sim::DeviceState& s = device_.State();
-    Surface* target = d3d8sim::Bound_Surface(s.render_target);
-    Surface* depth = d3d8sim::Bound_Surface(s.depth_stencil);
+    const d3d8core::DeviceState& s = device_.State();
+    Surface* target = d3d8core::Bound_Surface(s.render_target);
+    Surface* depth = d3d8core::Bound_Surface(s.depth_stencil);
     if (!target || !Begin()) {
         return false;
     }
@@ -175,8 +175,8 @@ bool GlPixelPath::Clear(const std::vector<D3DRECT>& areas, DWORD flags, D3DCOLOR
     return true;
 }
 
-bool GlPixelPath::Bind_Vertices(const d3d8sim::PixelDraw& draw, const VertexLayout& layout) {
-    const d3d8sim::DeviceState& s = device_.State();
+bool GlPixelPath::Bind_Vertices(const d3d8core::PixelDraw& draw, const VertexLayout& layout) {
+    const d3d8core::DeviceState& s = device_.State();
     GLuint buffers[16] = {};
     if (draw.user_vertices) {
         uint64_t vertices = draw.indexed
@@ -191,7 +191,7 @@ bool GlPixelPath::Bind_Vertices(const d3d8sim::PixelDraw& draw, const VertexLayo
         if (draw.user_vertices && e.stream == 0) {
             stride = GLsizei(draw.user_stride);
         } else if (!buffers[e.stream]) {
-            d3d8sim::VertexBuffer* vertices = d3d8sim::Bound_Vertices(s.streams[e.stream].buffer);
+            d3d8core::VertexBuffer* vertices = d3d8core::Bound_Vertices(s.streams[e.stream].buffer);
             if (!vertices) {
                 return false;
             }
@@ -211,8 +211,8 @@ bool GlPixelPath::Bind_Vertices(const d3d8sim::PixelDraw& draw, const VertexLayo
     return true;
 }
 
-GLuint GlPixelPath::Bind_Indices(const d3d8sim::PixelDraw& draw, GLenum* type, uintptr_t* offset) {
-    const d3d8sim::DeviceState& s = device_.State();
+GLuint GlPixelPath::Bind_Indices(const d3d8core::PixelDraw& draw, GLenum* type, uintptr_t* offset) {
+    const d3d8core::DeviceState& s = device_.State();
     GLuint buffer = 0;
     if (draw.user_indices) {
         UINT size = draw.user_index_format == D3DFMT_INDEX32 ? 4 : 2;
@@ -222,7 +222,7 @@ GLuint GlPixelPath::Bind_Indices(const d3d8sim::PixelDraw& draw, GLenum* type, u
             draw.user_indices, D3D8_Primitive_Vertex_Count(draw.type, draw.primitive_count) * size,
             true);
     } else {
-        d3d8sim::IndexBuffer* indices = d3d8sim::Bound_Indices(s.indices);
+        d3d8core::IndexBuffer* indices = d3d8core::Bound_Indices(s.indices);
         if (!indices) {
             return 0;
         }
@@ -235,8 +235,8 @@ GLuint GlPixelPath::Bind_Indices(const d3d8sim::PixelDraw& draw, GLenum* type, u
     return buffer;
 }
 
-void GlPixelPath::Draw(const d3d8sim::PixelDraw& draw) {
-    const d3d8sim::DeviceState& s = device_.State();
+void GlPixelPath::Draw(const d3d8core::PixelDraw& draw) {
+    const d3d8core::DeviceState& s = device_.State();
     VertexLayout layout;
     bool described = false;
     if (!(s.vertex_shader & 1)) {
@@ -246,8 +246,8 @@ void GlPixelPath::Draw(const d3d8sim::PixelDraw& draw) {
         described = shader != s.vertex_shaders.end() &&
                     Layout_From_Declaration(shader->second.declaration, &layout);
     }
-    Surface* target = d3d8sim::Bound_Surface(s.render_target);
-    Surface* depth = d3d8sim::Bound_Surface(s.depth_stencil);
+    Surface* target = d3d8core::Bound_Surface(s.render_target);
+    Surface* depth = d3d8core::Bound_Surface(s.depth_stencil);
     if (!described || !target || !Begin()) {
         ++stats_.draws_skipped;
         return;
@@ -334,7 +334,7 @@ void GlPixelPath::Draw(const d3d8sim::PixelDraw& draw) {
 
 } // namespace d3d8gl
 
-namespace d3d8sim {
+namespace d3d8core {
 
 std::unique_ptr<PixelPath> Make_Gl_Pixel_Path(Device& device) {
     std::string reason = "turned off by the test control";
@@ -363,4 +363,4 @@ std::unique_ptr<PixelPath> Make_Gl_Pixel_Path(Device& device) {
     return std::make_unique<d3d8gl::GlPixelPath>(device, std::move(context));
 }
 
-} // namespace d3d8sim
+} // namespace d3d8core

@@ -13,7 +13,7 @@ GLenum Filter(LONG from_width, LONG from_height, LONG to_width, LONG to_height) 
 
 } // namespace
 
-bool GlPixelPath::Present(d3d8sim::Surface& surface, const RECT& source, HWND window,
+bool GlPixelPath::Present(d3d8core::Surface& surface, const RECT& source, HWND window,
                           const win32::NativeWindow& native, const RECT& dest, int interval) {
     if (!Begin()) {
         return false;

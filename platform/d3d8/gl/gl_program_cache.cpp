@@ -1,6 +1,6 @@
 #include "d3d8/gl/gl_program_cache.h"
 
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <cstring>
 

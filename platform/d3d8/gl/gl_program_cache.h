@@ -18,7 +18,7 @@ namespace d3d8gl {
 
 // What a source reads for one draw.
 struct DrawInputs {
-    const d3d8sim::DeviceState* state = nullptr;
+    const d3d8core::DeviceState* state = nullptr;
     const VertexLayout* layout = nullptr;
     SampledTexture textures[8]; // what each stage samples (texture 0: nothing bound)
     D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
@@ -72,7 +72,7 @@ public:
 
 class GlProgramCache {
 public:
-    GlProgramCache(GlStateCache& state, d3d8sim::PixelStats& stats)
+    GlProgramCache(GlStateCache& state, d3d8core::PixelStats& stats)
         : state_(state), stats_(stats) {}
     ~GlProgramCache();
 
@@ -89,7 +89,7 @@ private:
     std::unique_ptr<GlProgram> Build(GlProgramSource& source, const DrawInputs& inputs);
 
     GlStateCache& state_;
-    d3d8sim::PixelStats& stats_;
+    d3d8core::PixelStats& stats_;
     std::vector<uint32_t> key_; // reused between draws
     std::unordered_map<std::vector<uint32_t>, std::unique_ptr<GlProgram>, Key_Hash> programs_;
 };

@@ -1,14 +1,14 @@
 #include "d3d8/gl/gl_resources.h"
 
-#include "d3d8/core/sim_formats.h"
+#include "d3d8/core/formats.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace d3d8gl {
 
-using d3d8sim::ResourceCore;
-using d3d8sim::Surface;
+using d3d8core::ResourceCore;
+using d3d8core::Surface;
 
 SurfaceMirror::SurfaceMirror(GlResources& owner_, GLuint texture_, GLenum image_target_,
                              GLint level_, bool owns_texture_)
@@ -61,9 +61,9 @@ std::vector<std::vector<Surface*>> Levels_Of(ResourceCore& texture) {
         }
     };
     if (texture.Kind() == D3DRTYPE_TEXTURE) {
-        collect(dynamic_cast<d3d8sim::Texture*>(&texture));
+        collect(dynamic_cast<d3d8core::Texture*>(&texture));
     } else if (texture.Kind() == D3DRTYPE_CUBETEXTURE) {
-        collect(dynamic_cast<d3d8sim::CubeTexture*>(&texture));
+        collect(dynamic_cast<d3d8core::CubeTexture*>(&texture));
     }
     return levels;
 }
@@ -74,7 +74,7 @@ RECT Whole(const Surface& surface) {
 
 } // namespace
 
-GlResources::GlResources(GlContext& context, GlStateCache& state, d3d8sim::PixelStats& stats)
+GlResources::GlResources(GlContext& context, GlStateCache& state, d3d8core::PixelStats& stats)
     : context_(context), state_(state), stats_(stats) {}
 
 GlResources::~GlResources() {
@@ -98,7 +98,7 @@ GLuint GlResources::New_Texture(GLenum target) {
 }
 
 TextureMirror* GlResources::Texture_Mirror(ResourceCore& texture) {
-    if (d3d8sim::Mirror* made = texture.Pixel_Mirror()) {
+    if (d3d8core::Mirror* made = texture.Pixel_Mirror()) {
         return static_cast<TextureMirror*>(made);
     }
     const GlFormat& format = Gl_Format(texture.Format(), context_.Has_S3tc());
@@ -143,7 +143,7 @@ TextureMirror* GlResources::Texture_Mirror(ResourceCore& texture) {
 }
 
 SurfaceMirror* GlResources::Mirror_Of(Surface& surface) {
-    if (d3d8sim::Mirror* made = surface.Pixel_Mirror()) {
+    if (d3d8core::Mirror* made = surface.Pixel_Mirror()) {
         return static_cast<SurfaceMirror*>(made);
     }
     if (surface.Kind() == Surface::Role::Level) {
@@ -186,7 +186,7 @@ void GlResources::Upload(Surface& surface, SurfaceMirror& mirror) {
         r.bottom = std::clamp(r.bottom, r.top, whole.bottom);
         size_t width = size_t(r.right - r.left);
         size_t height = size_t(r.bottom - r.top);
-        UINT bytes = d3d8sim::Format_Bytes(surface.Format());
+        UINT bytes = d3d8core::Format_Bytes(surface.Format());
         rows_.resize(width * height * format.gl_bytes);
         for (size_t y = 0; y < height; ++y) {
             const BYTE* from =
@@ -233,7 +233,7 @@ void GlResources::Download(Surface& surface, SurfaceMirror& mirror) {
     rows_.resize(width * height * format.gl_bytes);
     glReadPixels(0, 0, GLsizei(width), GLsizei(height), format.format, format.type, rows_.data());
     glFramebufferTexture2D(GL_FRAMEBUFFER, attachment, mirror.image_target, 0, 0);
-    UINT bytes = d3d8sim::Format_Bytes(surface.Format());
+    UINT bytes = d3d8core::Format_Bytes(surface.Format());
     for (size_t y = 0; y < height; ++y) {
         const BYTE* from = rows_.data() + y * width * format.gl_bytes;
         BYTE* to = surface.Bits() + y * surface.Pitch();
@@ -308,7 +308,7 @@ void GlResources::Gpu_Will_Write(Surface& surface, bool whole) {
 }
 
 SampledTexture GlResources::For_Sampling(IDirect3DBaseTexture8* texture) {
-    ResourceCore* core = d3d8sim::Bound_Texture(texture);
+    ResourceCore* core = d3d8core::Bound_Texture(texture);
     if (!core) {
         return {};
     }

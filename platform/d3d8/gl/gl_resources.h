@@ -1,12 +1,12 @@
 #pragma once
-// The GL copies of a device's resources. The software device's memory stays the copy the API
+// The GL copies of a device's resources. The device core's memory stays the copy the API
 // locks; each surface's mirror records which copy is newer. A CPU write marks the GL copy stale
 // and it is sent before GL next uses it (only the written rectangle); a GL draw or clear marks
 // the CPU copy stale and it is read back before the CPU next looks at it. Textures keep all
 // levels (and faces) in one GL texture; render targets, back buffers and depth surfaces are
 // textures of their own that framebuffers attach.
 
-#include "d3d8/core/sim_objects.h"
+#include "d3d8/core/objects.h"
 #include "d3d8/gl/gl_context.h"
 #include "d3d8/gl/gl_formats.h"
 #include "d3d8/gl/gl_state_cache.h"
@@ -20,7 +20,7 @@ class GlResources;
 class TextureMirror;
 
 // A surface's image in GL.
-class SurfaceMirror final : public d3d8sim::Mirror {
+class SurfaceMirror final : public d3d8core::Mirror {
 public:
     SurfaceMirror(GlResources& owner, GLuint texture, GLenum image_target, GLint level,
                   bool owns_texture);
@@ -39,7 +39,7 @@ public:
 };
 
 // The GL texture of a texture resource (its levels' mirrors point into it).
-class TextureMirror final : public d3d8sim::Mirror {
+class TextureMirror final : public d3d8core::Mirror {
 public:
     TextureMirror(GlResources& owner, GLuint texture, GLenum target, bool signed_data);
     ~TextureMirror() override;
@@ -51,7 +51,7 @@ public:
     unsigned stale = 0; // levels whose CPU copy is newer
 };
 
-class BufferMirror final : public d3d8sim::Mirror {
+class BufferMirror final : public d3d8core::Mirror {
 public:
     BufferMirror(GlResources& owner, GLuint buffer);
     ~BufferMirror() override;
@@ -73,7 +73,7 @@ struct SampledTexture {
 
 class GlResources {
 public:
-    GlResources(GlContext& context, GlStateCache& state, d3d8sim::PixelStats& stats);
+    GlResources(GlContext& context, GlStateCache& state, d3d8core::PixelStats& stats);
     ~GlResources();
     GlResources(const GlResources&) = delete;
     GlResources& operator=(const GlResources&) = delete;
@@ -81,25 +81,25 @@ public:
     GlContext& Context() { return context_; }
 
     // The surface's mirror, made on first use (with its texture's, for a level).
-    SurfaceMirror* Mirror_Of(d3d8sim::Surface& surface);
+    SurfaceMirror* Mirror_Of(d3d8core::Surface& surface);
     // Sends the CPU copy when it is newer; reads the GL copy back when that is newer.
-    void To_Gpu(d3d8sim::Surface& surface);
-    void To_Cpu(d3d8sim::Surface& surface);
-    void Cpu_Wrote(d3d8sim::Surface& surface, const RECT* rect);
+    void To_Gpu(d3d8core::Surface& surface);
+    void To_Cpu(d3d8core::Surface& surface);
+    void Cpu_Wrote(d3d8core::Surface& surface, const RECT* rect);
     // GL drew into the surface. `whole`: every pixel of it, so an older CPU copy need not be
     // sent first.
-    void Gpu_Will_Write(d3d8sim::Surface& surface, bool whole);
+    void Gpu_Will_Write(d3d8core::Surface& surface, bool whole);
 
     // The GL texture to sample for a bound texture, with every stale level sent; texture 0 for
     // formats GL does not keep (the stage then reads opaque white).
     SampledTexture For_Sampling(IDirect3DBaseTexture8* texture);
 
     // The framebuffer drawing into `color` with `depth` (null: none); 0 when GL refuses it.
-    GLuint Framebuffer(d3d8sim::Surface* color, d3d8sim::Surface* depth);
+    GLuint Framebuffer(d3d8core::Surface* color, d3d8core::Surface* depth);
 
     // A buffer for drawing, its stale bytes sent.
-    GLuint For_Drawing(d3d8sim::ResourceCore& buffer, const BYTE* data, UINT length);
-    void Buffer_Wrote(d3d8sim::ResourceCore& buffer, UINT offset, UINT size, bool discard);
+    GLuint For_Drawing(d3d8core::ResourceCore& buffer, const BYTE* data, UINT length);
+    void Buffer_Wrote(d3d8core::ResourceCore& buffer, UINT offset, UINT size, bool discard);
     // A buffer holding `bytes` of user memory for one draw.
     GLuint Stream(const void* data, size_t bytes, bool indices);
 
@@ -109,10 +109,10 @@ public:
     void Delete_Buffer(GLuint buffer);
 
 private:
-    TextureMirror* Texture_Mirror(d3d8sim::ResourceCore& texture);
+    TextureMirror* Texture_Mirror(d3d8core::ResourceCore& texture);
     GLuint New_Texture(GLenum target);
-    void Upload(d3d8sim::Surface& surface, SurfaceMirror& mirror);
-    void Download(d3d8sim::Surface& surface, SurfaceMirror& mirror);
+    void Upload(d3d8core::Surface& surface, SurfaceMirror& mirror);
+    void Download(d3d8core::Surface& surface, SurfaceMirror& mirror);
     GLuint Scratch_Framebuffer();
 
     struct Framebuffer_Entry {
@@ -123,7 +123,7 @@ private:
 
     GlContext& context_;
     GlStateCache& state_;
-    d3d8sim::PixelStats& stats_;
+    d3d8core::PixelStats& stats_;
     std::vector<Framebuffer_Entry> framebuffers_;
     GLuint scratch_framebuffer_ = 0;
     GLuint stream_buffers_[2] = {};

@@ -17,17 +17,17 @@ enum ShaderSlot : size_t {
     SLOT_PS_BUMP,
 };
 
-const d3d8sim::ShaderObject* Find(const std::map<DWORD, d3d8sim::ShaderObject>& shaders,
-                                  DWORD handle) {
+const d3d8core::ShaderObject* Find(const std::map<DWORD, d3d8core::ShaderObject>& shaders,
+                                   DWORD handle) {
     auto found = shaders.find(handle);
     return found == shaders.end() ? nullptr : &found->second;
 }
 
-const d3d8sim::ShaderObject* Vertex_Function(const d3d8sim::DeviceState& s) {
+const d3d8core::ShaderObject* Vertex_Function(const d3d8core::DeviceState& s) {
     if (!(s.vertex_shader & 1)) {
         return nullptr;
     }
-    const d3d8sim::ShaderObject* shader = Find(s.vertex_shaders, s.vertex_shader);
+    const d3d8core::ShaderObject* shader = Find(s.vertex_shaders, s.vertex_shader);
     return shader && !shader->function.empty() ? shader : nullptr;
 }
 
@@ -36,7 +36,7 @@ std::string Refused(const std::string& reason) {
     return "#version 330 core\n#error " + reason + "\n";
 }
 
-bool Translate(const d3d8sim::ShaderObject& shader, ShaderProgramStruct& program,
+bool Translate(const d3d8core::ShaderObject& shader, ShaderProgramStruct& program,
                std::string& error) {
     ShaderIssueStruct issue;
     if (Read_Shader_Function(shader.function.data(), shader.function.size(), program, issue)) {
@@ -49,7 +49,7 @@ bool Translate(const d3d8sim::ShaderObject& shader, ShaderProgramStruct& program
 } // namespace
 
 bool ShaderProgramSource::Draws(const DrawInputs& inputs) const {
-    const d3d8sim::DeviceState& s = *inputs.state;
+    const d3d8core::DeviceState& s = *inputs.state;
     if (s.pixel_shader != 0) {
         return Find(s.pixel_shaders, s.pixel_shader) != nullptr;
     }
@@ -57,7 +57,7 @@ bool ShaderProgramSource::Draws(const DrawInputs& inputs) const {
 }
 
 void ShaderProgramSource::Key(const DrawInputs& inputs, std::vector<uint32_t>& key) const {
-    const d3d8sim::DeviceState& s = *inputs.state;
+    const d3d8core::DeviceState& s = *inputs.state;
     fixed_words_.clear();
     fixed_.Key(inputs, fixed_words_); // also readies the fixed-function uniforms of this draw
     plan_ = Plan{};
@@ -158,7 +158,7 @@ void ShaderProgramSource::Prepare(GlProgram& program) const {
 }
 
 void ShaderProgramSource::Set_Uniforms(const DrawInputs& inputs, GlProgram& program) {
-    const d3d8sim::DeviceState& s = *inputs.state;
+    const d3d8core::DeviceState& s = *inputs.state;
     fixed_.Set_Uniforms(inputs, program);
     if (plan_.vertex) {
         program.Send(SLOT_VS_CONSTANTS, &s.vertex_shader_constants[0][0],

@@ -21,8 +21,8 @@ public:
 private:
     // What the last Key() decided, which Text() and Set_Uniforms() of that draw follow.
     struct Plan {
-        const d3d8sim::ShaderObject* vertex = nullptr; // with a function
-        const d3d8sim::ShaderObject* pixel = nullptr;
+        const d3d8core::ShaderObject* vertex = nullptr; // with a function
+        const d3d8core::ShaderObject* pixel = nullptr;
         FixedKey fixed{};
         VertexShaderOptions vertex_options;
         PixelShaderOptions pixel_options;

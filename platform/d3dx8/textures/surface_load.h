@@ -9,7 +9,7 @@
 
 namespace d3dxtex {
 
-// The pixels of a surface of the software device. D3DERR_INVALIDCALL for null, a surface of
+// The pixels of a surface of the device core. D3DERR_INVALIDCALL for null, a surface of
 // another device and a surface the application holds locked; E_NOTIMPL for a format that is not
 // converted (depth, index).
 HRESULT Surface_Region(IDirect3DSurface8* surface, d3dximg::PixelRegion* region);

@@ -11,7 +11,7 @@
 #include "foundation/registry/registry_key.h"
 #include "mfc/test_hooks.h"
 #include "mss/mss.h"
-#include "win32/registry_store.h"
+#include "win32/registry/registry_store.h"
 #include "work_folder.h"
 
 #include <cstdlib>

@@ -6,7 +6,7 @@
 #include "foundation/files/file_provider.h"
 #include "scene_test_support.h"
 #include "support/temp_dir.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

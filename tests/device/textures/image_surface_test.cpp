@@ -130,9 +130,9 @@ TEST_F(ImageSurfaceTest, CopiesFromMemoryAndBetweenSurfaces) {
     // Same format and size: a rectangle copy; clipped where it would leave either surface.
     ImageSurfaceClass same(4, 4, TF_A8R8G8B8);
     same.Clear();
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     same.Copy(2, 2, 0, 0, 4, 4, &source);
-    EXPECT_EQ(d3d8sim::Count_Calls("CopyRects"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("CopyRects"), 1u);
     same.Get_Pixel(rgb, 3, 3);
     EXPECT_FLOAT_EQ(rgb.z, float(5 * 16) / 255.0f);
     same.Get_Pixel(rgb, 1, 1);

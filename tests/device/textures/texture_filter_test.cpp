@@ -83,10 +83,10 @@ TEST_F(TextureFilterTest, ApplySendsTheTextureSlotsAndAddressModesOnce) {
     EXPECT_EQ(DX8Wrapper::Get_DX8_Texture_Stage_State(0, D3DTSS_ADDRESSU),
               DWORD(D3DTADDRESS_CLAMP));
     EXPECT_EQ(DX8Wrapper::Get_DX8_Texture_Stage_State(0, D3DTSS_ADDRESSV), DWORD(D3DTADDRESS_WRAP));
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     made->Apply(0);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTextureStageState"), 0u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetTexture"), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTextureStageState"), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetTexture"), 0u);
 
     named->Set_Texture_Format(TF_UNKNOWN);
     named->Apply(1);

@@ -14,7 +14,7 @@
 #include "device/thumbnails/thumbnail_manager.h"
 #include "foundation/files/file_provider.h"
 #include "support/temp_dir.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 
@@ -129,7 +129,7 @@ protected:
     }
 
     static size_t Thread_Violations() {
-        const std::vector<std::string> violations = d3d8sim::Violations();
+        const std::vector<std::string> violations = d3d8core::Violations();
         return size_t(std::count_if(violations.begin(), violations.end(), [](const auto& text) {
             return text.find("thread other") != std::string::npos;
         }));
@@ -384,9 +384,9 @@ TEST_F(TextureLoaderTest, JobWhoseTextureCannotBeMadeGetsThePlaceholder) {
     Start_Loader(false);
     TextureClass* texture = Make_Texture("no memory.tga", 0xFFFFFFFF);
     // The creation and its retry after idle textures were released.
-    d3d8sim::Fail_Next(d3d8sim::FailPoint::CreateTexture, 2);
+    d3d8core::Fail_Next(d3d8core::FailPoint::CreateTexture, 2);
     TextureLoader::Request_Background_Loading(texture);
-    EXPECT_EQ(d3d8sim::Pending_Failures(d3d8sim::FailPoint::CreateTexture), 0);
+    EXPECT_EQ(d3d8core::Pending_Failures(d3d8core::FailPoint::CreateTexture), 0);
     EXPECT_TRUE(texture->Is_Initialized());
     EXPECT_TRUE(texture->Is_Missing());
     EXPECT_EQ(texture->Peek_Load_Task(), nullptr);
@@ -490,7 +490,7 @@ TEST_F(TextureLoaderTest, ForegroundRequestFromAnotherThreadCancelsTheThumbnailJ
     EXPECT_EQ(TextureLoader::Get_Foreground_Queue_Count(), 2);
     EXPECT_EQ(texture->Peek_D3D_Texture(), nullptr) << "nothing on the other thread";
 
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     TextureLoader::Update();
     EXPECT_TRUE(Is_Loaded(texture));
     EXPECT_EQ(texture->Peek_Thumbnail_Task(), nullptr);

@@ -130,7 +130,7 @@ protected:
     }
 
     // Draws the texture over the whole view in a new frame and presents it.
-    const d3d8sim::ScreenImage* Show(BaseTextureClass* texture, float repeats = 1) {
+    const d3d8core::ScreenImage* Show(BaseTextureClass* texture, float repeats = 1) {
         Begin();
         Draw_Quad(texture, repeats);
         return Present();
@@ -141,9 +141,9 @@ protected:
     }
 
     // Presents and gives the window's pixel (RGB).
-    const d3d8sim::ScreenImage* Present() {
+    const d3d8core::ScreenImage* Present() {
         DX8Wrapper::End_Scene(true);
-        const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+        const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
         EXPECT_TRUE(screen != nullptr && screen->width >= 800 && screen->height >= 600);
         return screen != nullptr && screen->width >= 800 ? screen : nullptr;
     }
@@ -163,7 +163,7 @@ TEST_F(TexturePixelsTest, TextureLoadedFromAFileShowsItsTexels) {
         Draw_Quad(texture);
         EXPECT_TRUE(texture->Is_Initialized());
         EXPECT_FALSE(texture->Is_Missing());
-        const d3d8sim::ScreenImage* screen = Present();
+        const d3d8core::ScreenImage* screen = Present();
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(Near(screen->At(200, 150) & 0xFFFFFF, RED)) << std::hex << screen->At(200, 150);
         EXPECT_TRUE(Near(screen->At(600, 150) & 0xFFFFFF, GREEN));
@@ -199,7 +199,7 @@ TEST_F(TexturePixelsTest, SmallTargaFilesShowTheirPixels) {
                                                      std::to_string(size.Height) + ".tga",
                                                  Small_Targa_Bytes(kind, size.Width, size.Height));
             TextureClass* texture = Load_File_Texture(path);
-            const d3d8sim::ScreenImage* screen = Show(texture);
+            const d3d8core::ScreenImage* screen = Show(texture);
             ASSERT_NE(screen, nullptr);
             for (int y = 0; y < size.Texture_Height; ++y) {
                 for (int x = 0; x < size.Texture_Width; ++x) {
@@ -231,7 +231,7 @@ TEST_F(TexturePixelsTest, NarrowTargaFilesKeepTheirColourWhenMinified) {
             "narrow_" + std::to_string(width) + "x" + std::to_string(height) + ".tga";
         const std::string path = Write_Targa(name.c_str(), width, height, pixels);
         TextureClass* texture = Load_File_Texture(path);
-        const d3d8sim::ScreenImage* screen = Show(texture, 1000);
+        const d3d8core::ScreenImage* screen = Show(texture, 1000);
         ASSERT_NE(screen, nullptr);
         for (const auto& [x, y] : {std::pair{200, 150}, std::pair{600, 450}}) {
             EXPECT_TRUE(Near(screen->At(x, y) & 0xFFFFFF, RED)) << std::hex << screen->At(x, y);
@@ -252,7 +252,7 @@ TEST_F(TexturePixelsTest, DdsImageSmallerThanItsBlockShowsTheWholeBlock) {
             Write_Bytes("small_" + std::to_string(side) + ".dds",
                         dds_test::Dds_Header({.Width = side, .Height = side}) + block);
         TextureClass* texture = Load_File_Texture(path);
-        const d3d8sim::ScreenImage* screen = Show(texture);
+        const d3d8core::ScreenImage* screen = Show(texture);
         ASSERT_NE(screen, nullptr);
         for (int y = 0; y < 4; ++y) {
             for (int x = 0; x < 4; ++x) {
@@ -271,7 +271,7 @@ TEST_F(TexturePixelsTest, MissingFileShowsThePlaceholder) {
     Begin();
     Draw_Quad(texture);
     EXPECT_TRUE(texture->Is_Missing());
-    const d3d8sim::ScreenImage* screen = Present();
+    const d3d8core::ScreenImage* screen = Present();
     ASSERT_NE(screen, nullptr);
     // The middle of texel rows and columns 8 and 24 of the 128 x 128 placeholder.
     const auto at = [&](int texel_x, int texel_y) {
@@ -305,7 +305,7 @@ TEST_F(TexturePixelsTest, RenderTargetWithDepthIsDrawnIntoAndThenDrawn) {
 
     Begin(Float3Class(1, 0, 0));
     Draw_Quad(target);
-    const d3d8sim::ScreenImage* screen = Present();
+    const d3d8core::ScreenImage* screen = Present();
     ASSERT_NE(screen, nullptr);
     EXPECT_TRUE(Near(screen->At(400, 300) & 0xFFFFFF, GREEN)) << std::hex << screen->At(400, 300);
     target->Release_Ref();

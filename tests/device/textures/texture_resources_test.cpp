@@ -54,9 +54,9 @@ TEST_F(TextureResourcesTest, UpdateTextureCopiesBetweenTheDirect3DTextures) {
     ASSERT_NE(level, nullptr);
     level->Set_Pixel(2, 2, 0xFF00FF00);
     level->Release_Ref();
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     DX8Wrapper::Update_Texture(source, destination);
-    EXPECT_EQ(d3d8sim::Count_Calls("UpdateTexture"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("UpdateTexture"), 1u);
     source->Release_Ref();
     destination->Release_Ref();
 }

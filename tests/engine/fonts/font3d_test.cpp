@@ -7,7 +7,7 @@
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
 #include "engine/fonts/font3d.h"
-#include "meshes/renderer_2d/text_renderer_2d.h"
+#include "meshes/text/text_renderer_2d.h"
 
 #include <functional>
 

@@ -5,7 +5,7 @@
 #include "engine/fonts/font_chars.h"
 
 #include "gdi/gdi.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 

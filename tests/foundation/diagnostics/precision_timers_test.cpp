@@ -1,6 +1,6 @@
 #include "foundation/diagnostics/precision_timers.h"
 
-#include "win32/threads.h"
+#include "win32/threads/threads.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/files/read_ahead_file.h"
 #include "support/temp_dir.h"
-#include "win32/files.h"
+#include "win32/files/files.h"
 
 #include <gtest/gtest.h>
 

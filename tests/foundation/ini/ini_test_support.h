@@ -4,7 +4,7 @@
 #include "foundation/ini/ini.h"
 #include "foundation/streams/pull_stream.h"
 #include "foundation/streams/push_stream.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <string>
 #include <vector>

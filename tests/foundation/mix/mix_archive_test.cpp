@@ -5,7 +5,7 @@
 #include "foundation/streams/crc32.h"
 #include "support/temp_dir.h"
 #include "support/test_bytes.h"
-#include "win32/files.h"
+#include "win32/files/files.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "foundation/profiler/profile_timers.h"
 #include "foundation/profiler/profiler.h"
 #include "foundation/threads/millisecond_clock.h"
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

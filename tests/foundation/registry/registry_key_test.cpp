@@ -5,8 +5,8 @@
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
 #include "support/temp_dir.h"
-#include "win32/debug.h"
-#include "win32/registry_store.h"
+#include "win32/debug/debug.h"
+#include "win32/registry/registry_store.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "foundation/threads/millisecond_clock.h"
 
-#include "win32/time.h"
+#include "win32/system/time.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "foundation/threads/thread_list.h"
 #include "foundation/threads/worker_thread.h"
 
-#include "win32/debug.h"
-#include "win32/threads.h"
+#include "win32/debug/debug.h"
+#include "win32/threads/threads.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "math/culling/box_tree_culler.h"
 #include "math/culling/culler_links.h"
 #include "math/mathlib/float_bits.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <gtest/gtest.h>
 

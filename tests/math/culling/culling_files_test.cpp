@@ -7,7 +7,7 @@
 #include "math/culling/culler_links.h"
 #include "math/culling/grid_culler.h"
 #include "math/mathlib/float_bits.h"
-#include "win32/crt.h"
+#include "win32/runtime/crt.h"
 
 #include <gtest/gtest.h>
 

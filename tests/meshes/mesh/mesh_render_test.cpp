@@ -11,7 +11,7 @@
 #include "engine/scene/static_sort_list.h"
 #include "meshes/decals/decal_system.h"
 #include "meshes/model/material_pass.h"
-#include "win32/debug.h"
+#include "win32/debug/debug.h"
 
 #include <string>
 #include <vector>
@@ -259,7 +259,7 @@ ModelDesc Grid(const std::string& name, int columns, int rows, int extra_triangl
 // The polygon counts of the draws the device was asked for.
 std::vector<uint64_t> Drawn_Polygons() {
     std::vector<uint64_t> counts;
-    for (const d3d8sim::CallRecord& call : d3d8sim::Calls()) {
+    for (const d3d8core::CallRecord& call : d3d8core::Calls()) {
         if (call.method == "DrawIndexedPrimitive") {
             counts.push_back(call.args.at(4));
         }
@@ -292,10 +292,10 @@ TEST_F(MeshRenderTest, LimitedPassesDrawEveryTriangleOfTheLargestModel) {
         std::string output;
         const win32::DebugOutputSink previous =
             win32::Set_Debug_Output_Sink([&output](const std::string& text) { output += text; });
-        d3d8sim::Set_Recording(true);
-        d3d8sim::Clear_Calls();
+        d3d8core::Set_Recording(true);
+        d3d8core::Clear_Calls();
         Draws(mesh, {pass.Pass});
-        d3d8sim::Set_Recording(false);
+        d3d8core::Set_Recording(false);
         win32::Set_Debug_Output_Sink(previous);
         EXPECT_EQ(Drawn_Polygons(), c.drawn);
         EXPECT_EQ(output.find("is not drawn") != std::string::npos, c.refused) << output;

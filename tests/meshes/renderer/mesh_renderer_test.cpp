@@ -26,7 +26,7 @@ public:
     void Render() override {
         ++Renders;
         Bias = DX8Wrapper::Get_DX8_Render_State(D3DRS_ZBIAS);
-        Draws_Before = d3d8sim::Call_Count("DrawIndexedPrimitive");
+        Draws_Before = d3d8core::Call_Count("DrawIndexedPrimitive");
     }
     int Renders = 0;
     DWORD Bias = 0;
@@ -207,10 +207,10 @@ TEST_F(MeshRendererTest, PassesAndDecalSetsAreDrawnInTheirPlaceAroundTheBatches)
         mesh->Render(context);
         DX8MeshRenderer::Queue_Decal_Set(decals);
         DX8MeshRenderer::Queue_Decal_Set(decals);
-        d3d8sim::Clear_Call_Counts();
+        d3d8core::Clear_Call_Counts();
         decals->Renders = 0;
         Flush_Counting_Draws();
-        EXPECT_EQ(d3d8sim::Call_Count("DrawIndexedPrimitive"), c.Draws) << c.Override;
+        EXPECT_EQ(d3d8core::Call_Count("DrawIndexedPrimitive"), c.Draws) << c.Override;
         EXPECT_EQ(decals->Draws_Before, c.Draws_Before_Decals) << c.Override;
         EXPECT_EQ(decals->Renders, 1) << c.Override;
         EXPECT_EQ(decals->Bias, 8u) << c.Override;
@@ -474,10 +474,10 @@ TEST_F(MeshRendererTest, SkinnedMeshesPastSixteenBitVerticesAreDrawnInRounds) {
     }
     // Rounds of {last big, small}, {second big}, {first big}: each mesh and its pass drawn once,
     // from where its round wrote its vertices (the batch's nodes, then the passes).
-    d3d8sim::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
+    d3d8core::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
     EXPECT_EQ(Flush_Counting_Draws(), 8);
     std::vector<UINT> bases;
-    for (const d3d8sim::DrawRecord& draw : d3d8sim::Draws(DX8Wrapper::Peek_D3D_Device())) {
+    for (const d3d8core::DrawRecord& draw : d3d8core::Draws(DX8Wrapper::Peek_D3D_Device())) {
         bases.push_back(draw.base_vertex_index);
     }
     EXPECT_EQ(bases, (std::vector<UINT>{0, 40000, 40000, 0, 0, 0, 0, 0}));
@@ -543,17 +543,18 @@ TEST_F(MeshRendererTest, OpaqueBatchesDrawByStateAndBlendedOnesInOrderOfUse) {
         // The draws' first indices, which tell the links apart.
         std::vector<std::vector<UINT>> orders;
         for (const bool reversed : {false, true}) {
-            d3d8sim::Set_Instrumented(true);
-            d3d8sim::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
-            d3d8sim::Clear_Call_Counts();
+            d3d8core::Set_Instrumented(true);
+            d3d8core::Clear_Draws(DX8Wrapper::Peek_D3D_Device());
+            d3d8core::Clear_Call_Counts();
             Queue(meshes[reversed ? 1 : 0]);
             Queue(meshes[reversed ? 0 : 1]);
             EXPECT_EQ(Flush_Counting_Draws(), 4) << c.Name;
             orders.emplace_back();
-            for (const d3d8sim::DrawRecord& draw : d3d8sim::Draws(DX8Wrapper::Peek_D3D_Device())) {
+            for (const d3d8core::DrawRecord& draw :
+                 d3d8core::Draws(DX8Wrapper::Peek_D3D_Device())) {
                 orders.back().push_back(draw.start_index);
             }
-            d3d8sim::Set_Instrumented(false);
+            d3d8core::Set_Instrumented(false);
         }
         ASSERT_EQ(orders[0].size(), 4u);
         // Opaque: the same draws whatever the queue order; blended: the last used first.
@@ -575,14 +576,14 @@ TEST_F(MeshRendererTest, MaterialsOfOneKeyAreSetOnceForBatchesInARow) {
         meshes.push_back(Create(name));
     }
     DX8MeshRenderer::Set_Camera(Camera);
-    d3d8sim::Set_Instrumented(true);
-    d3d8sim::Clear_Call_Counts();
+    d3d8core::Set_Instrumented(true);
+    d3d8core::Clear_Call_Counts();
     for (Mesh* mesh : meshes) {
         Queue(mesh);
     }
     EXPECT_EQ(Flush_Counting_Draws(), 2);
-    EXPECT_EQ(d3d8sim::Call_Count("SetMaterial"), 1u);
-    d3d8sim::Set_Instrumented(false);
+    EXPECT_EQ(d3d8core::Call_Count("SetMaterial"), 1u);
+    d3d8core::Set_Instrumented(false);
     for (Mesh* mesh : meshes) {
         mesh->Release_Ref();
     }

@@ -147,7 +147,7 @@ TEST_F(ModelFilePixelsTest, TheSamePictureHoweverManyMeshesShareABatch) {
     // One link, drawn for six meshes.
     EXPECT_EQ(first->Peek_Model()->Peek_Render_Links().Count(), 1);
     EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Draw_Calls(), 6);
-    const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+    const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
     ASSERT_NE(screen, nullptr);
     const std::vector<uint32_t> shared(screen->pixels.begin(), screen->pixels.end());
     Scene->Remove_All_Render_Objects();
@@ -155,7 +155,7 @@ TEST_F(ModelFilePixelsTest, TheSamePictureHoweverManyMeshesShareABatch) {
         Add(Create(("Tiles.T" + std::to_string(i)).c_str()), place(i));
     }
     Frame();
-    screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+    screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
     ASSERT_NE(screen, nullptr);
     ASSERT_EQ(screen->pixels.size(), shared.size());
     size_t differing = 0;

@@ -23,8 +23,8 @@ protected:
     void Begin(bool need_pixels, bool strict = false) {
         Start(need_pixels);
         if (strict) {
-            d3d8sim::Set_Strict(true);
-            d3d8sim::Set_Violation_Handler(
+            d3d8core::Set_Strict(true);
+            d3d8core::Set_Violation_Handler(
                 [](const std::string& message) { ADD_FAILURE() << "device refused: " << message; });
         }
         Manager = std::make_unique<OV3DAssetManager>();

@@ -11,7 +11,7 @@
 #include "meshes/mesh_hooks.h"
 #include "meshes/runtime/runtime_mesh.h"
 #include "meshes/runtime/runtime_mesh_model.h"
-#include "meshes/shatter/shatter_system.h"
+#include "meshes/shatter/mesh_shatter.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "engine/scene/render_context.h"
 #include "foundation/files/memory_file.h"
 #include "meshes/runtime/runtime_mesh.h"
-#include "meshes/shatter/shatter_system.h"
+#include "meshes/shatter/mesh_shatter.h"
 
 #include <memory>
 
@@ -84,7 +84,7 @@ TEST_F(ShatterPixels, FragmentsCoverThePixelsOfTheirMesh) {
     EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Draw_Calls(), fragments);
 
     // x -0.5..0.5 is pixels 200..600, y 0.5..-0.5 is rows 150..450.
-    const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+    const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
     ASSERT_NE(screen, nullptr);
     int inside_misses = 0;
     int outside_hits = 0;

@@ -151,7 +151,7 @@ protected:
     // The presented colour (RGB) at a view position: x 200 samples the left texel of a 2x1
     // texture, x 600 the right one.
     static D3DCOLOR Pixel(UINT x, UINT y = 300) {
-        const d3d8sim::ScreenImage* screen = d3d8sim::Screen(DX8Wrapper::Peek_D3D_Device());
+        const d3d8core::ScreenImage* screen = d3d8core::Screen(DX8Wrapper::Peek_D3D_Device());
         if (screen == nullptr || screen->width < 800 || screen->height < 600) {
             ADD_FAILURE() << "no screen";
             return 0;

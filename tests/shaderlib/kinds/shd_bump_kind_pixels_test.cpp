@@ -9,7 +9,7 @@
 #include "shaderlib/definitions/shd_class_ids.h"
 #include "shaderlib/kinds/shd_bump_diffuse.h"
 #include "shaderlib/kinds/shd_bump_specular.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "shaderlib/kinds/shd_cube_map.h"
 #include "shaderlib/kinds/shd_gloss_mask.h"
 #include "shaderlib/kinds/shd_simple.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 #include "support/temp_dir.h"
 #include "support/test_bytes.h"
 

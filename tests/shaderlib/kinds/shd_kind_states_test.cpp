@@ -13,7 +13,7 @@
 #include "shaderlib/kinds/shd_simple.h"
 #include "shaderlib/mesh/shd_mesh.h"
 #include "shaderlib/programs/shader_registers.h"
-#include "shaderlib/shader_lib.h"
+#include "shaderlib/shd_library.h"
 
 #include <array>
 
@@ -32,7 +32,7 @@ protected:
         Start(card);
         Add_Texture("base.tga", 1, 1, {0xFF808080});
         Add_Texture("normals.tga", 1, 1, {0xFF8080FF});
-        d3d8sim::Clear_Calls();
+        d3d8core::Clear_Calls();
     }
     static Register Device_Register(int index) {
         Register value;
@@ -57,7 +57,7 @@ protected:
     static std::vector<std::pair<std::string, uint64_t>>
     Calls_Of(std::initializer_list<const char*> methods) {
         std::vector<std::pair<std::string, uint64_t>> out;
-        for (const d3d8sim::CallRecord& call : d3d8sim::Calls()) {
+        for (const d3d8core::CallRecord& call : d3d8core::Calls()) {
             for (const char* method : methods) {
                 if (call.method == method) {
                     out.emplace_back(call.method, call.args.empty() ? 0 : call.args[0]);
@@ -168,10 +168,10 @@ TEST_F(KindStates, AVertexShaderThatHardwareRefusesIsMadeForSoftwareProcessing) 
 }
 
 void KindStates::Check_Fallback(bool hardware) {
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     ShdBumpDiffuseDefinitionClass::Init_Level(2);
     // Each refused hardware shader is made again for software processing.
-    EXPECT_EQ(d3d8sim::Count_Calls("CreateVertexShader"), hardware ? 2u : 4u);
+    EXPECT_EQ(d3d8core::Count_Calls("CreateVertexShader"), hardware ? 2u : 4u);
     EXPECT_EQ(ShdLibraryClass::Uses_Hardware_Vertex_Shaders(), hardware);
     EXPECT_NE(ShdBumpDiffuseDefinitionClass::Peek_Programs(2).Vertex[1].Peek_Handle(), 0u);
     Released definition(Bump_Definition<ShdBumpDiffuseDefinitionClass>(SHD_CLASS_BUMP_DIFFUSE));
@@ -192,7 +192,7 @@ TEST_F(KindStates, ASoftwareProcessingDeviceGetsNoProcessingSwitch) {
     Released shader(definition->Create_Shader());
     // The strict device fails the test on a switch it does not have.
     shader->Apply_Pass(0, *context_);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetRenderState", {D3DRS_SOFTWAREVERTEXPROCESSING}), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetRenderState", {D3DRS_SOFTWAREVERTEXPROCESSING}), 0u);
     EXPECT_EQ(DX8Wrapper::Get_Vertex_Shader(),
               ShdBumpDiffuseDefinitionClass::Peek_Programs(1).Vertex[0].Peek_Handle());
 }
@@ -242,13 +242,13 @@ TEST_F(KindStates, MeshConstantsAreTheTransformsColoursAndRangesSentOnlyWhenChan
     Expect_Register(SHD_C_SPECULAR, {0, 0, 0, 0});
     Expect_Register(SHD_C_VECTOR_RANGE, {0.5f, 0.25f, 0, 0});
 
-    d3d8sim::Clear_Calls();
+    d3d8core::Clear_Calls();
     shader->Setup_Mesh(0, *context_);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetVertexShaderConstant"), 0u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetVertexShaderConstant"), 0u);
     lights_.Lights[0].Diffuse = Float3Class(0.5f, 0.5f, 0.5f);
     shader->Setup_Mesh(0, *context_);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetVertexShaderConstant"), 1u);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetVertexShaderConstant", {SHD_C_LIGHT_COLOR}), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetVertexShaderConstant"), 1u);
+    EXPECT_EQ(d3d8core::Count_Calls("SetVertexShaderConstant", {SHD_C_LIGHT_COLOR}), 1u);
 }
 
 TEST_F(KindStates, BumpSpecularSendsTheCameraAndBothRanges) {
@@ -290,8 +290,8 @@ TEST_F(KindStates, FixedKindsSetTheirStagesAndSendTheirMaterial) {
     cube->Apply_Pass(0, *context_);
     DX8Wrapper::End_Statistics_Frame();
     EXPECT_EQ(DX8Wrapper::Get_Last_Frame_Materials(), 1);
-    EXPECT_EQ(d3d8sim::Count_Calls("SetMaterial"), 1u);
-    const d3d8sim::DeviceState& state = Device_State();
+    EXPECT_EQ(d3d8core::Count_Calls("SetMaterial"), 1u);
+    const d3d8core::DeviceState& state = Device_State();
     EXPECT_EQ(state.material.Ambient.r, 1.0f);
     EXPECT_EQ(state.material.Diffuse.r, 0.0f);
     EXPECT_EQ(state.material.Power, 20.0f);

@@ -1,0 +1,659 @@
+#include "win32/registry/registry_store.h"
+
+#include "bytes/byte_order.h"
+#include "win32/debug/debug.h"
+#include "win32/files/regular_file.h"
+#include "win32/registry/registry_file.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <pwd.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace win32 {
+
+void Registry_Store_Reset() {
+    registry::Store::Instance().Reset();
+}
+
+std::string Registry_Store_Path() {
+    registry::Store& store = registry::Store::Instance();
+    std::lock_guard lock(store.Mutex());
+    return store.Path();
+}
+
+LONG Registry_Store_Failure() {
+    registry::Store& store = registry::Store::Instance();
+    std::lock_guard lock(store.Mutex());
+    return store.Failure();
+}
+
+void Registry_Store_Clear_Failure() {
+    registry::Store& store = registry::Store::Instance();
+    std::lock_guard lock(store.Mutex());
+    store.Clear_Failure();
+}
+
+uint64_t Registry_Store_Rewrites() {
+    registry::Store& store = registry::Store::Instance();
+    std::lock_guard lock(store.Mutex());
+    return store.Rewrites();
+}
+
+void Registry_Store_Set_Time_Step(int64_t nanoseconds) {
+    registry::Store& store = registry::Store::Instance();
+    std::lock_guard lock(store.Mutex());
+    store.Set_Time_Step(nanoseconds);
+}
+
+} // namespace win32
+
+namespace win32::registry {
+
+namespace {
+
+constexpr int MAX_LINK_HOPS = 40;
+
+std::string Find_Path() {
+    const char* file = std::getenv("VNCONFIG_REGISTRY");
+    if (file != nullptr && *file != 0) {
+        return file;
+    }
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    if (config != nullptr && config[0] == '/') {
+        return std::string(config) + "/valdrenn/registry.reg";
+    }
+    std::string home;
+    if (const char* variable = std::getenv("HOME"); variable != nullptr && *variable != 0) {
+        home = variable;
+    } else {
+        passwd entry{};
+        passwd* found = nullptr;
+        char buffer[4096];
+        if (getpwuid_r(getuid(), &entry, buffer, sizeof(buffer), &found) == 0 && found != nullptr &&
+            found->pw_dir != nullptr) {
+            home = found->pw_dir;
+        }
+    }
+    return (home.empty() ? std::string(".") : home) + "/.config/valdrenn/registry.reg";
+}
+
+std::string Folder_Of(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    if (slash == std::string::npos) {
+        return ".";
+    }
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string Describe(int error) {
+    const char* text = strerrordesc_np(error);
+    return text != nullptr ? text : "error " + std::to_string(error);
+}
+
+LONG Error_Code(int error) {
+    switch (error) {
+    case EACCES:
+    case EPERM:
+    case EROFS:
+        return ERROR_ACCESS_DENIED;
+    case ENOSPC:
+    case EDQUOT:
+        return ERROR_DISK_FULL;
+    case ENOENT:
+    case ENOTDIR:
+        return ERROR_PATH_NOT_FOUND;
+    default:
+        return ERROR_WRITE_FAULT;
+    }
+}
+
+void Report(const std::string& text) {
+    OutputDebugStringA(("Registry: " + text + "\n").c_str());
+}
+
+// Creates the folder and its parents (mode 0700). Returns 0 or an errno value.
+int Make_Folders(const std::string& folder) {
+    struct stat info {};
+    if (stat(folder.c_str(), &info) == 0) {
+        return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+    }
+    for (size_t end = folder.find('/', 1);; end = folder.find('/', end + 1)) {
+        const std::string prefix = folder.substr(0, end);
+        if (!prefix.empty() && mkdir(prefix.c_str(), 0700) != 0 && errno != EEXIST) {
+            return errno;
+        }
+        if (end == std::string::npos) {
+            break;
+        }
+    }
+    if (stat(folder.c_str(), &info) != 0) {
+        return errno;
+    }
+    return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
+}
+
+void Sync_Folder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        fsync(fd);
+        close(fd);
+    }
+}
+
+// The path with symbolic links in its last component followed.
+std::string Follow_Links(const std::string& path) {
+    std::string current = path;
+    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
+        struct stat info {};
+        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
+            return current;
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
+        if (length <= 0) {
+            return current;
+        }
+        target.resize(static_cast<size_t>(length));
+        current = target.front() == '/' ? target : Folder_Of(current) + "/" + target;
+    }
+    return current; // a loop: stat reports ELOOP
+}
+
+// No write permission for this user; root is held to the mode bits.
+bool Is_Read_Only(const std::string& path, const struct stat& info) {
+    return (info.st_mode & 0222) == 0 || access(path.c_str(), W_OK) != 0;
+}
+
+// Whole file and its identity, without blocking on anything that is not a regular file (info
+// then tells what it is and nothing is read). Returns 0 or an errno value.
+int Read_File(const std::string& path, std::string& bytes, struct stat& info) {
+    bytes.clear();
+    const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    if (fstat(fd, &info) != 0) {
+        error = errno;
+    }
+    char buffer[65536];
+    while (error == 0 && S_ISREG(info.st_mode)) {
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            error = errno;
+        } else if (count == 0) {
+            break;
+        } else {
+            bytes.append(buffer, static_cast<size_t>(count));
+        }
+    }
+    close(fd);
+    return error;
+}
+
+// The count of rewrites kept in the first 8 bytes of the lock file; 0 when there is none.
+uint64_t Read_Generation(int fd) {
+    uint8_t bytes[8] = {};
+    return pread(fd, bytes, sizeof(bytes), 0) == sizeof(bytes) ? ByteOrder::Get_U64(bytes) : 0;
+}
+
+uint64_t Read_Generation(const std::string& lock_path) {
+    const int fd = open(lock_path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0) {
+        return 0;
+    }
+    const uint64_t generation = Read_Generation(fd);
+    close(fd);
+    return generation;
+}
+
+// An exclusive flock on "<file>.lock", held for the object's life.
+class FileLock {
+public:
+    explicit FileLock(const std::string& path) {
+        fd_ = open(path.c_str(), O_RDWR | O_CREAT | O_NONBLOCK | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (fd_ < 0) {
+            error_ = errno;
+            return;
+        }
+        while (flock(fd_, LOCK_EX) != 0) {
+            if (errno != EINTR) {
+                error_ = errno;
+                close(fd_);
+                fd_ = -1;
+                return;
+            }
+        }
+    }
+    ~FileLock() {
+        if (fd_ >= 0) {
+            close(fd_); // releases the lock
+        }
+    }
+    FileLock(const FileLock&) = delete;
+    FileLock& operator=(const FileLock&) = delete;
+
+    int Error() const { return error_; }
+
+    // Counts one more rewrite of the file. Should this fail, readers still see the file's
+    // identity change, and writers read the file again anyway.
+    void Advance() {
+        uint8_t bytes[8];
+        ByteOrder::Put_U64(bytes, Read_Generation(fd_) + 1);
+        const ssize_t written = pwrite(fd_, bytes, sizeof(bytes), 0);
+        static_cast<void>(written);
+    }
+
+private:
+    int fd_ = -1;
+    int error_ = 0;
+};
+
+std::string Utc_Stamp() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    tm parts{};
+    gmtime_r(&now.tv_sec, &parts);
+    char text[32];
+    std::snprintf(text, sizeof(text), "%04d%02d%02d-%02d%02d%02d", parts.tm_year + 1900,
+                  parts.tm_mon + 1, parts.tm_mday, parts.tm_hour, parts.tm_min, parts.tm_sec);
+    return text;
+}
+
+// Applies one pending change; false when it changed nothing (or its key is gone).
+bool Apply(Key& root, const PendingChange& change) {
+    Key* key = Find_Key(root, change.path);
+    if (key == nullptr) {
+        return false;
+    }
+    return change.remove ? key->Delete_Value(change.name)
+                         : key->Set_Value(change.name, change.type, change.data);
+}
+
+} // namespace
+
+bool Store::FileId::operator==(const FileId& other) const {
+    if (exists != other.exists || generation != other.generation) {
+        return false;
+    }
+    return !exists ||
+           (device == other.device && inode == other.inode && size == other.size &&
+            mode == other.mode && modified.tv_sec == other.modified.tv_sec &&
+            modified.tv_nsec == other.modified.tv_nsec && changed.tv_sec == other.changed.tv_sec &&
+            changed.tv_nsec == other.changed.tv_nsec);
+}
+
+Store& Store::Instance() {
+    static Store store;
+    return store;
+}
+
+Store::FileId Store::Identify(const struct stat& info, uint64_t generation) const {
+    const auto coarse = [this](timespec time) {
+        if (time_step_ > 0) {
+            constexpr int64_t NANOSECONDS = 1000000000;
+            int64_t total = static_cast<int64_t>(time.tv_sec) * NANOSECONDS + time.tv_nsec;
+            total -= total % time_step_;
+            time.tv_sec = static_cast<time_t>(total / NANOSECONDS);
+            time.tv_nsec = static_cast<long>(total % NANOSECONDS);
+        }
+        return time;
+    };
+    FileId id;
+    id.exists = true;
+    id.device = info.st_dev;
+    id.inode = info.st_ino;
+    id.size = info.st_size;
+    id.mode = info.st_mode;
+    id.modified = coarse(info.st_mtim);
+    id.changed = coarse(info.st_ctim);
+    id.generation = generation;
+    return id;
+}
+
+Store::FileId Store::Current_Id() const {
+    const uint64_t generation = Read_Generation(target_ + ".lock");
+    struct stat info {};
+    if (stat(target_.c_str(), &info) != 0) {
+        FileId none;
+        none.generation = generation;
+        return none;
+    }
+    return Identify(info, generation);
+}
+
+const std::string& Store::Path() {
+    if (path_.empty()) {
+        path_ = Find_Path();
+    }
+    return path_;
+}
+
+std::string Store::Named() const {
+    return target_ == path_ ? path_ : path_ + " (a link to " + target_ + ")";
+}
+
+void Store::Reset() {
+    std::lock_guard lock(mutex_);
+    if (!pending_.empty()) {
+        Flush_All();
+    }
+    path_.clear();
+    target_.clear();
+    loaded_ = false;
+    id_ = FileId{};
+    root_.Clear();
+    pending_.clear();
+    refusal_ = Refusal::None;
+    refusal_reason_.clear();
+    refusal_reported_ = false;
+}
+
+uint64_t Store::Last_Write_Time() {
+    if (!id_.exists) {
+        return 0;
+    }
+    constexpr uint64_t SECONDS_1601_TO_1970 = 11644473600ull;
+    return (static_cast<uint64_t>(id_.modified.tv_sec) + SECONDS_1601_TO_1970) * 10000000ull +
+           static_cast<uint64_t>(id_.modified.tv_nsec) / 100;
+}
+
+const Key& Store::Read() {
+    if (loaded_ && Follow_Links(Path()) == target_ && Current_Id() == id_) {
+        return root_;
+    }
+    Key tree;
+    Load(tree, false);
+    Show(std::move(tree));
+    return root_;
+}
+
+void Store::Show(Key&& tree) {
+    root_ = std::move(tree);
+    for (const PendingChange& change : pending_) {
+        Apply(root_, change);
+    }
+}
+
+void Store::Set_Refusal(Refusal refusal, const std::string& reason) {
+    if (refusal != refusal_ || reason != refusal_reason_) {
+        refusal_reported_ = false;
+    }
+    refusal_ = refusal;
+    refusal_reason_ = reason;
+    if (refusal == Refusal::Damaged_In_Place) {
+        refusal_reported_ = true; // Set_Aside told
+    }
+    if (refusal == Refusal::Unusable && !refusal_reported_) {
+        Report(Named() + " " + reason +
+               "; it is left as it is, the registry reads as empty and changes are not saved.");
+        refusal_reported_ = true;
+    }
+}
+
+LONG Store::Refuse() {
+    if (!refusal_reported_) {
+        Report(Named() + " " + refusal_reason_ +
+               "; it is left as it is and changes are not saved.");
+        refusal_reported_ = true;
+    }
+    Note_Failure(ERROR_ACCESS_DENIED);
+    return ERROR_ACCESS_DENIED;
+}
+
+void Store::Note_Failure(LONG code) {
+    if (failure_ == ERROR_SUCCESS) {
+        failure_ = code;
+    }
+}
+
+void Store::Load(Key& tree, bool locked) {
+    tree.Clear();
+    loaded_ = true;
+    target_ = Follow_Links(Path());
+    // The generation first: a rewrite after it shows as a newer generation on the next look.
+    const uint64_t generation = Read_Generation(target_ + ".lock");
+    const auto missing = [&] {
+        id_ = FileId{};
+        id_.generation = generation;
+    };
+    struct stat info {};
+    if (stat(target_.c_str(), &info) != 0) {
+        const int error = errno;
+        missing();
+        if (error == ENOENT || error == ENOTDIR) {
+            Set_Refusal(Refusal::None);
+        } else {
+            Set_Refusal(Refusal::Unusable, "cannot be reached (" + Describe(error) + ")");
+        }
+        return;
+    }
+    id_ = Identify(info, generation);
+    std::string bytes;
+    const int read_error =
+        S_ISREG(info.st_mode) ? Read_File(target_, bytes, info) : 0; // never opens the others
+    if (read_error == ENOENT) {
+        missing();
+        Set_Refusal(Refusal::None);
+        return;
+    }
+    if (read_error == EACCES || read_error == EPERM) {
+        Set_Refusal(Refusal::Unusable, "cannot be read (" + Describe(read_error) + ")");
+        return;
+    }
+    if (read_error == 0) {
+        id_ = Identify(info, generation);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        Set_Refusal(Refusal::Unusable,
+                    std::string("is ") + Kind_Of(info.st_mode) + ", not a regular file");
+        return;
+    }
+    ParseError error;
+    if (read_error == 0 && Parse_Registry_File(bytes, tree, &error)) {
+        if (Is_Read_Only(target_, info)) {
+            Set_Refusal(Refusal::Read_Only, "is read-only");
+        } else {
+            Set_Refusal(Refusal::None);
+        }
+        return;
+    }
+    tree.Clear();
+    if (!locked && Make_Folders(Folder_Of(target_)) == 0) {
+        // Look again under the lock: another process may be replacing the file right now.
+        FileLock lock(target_ + ".lock");
+        if (lock.Error() == 0) {
+            Load(tree, true);
+            return;
+        }
+    }
+    std::string reason;
+    if (read_error != 0) {
+        reason = "cannot be read: " + Describe(read_error);
+    } else if (error.line != 0) {
+        reason = "line " + std::to_string(error.line) + ": " + error.reason;
+    } else {
+        reason = error.reason;
+    }
+    if (read_error == 0 && Is_Read_Only(target_, info)) {
+        Set_Refusal(Refusal::Unusable, "is damaged (" + reason + ") and read-only");
+        return;
+    }
+    if (Set_Aside(reason)) {
+        id_ = Current_Id();
+        Set_Refusal(Refusal::None);
+    } else {
+        Set_Refusal(Refusal::Damaged_In_Place, "is damaged");
+    }
+}
+
+bool Store::Set_Aside(const std::string& reason) {
+    const std::string stamp = Utc_Stamp();
+    int error = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string aside = target_ + ".damaged-" + stamp +
+                                  (attempt == 0 ? std::string() : "-" + std::to_string(attempt));
+        int result =
+            renameat2(AT_FDCWD, target_.c_str(), AT_FDCWD, aside.c_str(), RENAME_NOREPLACE);
+        if (result != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            // The file system cannot refuse to replace: look first (writers hold the lock).
+            struct stat info {};
+            if (lstat(aside.c_str(), &info) == 0) {
+                errno = EEXIST;
+            } else {
+                result = rename(target_.c_str(), aside.c_str());
+            }
+        }
+        if (result == 0) {
+            Sync_Folder(Folder_Of(target_));
+            Report(Named() + " is damaged (" + reason + "); it was kept as " + aside +
+                   " and the registry starts empty.");
+            return true;
+        }
+        error = errno;
+        if (error != EEXIST) {
+            break;
+        }
+    }
+    Report(Named() + " is damaged (" + reason + ") and could not be set aside (" + Describe(error) +
+           "); the registry reads as empty and changes are not saved until the file is moved.");
+    return false;
+}
+
+int Store::Replace_File(const std::string& text) {
+    const std::string temporary = target_ + ".tmp";
+    const int fd =
+        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+    if (fd < 0) {
+        return errno;
+    }
+    int error = 0;
+    struct stat old {};
+    if (stat(target_.c_str(), &old) == 0) {
+        fchmod(fd, old.st_mode & 07777); // keep the mode a person gave the file
+    }
+    size_t done = 0;
+    while (error == 0 && done < text.size()) {
+        const ssize_t count = write(fd, text.data() + done, text.size() - done);
+        if (count < 0 && errno != EINTR) {
+            error = errno;
+        } else if (count > 0) {
+            done += static_cast<size_t>(count);
+        }
+    }
+    if (error == 0 && fsync(fd) != 0) {
+        error = errno;
+    }
+    if (close(fd) != 0 && error == 0) {
+        error = errno;
+    }
+    if (error == 0 && rename(temporary.c_str(), target_.c_str()) != 0) {
+        error = errno;
+    }
+    if (error != 0) {
+        unlink(temporary.c_str());
+        return error;
+    }
+    Sync_Folder(Folder_Of(target_));
+    return 0;
+}
+
+LONG Store::Write(const Change& change) {
+    // Looked at without the lock first: a file that is refused is never locked nor opened.
+    Read();
+    if (refusal_ == Refusal::Read_Only || refusal_ == Refusal::Unusable) {
+        return Refuse();
+    }
+    if (const int error = Make_Folders(Folder_Of(target_)); error != 0) {
+        Report("cannot make the folder for " + Named() + ": " + Describe(error));
+        Note_Failure(Error_Code(error));
+        return Error_Code(error);
+    }
+    FileLock lock(target_ + ".lock");
+    if (lock.Error() != 0) {
+        Report("cannot lock " + target_ + ".lock: " + Describe(lock.Error()));
+        Note_Failure(Error_Code(lock.Error()));
+        return Error_Code(lock.Error());
+    }
+    Key file;
+    Load(file, true);
+    if (refusal_ != Refusal::None) {
+        Show(std::move(file));
+        return Refuse();
+    }
+    bool changed = false;
+    const LONG result = change(file, changed);
+    if (!changed) {
+        Show(std::move(file));
+        return result;
+    }
+    if (const int error = Replace_File(Format_Registry_File(file)); error != 0) {
+        Report("cannot write " + Named() + ": " + Describe(error));
+        loaded_ = false; // read the file again: the change did not happen
+        root_.Clear();
+        Note_Failure(Error_Code(error));
+        return Error_Code(error);
+    }
+    ++rewrites_;
+    lock.Advance();
+    id_ = Current_Id();
+    Show(std::move(file));
+    return result;
+}
+
+LONG Store::Defer(PendingChange change) {
+    if (refusal_ != Refusal::None) {
+        return Refuse();
+    }
+    static const bool flush_at_exit = [] {
+        std::atexit([] {
+            Store& store = Instance();
+            std::lock_guard lock(store.Mutex());
+            store.Flush_All();
+        });
+        return true;
+    }();
+    static_cast<void>(flush_at_exit);
+    Apply(root_, change);
+    pending_.push_back(std::move(change));
+    return ERROR_SUCCESS;
+}
+
+LONG Store::Flush_Where(const std::function<bool(const PendingChange&)>& chosen) {
+    if (std::none_of(pending_.begin(), pending_.end(), chosen)) {
+        return ERROR_SUCCESS;
+    }
+    const LONG result = Write([&](Key& root, bool& changed) -> LONG {
+        for (const PendingChange& change : pending_) {
+            if (chosen(change)) {
+                changed = Apply(root, change) || changed;
+            }
+        }
+        return ERROR_SUCCESS;
+    });
+    // Unwritten changes stay pending, and in the view, for the next flush.
+    if (result == ERROR_SUCCESS) {
+        std::erase_if(pending_, chosen);
+    }
+    return result;
+}
+
+LONG Store::Flush(uintptr_t owner) {
+    return Flush_Where([owner](const PendingChange& change) { return change.owner == owner; });
+}
+
+LONG Store::Flush_All() {
+    return Flush_Where([](const PendingChange&) { return true; });
+}
+
+} // namespace win32::registry
