@@ -37,7 +37,12 @@ TextureFormatType Bump_Format() {
 } // namespace
 
 bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
-    chunk = TextureChunkStruct{};
+    // Field by field: the name is only terminated, not cleared.
+    chunk.Name[0] = '\0';
+    chunk.HasInfo = false;
+    chunk.Attributes = 0;
+    chunk.MipCount = 0;
+    chunk.Format = TF_UNKNOWN;
     if (!reader.Enter_Chunk()) {
         return false;
     }
@@ -46,16 +51,25 @@ bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
         return false;
     }
     bool name_fits = true;
+    // The name's bytes written so far; the rest of it reads as zeros.
+    uint32_t name_end = 0;
     uint8_t info[INFO_SIZE] = {};
     while (reader.Enter_Chunk()) {
         const uint32_t length = reader.Get_Chunk_Length();
-        if (reader.Get_Chunk_Id() == TEXTURE_NAME_CHUNK) {
+        const uint32_t id = reader.Get_Chunk_Id();
+        if (id == TEXTURE_NAME_CHUNK) {
             name_fits = length <= TEXTURE_NAME_CAPACITY;
             if (name_fits) {
-                reader.Read(chunk.Name, length);
-                chunk.Name[TEXTURE_NAME_CAPACITY - 1] = '\0';
+                if (reader.Read(chunk.Name, length) != length) {
+                    name_end = 0; // a name cut short by the file's end is no name
+                } else if (length > name_end) {
+                    name_end = length;
+                }
+                chunk
+                    .Name[name_end < TEXTURE_NAME_CAPACITY ? name_end : TEXTURE_NAME_CAPACITY - 1] =
+                    '\0';
             }
-        } else if (reader.Get_Chunk_Id() == TEXTURE_INFO_CHUNK) {
+        } else if (id == TEXTURE_INFO_CHUNK) {
             chunk.HasInfo = true;
             reader.Read(info, length < INFO_SIZE ? length : INFO_SIZE);
         }

@@ -2,19 +2,12 @@
 
 #include "bytes/byte_order.h"
 
-ChunkReaderClass::ChunkReaderClass(FileClass* file) : File(file) {}
+#include <typeinfo>
 
-uint32_t ChunkReaderClass::Get_Chunk_Id() const {
-    return Depth > 0 ? Headers[Depth - 1].Id : 0;
-}
-
-uint32_t ChunkReaderClass::Get_Chunk_Length() const {
-    return Depth > 0 ? (Headers[Depth - 1].Size & LENGTH_MASK) : 0;
-}
-
-uint32_t ChunkReaderClass::Has_Sub_Chunks() const {
-    return Depth > 0 ? (Headers[Depth - 1].Size & SUB_CHUNK_FLAG) : 0;
-}
+ChunkReaderClass::ChunkReaderClass(FileClass* file)
+    : File(file), Buffered(file != nullptr && typeid(*file) == typeid(ReadAheadFileClass)
+                               ? static_cast<ReadAheadFileClass*>(file)
+                               : nullptr) {}
 
 bool ChunkReaderClass::Enter_Chunk() {
     if (Depth >= MAX_DEPTH) {
@@ -30,7 +23,7 @@ bool ChunkReaderClass::Enter_Chunk() {
         parent_rest = length - Consumed[Depth - 1] - 8;
     }
     uint8_t bytes[8];
-    if (File->Read(bytes, 8) != 8) {
+    if (!Read_File(bytes, 8)) {
         return false;
     }
     Header header{ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
@@ -80,7 +73,7 @@ uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
     if (!Fits(count)) {
         return 0;
     }
-    if (File->Read(buffer, static_cast<int32_t>(count)) != static_cast<int32_t>(count)) {
+    if (!Read_File(buffer, count)) {
         return 0;
     }
     Consumed[Depth - 1] += count;

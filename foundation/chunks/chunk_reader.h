@@ -6,6 +6,7 @@
 // owned.
 
 #include "foundation/files/file.h"
+#include "foundation/files/read_ahead_file.h"
 
 #include <cstdint>
 #include <type_traits>
@@ -24,9 +25,13 @@ public:
     bool Enter_Chunk();
     // Skips the rest of the current chunk and returns to its parent. False at the top level.
     bool Leave_Chunk();
-    uint32_t Get_Chunk_Id() const;
-    uint32_t Get_Chunk_Length() const;
-    uint32_t Has_Sub_Chunks() const;
+    uint32_t Get_Chunk_Id() const { return Depth > 0 ? Headers[Depth - 1].Id : 0; }
+    uint32_t Get_Chunk_Length() const {
+        return Depth > 0 ? (Headers[Depth - 1].Size & LENGTH_MASK) : 0;
+    }
+    uint32_t Has_Sub_Chunks() const {
+        return Depth > 0 ? (Headers[Depth - 1].Size & SUB_CHUNK_FLAG) : 0;
+    }
     uint32_t Get_Depth() const { return Depth; }
 
     // Reads the next micro header inside the current chunk. False when none fits.
@@ -69,7 +74,17 @@ private:
     // Bytes the file holds past its position; UINT64_MAX when it cannot tell its size.
     uint64_t File_Rest() const;
 
+    // All `count` bytes from the file, through the read-ahead block when it holds them.
+    bool Read_File(void* buffer, uint32_t count) {
+        if (Buffered != nullptr && Buffered->Read_Buffered(buffer, static_cast<int32_t>(count))) {
+            return true;
+        }
+        return File->Read(buffer, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
+    }
+
     FileClass* File;
+    // The file when it is a plain ReadAheadFileClass, whose buffered bytes are read directly.
+    ReadAheadFileClass* Buffered;
     uint32_t Depth = 0;
     uint32_t Consumed[MAX_DEPTH] = {};
     Header Headers[MAX_DEPTH] = {};

@@ -61,12 +61,8 @@ int32_t ReadAheadFileClass::Read(void* buffer, int32_t count) {
     if (count <= 0) {
         return 0;
     }
-    if (count <= BytesLeft) {
-        // The common case: all of it in the block (which only an open file has).
-        memcpy(buffer, Buffer + ReadPosition, static_cast<size_t>(count));
-        ReadPosition += count;
-        BytesLeft -= count;
-        return count;
+    if (Read_Buffered(buffer, count)) {
+        return count; // the common case: all of it in the block (which only an open file has)
     }
     if (!Is_Open()) {
         // Opened and closed again for this read alone (and the open drops the buffer): no

@@ -5,6 +5,8 @@
 
 #include "foundation/files/win32_file.h"
 
+#include <cstring>
+
 // Size of the read-ahead block; a file read on straight through doubles it at each refill up to
 // the largest size, so a large file costs few system calls.
 constexpr int32_t READ_AHEAD_DEFAULT_SIZE = 16384;
@@ -27,6 +29,17 @@ public:
     void Detach() override;
 
     int32_t Get_Buffered_Bytes() const { return BytesLeft; }
+    // Read's common case without a call through the file's table: all `count` bytes from the
+    // block, or nothing (false) when the block holds fewer.
+    bool Read_Buffered(void* buffer, int32_t count) {
+        if (count <= 0 || count > BytesLeft) {
+            return false;
+        }
+        memcpy(buffer, Buffer + ReadPosition, static_cast<size_t>(count));
+        ReadPosition += count;
+        BytesLeft -= count;
+        return true;
+    }
 
 private:
     // Empties the block (keeping its memory) and forgets the handle's position.
