@@ -225,7 +225,7 @@ TEST_F(LightingMaterialApply, FreshMaterialSendsExactlyItsStates) {
 TEST_F(LightingMaterialApply, TheBoxMaterialSendsWhatALightingMaterialOfItsColoursSends) {
     BoxMaterialClass box;
     LightingMaterialClass lighting(box.Peek_Material());
-    const auto applied = [this](VertexMaterialClass& material) {
+    const auto applied = [](VertexMaterialClass& material) {
         DX8Wrapper::Invalidate_State_Caches();
         d3d8sim::Clear_Calls();
         material.Apply();
