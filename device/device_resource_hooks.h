@@ -1,9 +1,9 @@
 #pragma once
 // What the device layer calls in the libraries above it: the services that build device objects
-// when a device is created, drop them when it is released and around every reset, the texture
-// filter mode, the mesh cache and the 2D screen rectangle. Those libraries install their entries
-// at their start (DX8Wrapper::Set_Resource_Hooks); the device layer calls them in the order of
-// the fields below and skips an entry left null, so it builds, links and runs on its own.
+// when a device is created, drop them when it is released and around every reset, the mesh cache
+// and the 2D screen rectangle. Those libraries install their entries at their start
+// (DX8Wrapper::Set_Resource_Hooks); the device layer calls them in the order of the fields below
+// and skips an entry left null, so it builds, links and runs on its own.
 
 struct DeviceResourceHooksStruct {
     // ---- Device creation, after the placeholder texture and the texture filters ----
@@ -32,8 +32,6 @@ struct DeviceResourceHooksStruct {
     void (*Shader_Classes_Init)() = nullptr;
 
     // ---- Other calls ----
-    // The texture filter mode the filters are set up with at device creation (0 without one).
-    int (*Get_Texture_Filter_Mode)() = nullptr;
     // Drops the cached mesh buffers when a texture creation runs out of video memory.
     void (*Invalidate_Mesh_Cache)() = nullptr;
     // The 2D screen rectangle, set at start-up and whenever a device or mode is chosen.

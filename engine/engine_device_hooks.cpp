@@ -11,7 +11,6 @@ void Install_Engine_Device_Hooks() {
     hooks.Sorting_Renderer_Deinit = SortingRenderer::Deinit;
     hooks.Box_Material_Shutdown = Shutdown_Box_Material;
     hooks.Invalidate_Textures = OV3D::Invalidate_Textures;
-    hooks.Get_Texture_Filter_Mode = OV3D::Get_Texture_Filter_Mode;
     hooks.Invalidate_Mesh_Cache = OV3D::Invalidate_Mesh_Cache;
     DX8Wrapper::Set_Resource_Hooks(hooks);
     SortingRenderer::Register_Triangle_Sorter();

@@ -1,15 +1,12 @@
 #pragma once
 // What the engine calls in the libraries above it (the meshes and the shader library): the
-// dazzle types read at start-up, the mesh renderer's cache and the lighting material the box
-// objects draw with. Those libraries install their entries at their start (OV3D::Set_Hooks); an
-// entry left null is skipped (no types, a null material). Their prototype loaders go in the
-// prototype loader list (engine/assets/prototype_loader_list.h).
-
-#include "d3d8/d3d8_types.h"
+// dazzle types read at start-up, the mesh renderer's cache and the frame's flushes. Those libraries
+// install their entries at their start (OV3D::Set_Hooks); an entry left null is skipped (no types,
+// nothing flushed). Their prototype loaders go in the prototype loader list
+// (engine/assets/prototype_loader_list.h).
 
 class CameraObjClass;
 class INIClass;
-class VertexMaterialClass;
 
 struct EngineHooksStruct {
     // A full start-up hands over "DAZZLE.INI" for the dazzle and lens-flare types; a full shut-down
@@ -18,8 +15,6 @@ struct EngineHooksStruct {
     void (*Deinit_Dazzle_Types)() = nullptr;
     // Drops every cached batch of the mesh renderer so that it is rebuilt.
     void (*Invalidate_Mesh_Renderer)() = nullptr;
-    // A new lighting material with these colours and lighting off, with one reference.
-    VertexMaterialClass* (*Create_Lighting_Material)(const D3DMATERIAL8& colors) = nullptr;
     // The frame's render: the mesh renderer gets the camera, is flushed after the scene (then the
     // shader library's batches), and frees its empty batches after the sorting renderer's flush.
     void (*Mesh_Renderer_Set_Camera)(CameraObjClass* camera) = nullptr;

@@ -172,8 +172,11 @@ void OV3D::Set_Texture_Filter_Mode(int mode) {
     } else if (mode > 2) {
         mode = 2;
     }
-    Texture_Filter_Mode = mode;
     Init_Texture_Filters(mode);
+}
+
+int OV3D::Get_Texture_Filter_Mode() {
+    return ::Get_Texture_Filter_Mode();
 }
 
 void OV3D::Set_Collision_Box_Display_Mask(uint32_t mask) {

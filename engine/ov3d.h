@@ -114,7 +114,8 @@ public:
     static void Set_NPatches_Level(int level);
     static int Get_NPatches_Level() { return NPatches_Level; }
     static void Set_Texture_Filter_Mode(int mode);
-    static int Get_Texture_Filter_Mode() { return Texture_Filter_Mode; }
+    // The mode is the device layer's: its filters are set up with it at each device creation.
+    static int Get_Texture_Filter_Mode();
     static void Set_Texture_Reduction(int level);
     static int Get_Texture_Reduction() { return Texture_Reduction; }
     static void Set_Large_Texture_Extra_Reduction(bool on);
@@ -205,7 +206,6 @@ private:
     static inline bool Sorting_Enabled = true;
     static inline int NPatches_Gap_Filling = 1;
     static inline int NPatches_Level = 1;
-    static inline int Texture_Filter_Mode = 0;
     static inline int Texture_Reduction = 0;
     static inline bool Large_Texture_Extra_Reduction = false;
     static inline uint32_t Sync_Time = 0;

@@ -2,6 +2,7 @@
 
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/assets/prototype_loader_list.h"
+#include "engine/library_entries.h"
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"
 #include "meshes/dazzle/dazzle_loader.h"
@@ -18,13 +19,19 @@ void Set_Screen_Rect(float left, float top, float right, float bottom) {
     Renderer2DClass::Set_Screen_Rect(RectClass(left, top, right, bottom));
 }
 
-VertexMaterialClass* Create_Lighting_Material(const D3DMATERIAL8& colors) {
-    return new LightingMaterialClass(colors);
-}
-
 } // namespace
 
 void Install_Mesh_Hooks() {
+    Declare_Library_Entries(
+        "the meshes", "Install_Mesh_Hooks",
+        {DEVICE_HOOK_ENTRY(Mesh_Renderer_Init), DEVICE_HOOK_ENTRY(Lighting_Presets_Init),
+         DEVICE_HOOK_ENTRY(Point_Sprites_Init), DEVICE_HOOK_ENTRY(Shatter_Init),
+         DEVICE_HOOK_ENTRY(Shatter_Shutdown), DEVICE_HOOK_ENTRY(Point_Sprites_Shutdown),
+         DEVICE_HOOK_ENTRY(Lighting_Presets_Shutdown), DEVICE_HOOK_ENTRY(Mesh_Renderer_Shutdown),
+         DEVICE_HOOK_ENTRY(Set_Screen_Rect), ENGINE_HOOK_ENTRY(Init_Dazzle_Types),
+         ENGINE_HOOK_ENTRY(Deinit_Dazzle_Types), ENGINE_HOOK_ENTRY(Invalidate_Mesh_Renderer),
+         ENGINE_HOOK_ENTRY(Mesh_Renderer_Set_Camera), ENGINE_HOOK_ENTRY(Mesh_Renderer_Flush),
+         ENGINE_HOOK_ENTRY(Mesh_Renderer_Free_Empty_Batches)});
     DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();
     device.Mesh_Renderer_Init = DX8MeshRenderer::Init;
     device.Lighting_Presets_Init = LightingMaterialClass::Init_Presets;
@@ -44,7 +51,6 @@ void Install_Mesh_Hooks() {
     engine.Mesh_Renderer_Set_Camera = DX8MeshRenderer::Set_Camera;
     engine.Mesh_Renderer_Flush = DX8MeshRenderer::Flush;
     engine.Mesh_Renderer_Free_Empty_Batches = DX8MeshRenderer::Free_Empty_Batches;
-    engine.Create_Lighting_Material = Create_Lighting_Material;
     OV3D::Set_Hooks(engine);
 
     PrototypeLoaderListClass::Append({0x000, "mesh", Load_Mesh_Prototype});

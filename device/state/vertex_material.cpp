@@ -18,8 +18,12 @@ void VertexMaterialClass::Send_Record(const D3DMATERIAL8& record) {
 }
 
 void VertexMaterialClass::Apply_Null() {
+    Apply_Unlit(NO_MATERIAL);
+}
+
+void VertexMaterialClass::Apply_Unlit(const D3DMATERIAL8& record) {
     DX8Wrapper::Set_DX8_Render_State(D3DRS_LIGHTING, 0);
-    Send_Record(NO_MATERIAL);
+    Send_Record(record);
     DX8Wrapper::Set_DX8_Render_State(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL);
     DX8Wrapper::Set_DX8_Render_State(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
     DX8Wrapper::Set_DX8_Render_State(D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL);

@@ -1,7 +1,7 @@
 #pragma once
 // What a draw needs of a vertex material: the device holds the pending one by reference and,
 // when it changed, calls Apply before the draw, or Apply_Null when there is none. The meshes'
-// lighting material implements it.
+// lighting material and the engine's box material implement it.
 
 #include "d3d8/d3d8_types.h"
 #include "foundation/refcount/ref_counted.h"
@@ -20,4 +20,6 @@ public:
 protected:
     // Sends a material record to the device (every time: the record has no cache) and counts it.
     static void Send_Record(const D3DMATERIAL8& record);
+    // The state of no material with this record in place of the white one.
+    static void Apply_Unlit(const D3DMATERIAL8& record);
 };

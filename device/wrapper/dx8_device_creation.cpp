@@ -87,9 +87,8 @@ void DX8Wrapper::Init_Device_Resources() {
     Zero_Shader_Constant_Caches();
 
     MissingTexture::Init();
-    Init_Texture_Filters(ResourceHooks.Get_Texture_Filter_Mode != nullptr
-                             ? ResourceHooks.Get_Texture_Filter_Mode()
-                             : 0);
+    // The filters of a new device keep the mode last set.
+    Init_Texture_Filters(Get_Texture_Filter_Mode());
     Run_Hook(ResourceHooks.Mesh_Renderer_Init);
     Run_Hook(ResourceHooks.Shader_Library_Init);
     Run_Hook(ResourceHooks.Box_Material_Init);

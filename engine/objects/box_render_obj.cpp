@@ -1,8 +1,7 @@
 #include "engine/objects/box_render_obj.h"
 
 #include "device/resource_hook_log.h"
-#include "device/state/vertex_material.h"
-#include "engine/ov3d.h"
+#include "engine/objects/box_material.h"
 
 namespace {
 
@@ -19,13 +18,7 @@ void Init_Box_Material() {
     if (Box_Material != nullptr) {
         Box_Material->Release_Ref();
     }
-    // Ambient, diffuse and specular black, emissive white, diffuse alpha 1, power 0.
-    D3DMATERIAL8 colors{};
-    colors.Diffuse.a = 1.0f;
-    colors.Emissive = {1.0f, 1.0f, 1.0f, 0.0f};
-    VertexMaterialClass* (*create)(const D3DMATERIAL8&) =
-        OV3D::Get_Hooks().Create_Lighting_Material;
-    Box_Material = create != nullptr ? create(colors) : nullptr;
+    Box_Material = new BoxMaterialClass();
     Box_Shader_Bits = BOX_SHADER_BITS;
     Box_Material_Ready = true;
 }

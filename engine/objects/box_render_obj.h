@@ -9,8 +9,8 @@ class VertexMaterialClass;
 void Init_Box_Material();
 void Shutdown_Box_Material();
 
-// The boxes' lighting material (made through the engine hooks) and render-state word; null and
-// false outside a device's life.
+// The boxes' material (a BoxMaterialClass) and render-state word; null and false outside a
+// device's life.
 VertexMaterialClass* Peek_Box_Material();
 uint32_t Get_Box_Shader_Bits();
 bool Is_Box_Material_Ready();

@@ -1,6 +1,6 @@
 // The device layer on its own: with no library above it installed, creation, reset, release and
-// the out-of-memory retry run and call only the device layer's own services; an installed filter
-// mode reaches the texture filters.
+// the out-of-memory retry run and call only the device layer's own services; the filter mode
+// set before creation reaches the texture filters.
 
 #include "device_test_adapters.h"
 
@@ -66,13 +66,12 @@ TEST_F(DX8DeviceHooksTest, WithoutHooksOnlyTheDeviceLayersOwnServicesRun) {
     EXPECT_EQ(Get_Texture_Filter_Mode(), 0);
 }
 
-TEST_F(DX8DeviceHooksTest, TheInstalledFilterModeReachesTheTextureFilters) {
-    DeviceResourceHooksStruct hooks;
-    hooks.Get_Texture_Filter_Mode = [] { return 2; };
-    DX8Wrapper::Set_Resource_Hooks(hooks);
+TEST_F(DX8DeviceHooksTest, TheFilterModeSetBeforeCreationReachesTheTextureFilters) {
+    Init_Texture_Filters(2);
     Start({Standard_Adapter("Card")});
     ASSERT_TRUE(DX8Wrapper::Select_Device(0, 800, 600, 32, 0, false));
     EXPECT_EQ(Get_Texture_Filter_Mode(), 2);
+    Init_Texture_Filters(0);
 }
 
 } // namespace

@@ -1,7 +1,6 @@
 // The engine with and without the entries of the libraries above it: alone it starts, registers
-// its own loaders and keeps a box material slot; with the meshes installed the box material is
-// the lighting material the boxes draw with. Its start-up installs its own entries in the device
-// layer and names the libraries' entries that are missing.
+// its own loaders and makes its own box material. Its start-up installs its own entries in the
+// device layer and names the libraries' entries that are missing.
 
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/assets/asset_manager.h"
@@ -9,10 +8,10 @@
 #include "engine/assets/prototype_loader_list.h"
 #include "engine/engine_device_hooks.h"
 #include "engine/library_entries.h"
+#include "engine/objects/box_material.h"
 #include "engine/objects/box_render_obj.h"
 #include "engine/ov3d.h"
 #include "meshes/dazzle/dazzle.h"
-#include "meshes/lighting_material.h"
 #include "support/render_hooks.h"
 #include "win32/debug/debug.h"
 
@@ -117,7 +116,6 @@ TEST_F(EngineHooksTest, StartUpInstallsTheEnginesEntriesAndNamesWhatTheLibraries
         const DeviceResourceHooksStruct& device = DX8Wrapper::Get_Resource_Hooks();
         EXPECT_NE(device.Box_Material_Init, nullptr);
         EXPECT_NE(device.Invalidate_Textures, nullptr);
-        EXPECT_NE(device.Get_Texture_Filter_Mode, nullptr);
         EXPECT_NE(device.Invalidate_Mesh_Cache, nullptr);
     }
 }
@@ -167,6 +165,26 @@ TEST_F(EngineHooksTest, ADeviceTableMissingSomeOfALibrarysEntriesIsRefusedWithIt
     }
 }
 
+// The check follows what a library states: stated again with fewer entries, the ones it no longer
+// names are not asked for (TearDown states the whole list again).
+TEST_F(EngineHooksTest, ALibraryIsCheckedByTheEntriesItStates) {
+    DeviceResourceHooksStruct device = DX8Wrapper::Get_Resource_Hooks();
+    device.Shader_Library_Init = nullptr;
+    DX8Wrapper::Set_Resource_Hooks(device);
+    const std::string missing = "OV3D::Init: entries missing from the shader library: "
+                                "Shader_Library_Init (Install_Shader_Library_Hooks() installs "
+                                "them)\n";
+    EXPECT_EQ(Missing_Library_Entries(), missing);
+    Declare_Library_Entries("the shader library", "Install_Shader_Library_Hooks",
+                            {ENGINE_HOOK_ENTRY(Shader_Library_Flush)});
+    EXPECT_EQ(Missing_Library_Entries(), "");
+    EXPECT_TRUE(OV3D::Set_Hooks(OV3D::Get_Hooks()));
+    Install_Shader_Library_Hooks();
+    device.Shader_Library_Init = nullptr;
+    DX8Wrapper::Set_Resource_Hooks(device);
+    EXPECT_EQ(Missing_Library_Entries(), missing);
+}
+
 TEST_F(EngineHooksTest, WithoutTheLibrariesAboveTheEngineStandsAlone) {
     OV3D::Set_Hooks(EngineHooksStruct{});
     PrototypeLoaderListClass::Reset();
@@ -181,9 +199,10 @@ TEST_F(EngineHooksTest, WithoutTheLibrariesAboveTheEngineStandsAlone) {
         EXPECT_EQ(manager.Find_Prototype_Loader(0xB00), nullptr);
     }
 
+    // The box material is the engine's own.
     Init_Box_Material();
     EXPECT_TRUE(Is_Box_Material_Ready());
-    EXPECT_EQ(Peek_Box_Material(), nullptr);
+    EXPECT_NE(Peek_Box_Material(), nullptr);
     EXPECT_EQ(Get_Box_Shader_Bits(), 0x884B3u);
 
     // The dazzle file is there, but nobody takes its types.
@@ -200,14 +219,12 @@ TEST_F(EngineHooksTest, WithoutTheLibrariesAboveTheEngineStandsAlone) {
     EXPECT_EQ(OV3D::Shutdown(), 0);
 }
 
-TEST_F(EngineHooksTest, TheBoxMaterialIsALightingMaterialOfTheBoxColours) {
+TEST_F(EngineHooksTest, TheBoxMaterialHoldsTheBoxColours) {
     Init_Box_Material();
     ASSERT_TRUE(Is_Box_Material_Ready());
-    const auto* material = static_cast<const LightingMaterialClass*>(Peek_Box_Material());
+    const auto* material = dynamic_cast<const BoxMaterialClass*>(Peek_Box_Material());
     ASSERT_NE(material, nullptr);
     EXPECT_EQ(material->Num_Refs(), 1);
-    EXPECT_FALSE(material->Get_Lighting());
-    EXPECT_EQ(material->Get_Diffuse_Color_Source(), COLOR_SOURCE_MATERIAL);
     const D3DMATERIAL8& colors = material->Peek_Material();
     const struct {
         const char* name;

@@ -6,6 +6,7 @@
 
 #include "d3d8/d3d8_test_control.h"
 #include "device/wrapper/dx8_wrapper.h"
+#include "engine/objects/box_material.h"
 #include "engine/ov3d.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mappers/uv_mapper.h"
@@ -13,7 +14,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <string>
+#include <utility>
 
 using namespace meshtest;
 
@@ -214,6 +218,29 @@ TEST_F(LightingMaterialApply, FreshMaterialSendsExactlyItsStates) {
     d3d8core::Clear_Calls();
     material.Apply();
     EXPECT_EQ(Calls_Made(), std::vector<std::string>{"SetMaterial"});
+}
+
+// The engine's box material draws as a lighting material of its colours did: the same calls (in
+// any order: they all come before the draw) and the same record on the device.
+TEST_F(LightingMaterialApply, TheBoxMaterialSendsWhatALightingMaterialOfItsColoursSends) {
+    BoxMaterialClass box;
+    LightingMaterialClass lighting(box.Peek_Material());
+    const auto applied = [](VertexMaterialClass& material) {
+        DX8Wrapper::Invalidate_State_Caches();
+        d3d8sim::Clear_Calls();
+        material.Apply();
+        std::vector<std::string> calls = Calls_Made();
+        std::sort(calls.begin(), calls.end());
+        D3DMATERIAL8 record{};
+        EXPECT_EQ(DX8Wrapper::Peek_D3D_Device()->GetMaterial(&record), D3D_OK);
+        return std::make_pair(calls, record);
+    };
+    const auto [lighting_calls, lighting_record] = applied(lighting);
+    const auto [box_calls, box_record] = applied(box);
+    EXPECT_EQ(box_calls, lighting_calls);
+    EXPECT_EQ(std::memcmp(&box_record, &lighting_record, sizeof box_record), 0);
+    EXPECT_EQ(box_record.Emissive.r, 1.0f);
+    EXPECT_EQ(box_record.Diffuse.a, 1.0f);
 }
 
 TEST_F(LightingMaterialApply, FieldsAndMappersDecideTheStates) {
