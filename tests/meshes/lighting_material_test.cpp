@@ -227,7 +227,7 @@ TEST_F(LightingMaterialApply, TheBoxMaterialSendsWhatALightingMaterialOfItsColou
     LightingMaterialClass lighting(box.Peek_Material());
     const auto applied = [](VertexMaterialClass& material) {
         DX8Wrapper::Invalidate_State_Caches();
-        d3d8sim::Clear_Calls();
+        d3d8core::Clear_Calls();
         material.Apply();
         std::vector<std::string> calls = Calls_Made();
         std::sort(calls.begin(), calls.end());
