@@ -38,6 +38,8 @@ private:
     // Makes the context current and, when someone else used it, sets the state afresh.
     bool Begin();
     void Set_Up_Context();
+    // Makes the context current drawing into a window surface.
+    bool Draw_Into_Window(void* surface);
     bool Bind_Vertices(const d3d8core::PixelDraw& draw, const VertexLayout& layout);
     GLuint Bind_Indices(const d3d8core::PixelDraw& draw, GLenum* type, uintptr_t* offset);
     void Check_Errors();

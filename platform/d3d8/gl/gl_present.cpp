@@ -13,6 +13,15 @@ GLenum Filter(LONG from_width, LONG from_height, LONG to_width, LONG to_height) 
 
 } // namespace
 
+bool GlPixelPath::Draw_Into_Window(void* surface) {
+    if (!context_->Draw_Into(surface)) {
+        return false;
+    }
+    // Binding a context to a window can set its viewport and scissor box to the window's size.
+    state_.Forget_Viewport_And_Scissor();
+    return true;
+}
+
 bool GlPixelPath::Present(d3d8core::Surface& surface, const RECT& source, HWND window,
                           const win32::NativeWindow& native, const RECT& dest, int interval) {
     if (!Begin()) {
@@ -24,7 +33,7 @@ bool GlPixelPath::Present(d3d8core::Surface& surface, const RECT& source, HWND w
     }
     resources_.To_Gpu(surface);
     GLuint framebuffer = resources_.Framebuffer(&surface, nullptr);
-    if (!framebuffer || !context_->Draw_Into(target->surface)) {
+    if (!framebuffer || !Draw_Into_Window(target->surface)) {
         return false;
     }
     // GL row 0 is the surface's top row but the window's bottom one.
@@ -51,7 +60,7 @@ bool GlPixelPath::Read_Window(HWND window, const win32::NativeWindow& native, UI
         return false;
     }
     WindowSurface* shown = windows_.Find(window, native);
-    if (!shown || !shown->presented || !context_->Draw_Into(shown->surface)) {
+    if (!shown || !shown->presented || !Draw_Into_Window(shown->surface)) {
         return false;
     }
     GLuint texture = 0;

@@ -302,4 +302,9 @@ void GlStateCache::Forget_Framebuffer(GLuint framebuffer) {
     }
 }
 
+void GlStateCache::Forget_Viewport_And_Scissor() {
+    viewport_known_ = false;
+    scissor_known_ = false;
+}
+
 } // namespace d3d8gl

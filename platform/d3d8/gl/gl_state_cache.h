@@ -48,6 +48,8 @@ public:
     void Forget_Texture(GLuint texture);
     void Forget_Buffer(GLuint buffer);
     void Forget_Framebuffer(GLuint framebuffer);
+    // The context was bound to another drawable, which may have set both.
+    void Forget_Viewport_And_Scissor();
 
 private:
     static constexpr uint32_t UNKNOWN = 0xFFFFFFFFu;
