@@ -89,7 +89,7 @@ public:
 
     void Resize(HWND handle, int width, int height) {
         Entry& e = windows_.at(handle);
-        Place(e, Box{e.now.x, e.now.y, width, height});
+        Move_Resize(e, Box{e.now.x, e.now.y, width, height});
     }
 
     // Showing waits until the server shows the window.
@@ -158,8 +158,9 @@ public:
         }
         Entry& e = found->second;
         const int screen = DefaultScreen(display_);
-        Place(e, cover ? Box{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)}
-                       : e.made);
+        Move_Resize(
+            e, cover ? Box{0, 0, DisplayWidth(display_, screen), DisplayHeight(display_, screen)}
+                     : e.made);
     }
 
 private:
@@ -174,7 +175,7 @@ private:
         bool shown;
     };
 
-    void Place(Entry& e, const Box& box) {
+    void Move_Resize(Entry& e, const Box& box) {
         XMoveResizeWindow(display_, e.id, box.x, box.y, unsigned(box.width), unsigned(box.height));
         XSync(display_, False);
         e.now = box;
