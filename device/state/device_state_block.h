@@ -16,7 +16,7 @@ class IndexBufferBaseClass;
 class DeviceStateBlock {
 public:
     static constexpr int LIGHT_COUNT = 4;
-    static constexpr int STAGE_COUNT = 8;
+    static constexpr int STAGE_COUNT = D3D8_MAX_TEXTURE_STAGES;
 
     // Dirty bits (and the two identity marks, which are not dirty bits).
     static constexpr DWORD WORLD_CHANGED = 0x1;

@@ -3,13 +3,14 @@
 // when it changed, calls Apply before the draw, or Apply_Null when there is none. The meshes'
 // lighting material and the engine's box material implement it.
 
+#include "d3d8/d3d8_states.h"
 #include "d3d8/d3d8_types.h"
 #include "foundation/refcount/ref_counted.h"
 
 class VertexMaterialClass : public RefCountedClass {
 public:
     // Texture stages whose coordinate source a material sets.
-    static constexpr int STAGE_COUNT = 8;
+    static constexpr int STAGE_COUNT = D3D8_MAX_TEXTURE_STAGES;
 
     // Sends the material record and the states its settings ask for.
     virtual void Apply() = 0;

@@ -29,11 +29,11 @@ class VertexMaterialClass;
 class DX8Wrapper {
 public:
     static constexpr DWORD STATE_UNKNOWN = 0x12345678;
-    static constexpr int RENDER_STATE_COUNT = 256;
-    static constexpr int MAX_TEXTURE_STAGES = 8;
-    static constexpr int STAGE_STATE_COUNT = 32;
+    static constexpr int RENDER_STATE_COUNT = D3D8_RENDER_STATE_LIMIT;
+    static constexpr int MAX_TEXTURE_STAGES = D3D8_MAX_TEXTURE_STAGES;
+    static constexpr int STAGE_STATE_COUNT = D3D8_STAGE_STATE_LIMIT;
     static constexpr int TRANSFORM_COUNT = 257;
-    static constexpr int PIXEL_SHADER_CONSTANTS = 8;
+    static constexpr int PIXEL_SHADER_CONSTANTS = D3D8_PIXEL_SHADER_CONSTANTS;
     static constexpr int REVERSE_TEXTURE_FORMATS = TEXTURE_REVERSE_TABLE_LENGTH;
     static constexpr int REVERSE_DEPTH_FORMATS = DEPTH_REVERSE_TABLE_LENGTH;
 

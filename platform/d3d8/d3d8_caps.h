@@ -63,6 +63,8 @@ struct D3DCAPS8 {
 
 // Constant registers of vs.1.1: what MaxVertexShaderConst reports at least.
 constexpr DWORD D3D8_VERTEX_SHADER_CONSTANTS = 96;
+// Constant registers of ps.1.1 to ps.1.4.
+constexpr DWORD D3D8_PIXEL_SHADER_CONSTANTS = 8;
 
 // Caps
 constexpr DWORD D3DCAPS_READ_SCANLINE = 0x00020000;

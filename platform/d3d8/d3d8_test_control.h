@@ -1,5 +1,5 @@
 #pragma once
-// Test control of the software Direct3D 8 device: strict validation, failure injection, device
+// Test control of the device core: strict validation, failure injection, device
 // loss, call counters and the call recorder, and read-back of every device state. Nothing here
 // is used by shipped code; Reset_Stand_In() returns all of it to the defaults between tests.
 // tests/d3d8/d3d8_device_fixture.h has a GoogleTest fixture that turns violations into failures
@@ -148,8 +148,8 @@ enum class LossState { Operational, Lost, NotReset };
 struct DeviceState {
     D3DPRESENT_PARAMETERS present_parameters{};
     D3DDEVICE_CREATION_PARAMETERS creation{};
-    DWORD render_states[256] = {};
-    DWORD stage_states[8][32] = {};
+    DWORD render_states[D3D8_RENDER_STATE_LIMIT] = {};
+    DWORD stage_states[D3D8_MAX_TEXTURE_STAGES][D3D8_STAGE_STATE_LIMIT] = {};
     std::map<DWORD, D3DMATRIX> transforms; // every type ever set (identity otherwise)
     std::map<DWORD, D3DLIGHT8> lights;
     std::map<DWORD, bool> light_enabled;
@@ -157,14 +157,14 @@ struct DeviceState {
     D3DVIEWPORT8 viewport{};
     std::map<DWORD, std::vector<float>> clip_planes;
     D3DCLIPSTATUS8 clip_status{};
-    IDirect3DBaseTexture8* textures[8] = {};
+    IDirect3DBaseTexture8* textures[D3D8_MAX_TEXTURE_STAGES] = {};
     StreamBinding streams[16];
     IDirect3DIndexBuffer8* indices = nullptr;
     UINT base_vertex_index = 0;
     DWORD vertex_shader = 0; // FVF code or handle
     DWORD pixel_shader = 0;
     float vertex_shader_constants[256][4] = {};
-    float pixel_shader_constants[8][4] = {};
+    float pixel_shader_constants[D3D8_PIXEL_SHADER_CONSTANTS][4] = {};
     std::map<DWORD, ShaderObject> vertex_shaders;
     std::map<DWORD, ShaderObject> pixel_shaders;
     IDirect3DSurface8* render_target = nullptr;
@@ -211,7 +211,7 @@ struct DrawRecord {
     IDirect3DIndexBuffer8* indices = nullptr;
     DWORD vertex_shader = 0;
     DWORD pixel_shader = 0;
-    IDirect3DBaseTexture8* textures[8] = {};
+    IDirect3DBaseTexture8* textures[D3D8_MAX_TEXTURE_STAGES] = {};
     uint64_t state_hash = 0; // of render and stage states
     bool lost = false;       // drawn while the device was lost (not validated)
 };

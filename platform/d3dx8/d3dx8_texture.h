@@ -1,7 +1,7 @@
 #pragma once
 // D3DX texture helpers: texture creation fitted to the device, texture and cube-texture loading
 // from DDS and Targa files, surface-to-surface copies with format conversion and filtering, and
-// mip-chain filtering. They work on the surfaces of the software Direct3D 8 device.
+// mip-chain filtering. They work on the surfaces of the Direct3D 8 device core.
 
 #include "d3d8/d3d8.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fixture for tests of the software Direct3D 8 device: one known adapter, strict validation
+// Fixture for tests of the Direct3D 8 device core: one known adapter, strict validation
 // that turns a violation into a test failure, and a leak check at the end.
 
 #include "d3d8/adapters/default_caps.h"

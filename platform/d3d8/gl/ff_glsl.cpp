@@ -59,14 +59,14 @@ std::string Vertex_Text(const FixedKey& key) {
     if (key.has_specular) {
         t += "layout(location = 6) in vec4 a_specular;\n";
     }
-    bool set_used[8] = {};
+    bool set_used[D3DDP_MAXTEXCOORD] = {};
     for (size_t s = 0; s < key.stage_count; ++s) {
         if (key.stages[s].texture != TEXTURE_NONE && key.stages[s].coord_gen == GEN_NONE &&
             key.stages[s].coord_floats > 0) {
             set_used[key.stages[s].coord_set] = true;
         }
     }
-    for (size_t set = 0; set < 8; ++set) {
+    for (size_t set = 0; set < D3DDP_MAXTEXCOORD; ++set) {
         if (set_used[set]) {
             t += "layout(location = " + N(7 + set) + ") in vec4 a_texcoord" + N(set) + ";\n";
         }

@@ -208,7 +208,7 @@ void FixedFunctionSource::Prepare(GlProgram& program) const {
     for (size_t slot = 0; slot < SLOT_COUNT; ++slot) {
         program.Add_Slot(slot, FIXED_SLOT_NAMES[slot]);
     }
-    for (GLint stage = 0; stage < 8; ++stage) {
+    for (GLint stage = 0; stage < GLint(D3D8_MAX_TEXTURE_STAGES); ++stage) {
         std::string name = "u_sampler" + std::to_string(stage);
         program.Set_Sampler(name.c_str(), stage);
     }

@@ -57,7 +57,7 @@ struct FixedKey {
     uint8_t point_sprite;
     uint8_t clip_control;
     uint8_t stage_count;
-    StageKey stages[8];
+    StageKey stages[D3D8_MAX_TEXTURE_STAGES];
 };
 static_assert(sizeof(FixedKey) % 4 == 0, "the key goes into 32-bit words");
 

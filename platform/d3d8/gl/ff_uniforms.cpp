@@ -96,7 +96,7 @@ void FixedFunctionSource::Set_Uniforms(const DrawInputs& inputs, GlProgram& prog
         }
     }
 
-    D3DMATRIX textures[8];
+    D3DMATRIX textures[D3D8_MAX_TEXTURE_STAGES];
     size_t texture_count = 0;
     for (size_t stage = 0; stage < key.stage_count; ++stage) {
         textures[stage] = key.stages[stage].transform ? Transform(s, D3DTS_TEXTURE0 + DWORD(stage))

@@ -20,7 +20,8 @@ namespace d3d8gl {
 struct DrawInputs {
     const d3d8core::DeviceState* state = nullptr;
     const VertexLayout* layout = nullptr;
-    SampledTexture textures[8]; // what each stage samples (texture 0: nothing bound)
+    SampledTexture
+        textures[D3D8_MAX_TEXTURE_STAGES]; // what each stage samples (texture 0: nothing bound)
     D3DPRIMITIVETYPE type = D3DPT_TRIANGLELIST;
     bool clip_control = false; // GL clips z to [0, w]; otherwise the vertex shader remaps z
     float target_width = 1.0f;

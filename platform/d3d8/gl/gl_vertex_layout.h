@@ -37,7 +37,7 @@ struct VertexLayout {
     UINT count = 0;
     bool transformed = false; // XYZRHW: positions are already in screen space
     // Number of floats of each texture coordinate set (0: absent).
-    uint8_t texcoord_floats[8] = {};
+    uint8_t texcoord_floats[D3DDP_MAXTEXCOORD] = {};
 
     const VertexElement* Find(UINT reg) const;
     bool Has(UINT reg) const { return Find(reg) != nullptr; }

@@ -43,7 +43,7 @@ private:
     const ShaderProgramStruct& program_;
     const PixelShaderOptions& options_;
     bool legacy_;
-    bool defined_[8] = {};
+    bool defined_[PIXEL_SHADER_CONSTANTS] = {};
     int matrix_row_ = 0; // texm3x2pad/texm3x3pad rows seen
     int temp_ = 0;
     std::string body_;
@@ -266,7 +266,7 @@ const char* Comparison(uint8_t func) {
 bool PixelTranslator::Run(std::string& text, std::string& error) {
     const std::vector<ShaderInstructionStruct>& list = program_.Instructions;
     for (const ShaderInstructionStruct& in : list) {
-        if (in.Opcode == D3DSIO_DEF && in.Destination.Number < 8) {
+        if (in.Opcode == D3DSIO_DEF && in.Destination.Number < PIXEL_SHADER_CONSTANTS) {
             defined_[in.Destination.Number] = true;
             float values[4];
             std::memcpy(values, in.Values, sizeof values);
@@ -316,7 +316,7 @@ bool PixelTranslator::Run(std::string& text, std::string& error) {
     const char* flat = options_.flat ? "flat " : "";
     t += std::string(flat) + "in vec4 v_diffuse;\n" + flat + "in vec4 v_specular;\n";
     t += "in float v_fog;\n";
-    for (size_t i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < D3DDP_MAXTEXCOORD; ++i) {
         if (options_.texcoord[i]) {
             t += "in vec4 v_texcoord" + N(i) + ";\n";
         }
@@ -332,7 +332,7 @@ bool PixelTranslator::Run(std::string& text, std::string& error) {
     t += "uniform vec4 u_misc[" + N(MISC_COUNT) + "];\nout vec4 o_color;\n";
     t += "void main() {\n    vec4 v0 = v_diffuse;\n    vec4 v1 = v_specular;\n";
     t += "    float m_row0 = 0.0;\n    float m_row1 = 0.0;\n";
-    for (size_t i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < PIXEL_SHADER_CONSTANTS; ++i) {
         t += "    vec4 c" + N(i) + " = clamp(" + PS_CONSTANTS_UNIFORM + "[" + N(i) +
              "], -1.0, 1.0);\n";
         t += "    vec4 tc" + N(i) + " = " +

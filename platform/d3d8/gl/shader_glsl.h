@@ -13,14 +13,15 @@
 namespace d3d8gl {
 
 // Uniform arrays of the translated programs.
-constexpr size_t PIXEL_SHADER_CONSTANTS = 8;
+constexpr size_t PIXEL_SHADER_CONSTANTS = D3D8_PIXEL_SHADER_CONSTANTS;
 extern const char* const VS_CONSTANTS_UNIFORM; // vec4[D3D8_VERTEX_SHADER_CONSTANTS]
-extern const char* const PS_CONSTANTS_UNIFORM; // vec4[8]
+extern const char* const PS_CONSTANTS_UNIFORM; // vec4[PIXEL_SHADER_CONSTANTS]
 // vec4[16]: per stage (m00, m01, m10, m11) and (lscale, loffset, 0, 0).
 extern const char* const PS_BUMP_UNIFORM;
 
 struct VertexShaderOptions {
-    uint8_t texcoord_source[8] = {0, 1, 2, 3, 4, 5, 6, 7}; // the oT# each v_texcoord# takes
+    uint8_t texcoord_source[D3DDP_MAXTEXCOORD] = {0, 1, 2, 3,
+                                                  4, 5, 6, 7}; // the oT# each v_texcoord# takes
     bool flat = false;
     bool clip_control = false;
 };
@@ -30,9 +31,10 @@ bool Vertex_Shader_Glsl(const ShaderProgramStruct& program, const VertexShaderOp
                         std::string& text, std::string& error);
 
 struct PixelShaderOptions {
-    uint8_t texture[8] = {};   // StageTexture of each stage
-    bool texcoord[8] = {};     // v_texcoord# comes from the vertex stage
-    uint8_t projected[8] = {}; // tex divides by coordinate 2, 3 or 4 (0: none)
+    uint8_t texture[D3D8_MAX_TEXTURE_STAGES] = {}; // StageTexture of each stage
+    bool texcoord[D3DDP_MAXTEXCOORD] = {};         // v_texcoord# comes from the vertex stage
+    uint8_t projected[D3D8_MAX_TEXTURE_STAGES] =
+        {}; // tex divides by coordinate 2, 3 or 4 (0: none)
     bool flat = false;
     uint8_t alpha_func = 0; // D3DCMP_*; 0 without alpha test
     uint8_t fog = FOG_OFF;  // FogSource

@@ -74,7 +74,7 @@ void ShaderProgramSource::Key(const DrawInputs& inputs, std::vector<uint32_t>& k
     p.fog = f.fog;
     p.fog_mode = f.fog_mode;
     p.fog_w = f.fog_w != 0;
-    for (size_t stage = 0; stage < 8; ++stage) {
+    for (size_t stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
         const SampledTexture& texture = inputs.textures[stage];
         p.texture[stage] = texture.texture == 0 ? TEXTURE_NONE
                            : texture.cube       ? TEXTURE_CUBE
@@ -94,7 +94,7 @@ void ShaderProgramSource::Key(const DrawInputs& inputs, std::vector<uint32_t>& k
     } else if (!plan_.vertex) {
         // The fixed-function vertex stage hands every coordinate set on to the pixel shader.
         FixedKey& k = plan_.fixed;
-        for (size_t stage = 0; stage < 8; ++stage) {
+        for (size_t stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
             StageKey& st = k.stages[stage];
             if (stage >= k.stage_count) {
                 st = StageKey{};
@@ -119,7 +119,7 @@ void ShaderProgramSource::Key(const DrawInputs& inputs, std::vector<uint32_t>& k
     }
     uint32_t textures = 0;
     uint32_t projected = 0;
-    for (size_t stage = 0; stage < 8; ++stage) {
+    for (size_t stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
         textures |= uint32_t(p.texture[stage]) << (4 * stage);
         projected |= uint32_t(p.projected[stage]) << (4 * stage);
     }
@@ -169,7 +169,7 @@ void ShaderProgramSource::Set_Uniforms(const DrawInputs& inputs, GlProgram& prog
     }
     program.Send(SLOT_PS_CONSTANTS, &s.pixel_shader_constants[0][0], PIXEL_SHADER_CONSTANTS);
     float bump[16][4];
-    for (size_t stage = 0; stage < 8; ++stage) {
+    for (size_t stage = 0; stage < D3D8_MAX_TEXTURE_STAGES; ++stage) {
         const DWORD* ts = s.stage_states[stage];
         const DWORD words[8] = {ts[D3DTSS_BUMPENVMAT00],
                                 ts[D3DTSS_BUMPENVMAT01],

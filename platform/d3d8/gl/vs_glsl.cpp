@@ -69,7 +69,7 @@ bool Destination_Name(const ShaderDestinationStruct& d, std::string& name) {
         return d.Number < 2;
     case D3DSPR_TEXCRDOUT:
         name = "oT" + N(d.Number);
-        return d.Number < 8;
+        return d.Number < D3DDP_MAXTEXCOORD;
     default:
         return false;
     }
@@ -209,7 +209,7 @@ bool Vertex_Shader_Glsl(const ShaderProgramStruct& program, const VertexShaderOp
     const char* flat = options.flat ? "flat " : "";
     t += std::string(flat) + "out vec4 v_diffuse;\n" + flat + "out vec4 v_specular;\n";
     t += "out float v_fog;\n";
-    for (size_t i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < D3DDP_MAXTEXCOORD; ++i) {
         t += "out vec4 v_texcoord" + N(i) + ";\n";
     }
     t += VERTEX_FUNCTIONS;
@@ -221,7 +221,7 @@ bool Vertex_Shader_Glsl(const ShaderProgramStruct& program, const VertexShaderOp
     t += "    vec4 oPos = vec4(0.0, 0.0, 0.0, 1.0);\n    vec4 oFog = vec4(1.0);\n";
     t += "    vec4 oPts = vec4(1.0);\n";
     t += "    vec4 oD0 = vec4(1.0);\n    vec4 oD1 = vec4(0.0);\n";
-    for (size_t i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < D3DDP_MAXTEXCOORD; ++i) {
         t += "    vec4 oT" + N(i) + " = vec4(0.0, 0.0, 0.0, 1.0);\n";
     }
     t += body;
@@ -233,7 +233,7 @@ bool Vertex_Shader_Glsl(const ShaderProgramStruct& program, const VertexShaderOp
     t += "    gl_Position = clip;\n";
     t += "    v_diffuse = clamp(oD0, 0.0, 1.0);\n    v_specular = clamp(oD1, 0.0, 1.0);\n";
     t += "    v_fog = oFog.x;\n";
-    for (size_t i = 0; i < 8; ++i) {
+    for (size_t i = 0; i < D3DDP_MAXTEXCOORD; ++i) {
         t += "    v_texcoord" + N(i) + " = oT" + N(options.texcoord_source[i] & 7) + ";\n";
     }
     t += point_size ? "    gl_PointSize = max(oPts.x, 1.0);\n"
