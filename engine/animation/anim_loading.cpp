@@ -1,7 +1,7 @@
 #include "engine/animation/anim_loading.h"
 
 #include "engine/assets/asset_manager.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 
 namespace AnimLoading {

@@ -4,7 +4,7 @@
 #include "bytes/byte_order.h"
 #include "engine/animation/anim_loading.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 #include "engine/hierarchy/htree.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"

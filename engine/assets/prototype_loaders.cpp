@@ -1,6 +1,6 @@
 #include "engine/assets/prototype_loaders.h"
 
-#include "engine/assets/definition_loader.h"
+#include "engine/base/definition_loader.h"
 #include "engine/hierarchy/hierarchy_model_def.h"
 
 AssetPrototypeClass* Load_HModel_Prototype(ChunkReaderClass& reader) {

@@ -1,7 +1,7 @@
 #include "engine/hierarchy/hierarchy_model_def.h"
 
 #include "bytes/byte_order.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 #include "engine/lod/lod_hierarchy_obj.h"
 #include "engine/objects/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"

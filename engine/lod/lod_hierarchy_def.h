@@ -3,7 +3,7 @@
 // hung on bones from the cheapest to the most detailed, aggregate models drawn at every level,
 // and named proxy bones.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "foundation/refcount/ref_counted.h"
 #include "foundation/strings/pooled_string.h"
 #include "math/matrix/mat34.h"

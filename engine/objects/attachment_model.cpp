@@ -2,10 +2,10 @@
 
 #include "bytes/byte_order.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/assets/definition_loader.h"
-#include "engine/assets/model_chunk_io.h"
-#include "engine/assets/model_records.h"
 #include "engine/assets/prototype_loaders.h"
+#include "engine/base/definition_loader.h"
+#include "engine/base/model_chunk_io.h"
+#include "engine/base/model_records.h"
 #include "engine/objects/nested_create.h"
 #include "engine/objects/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"

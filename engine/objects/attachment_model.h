@@ -3,7 +3,7 @@
 // bones. A definition is read from its chunk, or built from a live object by recording what it
 // carries beyond its base model, and can be saved back.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 
 #include <cstdint>
 #include <string>

@@ -3,7 +3,7 @@
 // transform, named placeholders (a name and a transform each, kept and handed out) and snap
 // points.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "engine/objects/composite_render_obj.h"
 #include "foundation/strings/pooled_string.h"
 

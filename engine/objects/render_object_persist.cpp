@@ -1,7 +1,7 @@
 // The persist factory of render objects: a render object is saved as its name, its transform
 // and a 32-bit key, and restored by creating the object of that name again.
 #include "engine/assets/asset_manager.h"
-#include "engine/assets/persist_micro_chunks.h"
+#include "engine/base/persist_micro_chunks.h"
 #include "engine/objects/render_object_base.h"
 #include "foundation/saveload/save_load_mgr.h"
 
