@@ -69,3 +69,6 @@ public:
 private:
     HierarchyModelDefClass* Definition;
 };
+
+// The prototype loader of hierarchical models (0x300): the prototype owns the definition.
+AssetPrototypeClass* Load_HModel_Prototype(ChunkReaderClass& reader);

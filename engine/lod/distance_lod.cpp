@@ -1,7 +1,6 @@
 #include "engine/lod/distance_lod.h"
 
 #include "bytes/byte_order.h"
-#include "engine/assets/prototype_loaders.h"
 #include "engine/base/definition_loader.h"
 #include "engine/base/model_chunk_io.h"
 #include "engine/base/model_records.h"

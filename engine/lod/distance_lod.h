@@ -133,3 +133,6 @@ public:
 private:
     DistanceLodDefClass* Definition;
 };
+
+// The prototype loader of distance level of detail (0x400): the prototype owns the definition.
+AssetPrototypeClass* Load_Dist_Lod_Prototype(ChunkReaderClass& reader);

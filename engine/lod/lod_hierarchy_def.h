@@ -107,3 +107,7 @@ public:
 private:
     LodHierarchyDefClass* Definition;
 };
+
+// The prototype loader of hierarchical level of detail (0x700): the prototype owns the
+// definition.
+AssetPrototypeClass* Load_HLod_Prototype(ChunkReaderClass& reader);

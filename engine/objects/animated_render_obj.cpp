@@ -3,7 +3,7 @@
 #include "engine/animation/anim_blend_set.h"
 #include "engine/animation/anim_sound_table.h"
 #include "engine/animation/hanim.h"
-#include "engine/assets/asset_manager.h"
+#include "engine/base/asset_lookup.h"
 #include "engine/base/engine_settings.h"
 #include "engine/hierarchy/htree.h"
 
@@ -14,9 +14,9 @@ AnimatedRenderObjClass::AnimatedRenderObjClass(const char* tree_name) {
     if (tree_name == nullptr) {
         return;
     }
-    OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
+    AssetLookupClass* assets = AssetLookupClass::Get();
     const HTree* source =
-        tree_name[0] != '\0' && manager != nullptr ? manager->Get_HTree(tree_name) : nullptr;
+        tree_name[0] != '\0' && assets != nullptr ? assets->Get_HTree(tree_name) : nullptr;
     if (source != nullptr) {
         Copy_Tree(source);
     } else {

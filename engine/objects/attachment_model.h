@@ -109,3 +109,6 @@ public:
 private:
     AttachmentModelDefClass* Definition;
 };
+
+// The prototype loader of attachment models (0x600): the prototype owns the definition.
+AssetPrototypeClass* Load_Attachment_Prototype(ChunkReaderClass& reader);

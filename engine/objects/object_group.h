@@ -112,3 +112,6 @@ public:
 private:
     ObjectGroupDefClass* Definition;
 };
+
+// The prototype loader of collections (0x420): the prototype owns the definition.
+AssetPrototypeClass* Load_Collection_Prototype(ChunkReaderClass& reader);

@@ -1,5 +1,4 @@
 #include "../anim_fixtures.h"
-#include "engine/assets/prototype_loaders.h"
 #include "engine/base/asset_prototype.h"
 #include "engine/base/model_records.h"
 #include "engine/hierarchy/hierarchy_model_def.h"
