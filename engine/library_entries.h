@@ -6,7 +6,7 @@
 // some of them, and OV3D::Init writes what is missing to the debugger output.
 
 #include "device/device_resource_hooks.h"
-#include "engine/engine_hooks.h"
+#include "engine/base/engine_hooks.h"
 
 #include <cstddef>
 #include <initializer_list>

@@ -7,7 +7,6 @@
 #include "device/stats/frame_statistics.h"
 #include "device/textures/texture_filter.h"
 #include "device/textures/texture_recreate_list.h"
-#include "device/textures/texture_settings.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/animation/anim_sound_table.h"
 #include "engine/assets/asset_manager.h"
@@ -67,7 +66,7 @@ bool OV3D::Set_Hooks(const EngineHooksStruct& hooks) {
         OutputDebugStringA(partial.c_str());
         return false;
     }
-    Hooks = hooks;
+    EngineHooks::Set(hooks);
     return true;
 }
 
@@ -141,7 +140,7 @@ int OV3D::Shutdown() {
 // ---- Switches ----
 
 void OV3D::Set_Sorting_Enabled(bool on) {
-    Sorting_Enabled = on;
+    EngineSettings::Set_Sorting_Enabled(on);
     Invalidate_Mesh_Renderer();
 }
 
@@ -200,25 +199,22 @@ int OV3D::Get_Last_Frame_Vertices() {
 }
 
 void OV3D::Set_Texturing_Enabled(bool on) {
-    Texturing_Enabled = on;
-    Write_Texture_Settings();
+    EngineSettings::Set_Texturing_Enabled(on);
 }
 
 void OV3D::Set_Texture_Reduction(int level) {
-    if (level == Texture_Reduction) {
+    if (level == Get_Texture_Reduction()) {
         return;
     }
-    Texture_Reduction = level;
-    Write_Texture_Settings();
+    EngineSettings::Set_Texture_Reduction(level);
     Invalidate_Textures();
 }
 
 void OV3D::Set_Large_Texture_Extra_Reduction(bool on) {
-    if (on == Large_Texture_Extra_Reduction) {
+    if (on == Get_Large_Texture_Extra_Reduction()) {
         return;
     }
-    Large_Texture_Extra_Reduction = on;
-    Write_Texture_Settings();
+    EngineSettings::Set_Large_Texture_Extra_Reduction(on);
     Invalidate_Textures();
 }
 
@@ -231,10 +227,7 @@ int OV3D::Get_Texture_Bit_Depth() {
 }
 
 void OV3D::Write_Texture_Settings() {
-    TextureSettings::Set({.TexturingEnabled = Texturing_Enabled,
-                          .SyncTime = Sync_Time,
-                          .Reduction = Texture_Reduction,
-                          .LargeTextureExtraReduction = Large_Texture_Extra_Reduction});
+    EngineSettings::Write_Texture_Settings();
 }
 
 void OV3D::Invalidate_Textures() {
@@ -256,9 +249,7 @@ int OV3D::Invalidate_Textures_And_Meshes() {
 
 void OV3D::Set_Sync_Time(uint32_t milliseconds) {
     OVAudioClass::Set_Sync_Step_Source(Sync_Step);
-    Previous_Sync_Time = Sync_Time;
-    Sync_Time = milliseconds;
-    Write_Texture_Settings();
+    EngineSettings::Set_Sync_Time(milliseconds);
 }
 
 uint32_t OV3D::Get_Default_Shader() {

@@ -3,7 +3,8 @@
 // render-device registry values (forwarded to the device layer), the engine-wide switches, the
 // sync time and the static sort list.
 
-#include "engine/engine_hooks.h"
+#include "engine/base/engine_hooks.h"
+#include "engine/base/engine_settings.h"
 #include "win32/types.h"
 
 #include <cstdint>
@@ -49,7 +50,7 @@ public:
     // are named on the debugger output, and the answer is false. An empty table always clears
     // them.
     static bool Set_Hooks(const EngineHooksStruct& hooks);
-    static const EngineHooksStruct& Get_Hooks() { return Hooks; }
+    static const EngineHooksStruct& Get_Hooks() { return EngineHooks::Get(); }
 
     // ---- Device layer forwarders ----
     static int Select_Device_By_Name(const char* name, int width, int height, int bits,
@@ -106,9 +107,9 @@ public:
 
     // ---- Switches and settings ----
     static void Set_Texturing_Enabled(bool on);
-    static bool Is_Texturing_Enabled() { return Texturing_Enabled; }
+    static bool Is_Texturing_Enabled() { return EngineSettings::Get().TexturingEnabled; }
     static void Set_Sorting_Enabled(bool on);
-    static bool Is_Sorting_Enabled() { return Sorting_Enabled; }
+    static bool Is_Sorting_Enabled() { return EngineSettings::Get().SortingEnabled; }
     static void Set_NPatches_Gap_Filling(int mode);
     static int Get_NPatches_Gap_Filling() { return NPatches_Gap_Filling; }
     static void Set_NPatches_Level(int level);
@@ -117,9 +118,11 @@ public:
     // The mode is the device layer's: its filters are set up with it at each device creation.
     static int Get_Texture_Filter_Mode();
     static void Set_Texture_Reduction(int level);
-    static int Get_Texture_Reduction() { return Texture_Reduction; }
+    static int Get_Texture_Reduction() { return EngineSettings::Get().TextureReduction; }
     static void Set_Large_Texture_Extra_Reduction(bool on);
-    static bool Get_Large_Texture_Extra_Reduction() { return Large_Texture_Extra_Reduction; }
+    static bool Get_Large_Texture_Extra_Reduction() {
+        return EngineSettings::Get().LargeTextureExtraReduction;
+    }
     // The device layer's texture bit depth, the one its registry values load and store.
     static void Set_Texture_Bit_Depth(int bits);
     static int Get_Texture_Bit_Depth();
@@ -132,10 +135,10 @@ public:
 
     // The animation and frame clock, in milliseconds.
     static void Set_Sync_Time(uint32_t milliseconds);
-    static uint32_t Get_Sync_Time() { return Sync_Time; }
-    static uint32_t Get_Previous_Sync_Time() { return Previous_Sync_Time; }
+    static uint32_t Get_Sync_Time() { return EngineSettings::Get().SyncTime; }
+    static uint32_t Get_Previous_Sync_Time() { return EngineSettings::Get().PreviousSyncTime; }
     // Sync time minus the previous one (what the audio library advances by).
-    static uint32_t Get_Sync_Step() { return Sync_Time - Previous_Sync_Time; }
+    static uint32_t Get_Sync_Step() { return Get_Sync_Time() - Get_Previous_Sync_Time(); }
     static uint32_t Get_Frame_Count() { return Frame_Count; }
 
     static void Normalize_Screen_Point(float x, float y, float& fx, float& fy);
@@ -195,21 +198,14 @@ private:
     // Begin_Render's capture step.
     static void Capture_Movie_Frame_If_Due();
 
-    static inline EngineHooksStruct Hooks{};
     static inline HWND Window = nullptr;
     static inline bool Lite = false;
     static inline bool Initted = false;
     static inline StaticSortListClass* Default_Sort_List = nullptr;
     static inline StaticSortListClass* Current_Sort_List = nullptr;
     static inline bool Static_Sort_Lists_Enabled = false;
-    static inline bool Texturing_Enabled = true;
-    static inline bool Sorting_Enabled = true;
     static inline int NPatches_Gap_Filling = 1;
     static inline int NPatches_Level = 1;
-    static inline int Texture_Reduction = 0;
-    static inline bool Large_Texture_Extra_Reduction = false;
-    static inline uint32_t Sync_Time = 0;
-    static inline uint32_t Previous_Sync_Time = 0;
     static inline uint32_t Frame_Count = 0;
     static inline bool Screen_UV_Biased = false;
     static inline bool Decals_Enabled = true;

@@ -124,11 +124,11 @@ int OV3D::Render_Nodes(const RenderNodeStruct* nodes, int count) {
 }
 
 int OV3D::Flush_Render(RenderContextClass& context) {
-    Run_Hook(Hooks.Mesh_Renderer_Flush);
-    Run_Hook(Hooks.Shader_Library_Flush);
+    Run_Hook(Get_Hooks().Mesh_Renderer_Flush);
+    Run_Hook(Get_Hooks().Shader_Library_Flush);
     Render_Static_Sort_List(context);
     SortingRenderer::Flush();
-    Run_Hook(Hooks.Mesh_Renderer_Free_Empty_Batches);
+    Run_Hook(Get_Hooks().Mesh_Renderer_Free_Empty_Batches);
     return RESULT_OK;
 }
 

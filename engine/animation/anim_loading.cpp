@@ -1,7 +1,7 @@
 #include "engine/animation/anim_loading.h"
 
-#include "engine/assets/asset_manager.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/asset_lookup.h"
+#include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 
 namespace AnimLoading {
@@ -17,8 +17,8 @@ bool Read_Header(ChunkReaderClass& reader, uint32_t chunk_id, uint8_t* header, u
 }
 
 const HTree* Find_Tree(const char* name) {
-    OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
-    return manager != nullptr ? manager->Get_HTree(name) : nullptr;
+    AssetLookupClass* assets = AssetLookupClass::Get();
+    return assets != nullptr ? assets->Get_HTree(name) : nullptr;
 }
 
 } // namespace AnimLoading

@@ -1,7 +1,7 @@
 #include "engine/animation/anim_tracks.h"
 
 #include "bytes/byte_order.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
 

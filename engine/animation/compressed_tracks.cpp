@@ -3,7 +3,7 @@
 
 #include "bytes/byte_order.h"
 #include "engine/animation/anim_tracks.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
 

@@ -3,7 +3,7 @@
 // and a visibility at any frame. A named, reference-counted object that the animation table
 // finds through its name-hash entry; the kinds fill in the frame data.
 
-#include "engine/assets/name_hash_table.h"
+#include "engine/base/name_hash_table.h"
 #include "foundation/refcount/ref_counted.h"
 
 class Float3Class;

@@ -2,7 +2,7 @@
 // The asset manager's animations by name (one reference held on each) and the names of
 // animations known to be missing.
 
-#include "engine/assets/name_hash_table.h"
+#include "engine/base/name_hash_table.h"
 
 #include <cstdint>
 

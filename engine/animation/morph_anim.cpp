@@ -3,8 +3,8 @@
 
 #include "bytes/byte_order.h"
 #include "engine/animation/anim_loading.h"
-#include "engine/assets/asset_manager.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/asset_lookup.h"
+#include "engine/base/model_records.h"
 #include "engine/hierarchy/htree.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
@@ -25,8 +25,8 @@ constexpr int KEY_SIZE = 8;
 constexpr int RELEASE_CAPACITY = 4;
 
 HAnimClass* Find_Anim(const char* name) {
-    OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
-    return manager != nullptr ? manager->Get_HAnim(name) : nullptr;
+    AssetLookupClass* assets = AssetLookupClass::Get();
+    return assets != nullptr ? assets->Get_HAnim(name) : nullptr;
 }
 
 // Splits a line at ","; empty fields are dropped except an empty first field.

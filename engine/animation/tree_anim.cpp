@@ -2,7 +2,7 @@
 
 #include "bytes/byte_order.h"
 #include "engine/animation/anim_loading.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 #include "engine/hierarchy/htree.h"
 
 int TreeAnimClass::Load(ChunkReaderClass& reader) {

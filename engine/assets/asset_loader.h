@@ -2,7 +2,7 @@
 // A prototype loader: an object for one model-file chunk id that builds a named prototype from
 // that chunk. The asset manager consults its loaders in registration order.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 
 #include <cstdint>
 

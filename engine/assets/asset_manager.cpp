@@ -34,6 +34,13 @@ constexpr uint32_t ANIM_CHUNK = 0x200;
 constexpr uint32_t COMPRESSED_ANIM_CHUNK = 0x280;
 constexpr uint32_t MORPH_ANIM_CHUNK = 0x2C0;
 
+// A row appended to the prototype loader list while a manager exists.
+void Register_With_Instance(AssetLoaderClass* loader) {
+    if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
+        manager->Register_Prototype_Loader(loader);
+    }
+}
+
 uint32_t Prototype_Bucket(const char* name) {
     return Compute_Upper_String_CRC32(name != nullptr ? name : "", 0) &
            static_cast<uint32_t>(OV3DAssetManager::PROTOTYPE_HASH_SIZE - 1);
@@ -107,10 +114,12 @@ OV3DAssetManager::OV3DAssetManager() : Loaders(LOADER_CAPACITY), Prototypes(PROT
     Loaders.Set_Growth_Step(LOADER_GROWTH);
     Prototypes.Set_Growth_Step(PROTOTYPE_GROWTH);
     Instance = this;
+    AssetLookupClass::Register(&Lookup);
 
     for (int i = 0; i < PrototypeLoaderListClass::Get_Count(); ++i) {
         Register_Prototype_Loader(&PrototypeLoaderListClass::Get_Loader(i));
     }
+    PrototypeLoaderListClass::Set_Appended_Loader_Callback(Register_With_Instance);
 
     PrototypeHash = new AssetPrototypeClass*[PROTOTYPE_HASH_SIZE]();
 }
@@ -119,7 +128,9 @@ OV3DAssetManager::~OV3DAssetManager() {
     Free_Assets();
     if (Instance == this) {
         Instance = nullptr;
+        PrototypeLoaderListClass::Set_Appended_Loader_Callback(nullptr);
     }
+    AssetLookupClass::Unregister(&Lookup);
     delete[] PrototypeHash;
     PrototypeHash = nullptr;
 }

@@ -5,6 +5,7 @@
 
 #include "device/format_codes.h"
 #include "engine/animation/hanim_table.h"
+#include "engine/base/asset_lookup.h"
 #include "engine/fonts/font3d.h"
 #include "engine/fonts/font_chars.h"
 #include "engine/hierarchy/htree_table.h"
@@ -48,7 +49,8 @@ public:
     using TextureTableType = IndexHashTableClass<PooledStringClass, TextureClass*>;
 
     // Registers the loaders of the prototype loader list, in its order, and becomes the manager
-    // that Get_Instance returns (the list registers the rows appended later with it).
+    // that Get_Instance returns (the list registers the rows appended later with it) and the
+    // registered look-up by name (asset_lookup.h).
     OV3DAssetManager();
     OV3DAssetManager(const OV3DAssetManager&) = delete;
     OV3DAssetManager& operator=(const OV3DAssetManager&) = delete;
@@ -123,6 +125,26 @@ public:
 private:
     static constexpr int RECENT_TEXTURE_SLOTS = 128;
 
+    // The look-ups by name of the engine's lower rooms, answered by this manager.
+    class LookupClass final : public AssetLookupClass {
+    public:
+        explicit LookupClass(OV3DAssetManager& manager) : Manager(manager) {}
+        HTree* Get_HTree(const char* name) override { return Manager.Get_HTree(name); }
+        HAnimClass* Get_HAnim(const char* name) override { return Manager.Get_HAnim(name); }
+        Font3DDataClass* Get_Font3DData(const char* name) override {
+            return Manager.Get_Font3DData(name);
+        }
+        RenderObjectClass* Create_Render_Obj(const char* name) override {
+            return Manager.Create_Render_Obj(name);
+        }
+        bool Load_3D_Assets(const char* file_name) override {
+            return Manager.Load_3D_Assets(file_name);
+        }
+
+    private:
+        OV3DAssetManager& Manager;
+    };
+
     // The first prototype of the name in the chain of bucket, or null.
     AssetPrototypeClass* Find_In_Chain(const char* name, uint32_t bucket) const;
     // Puts the prototype at the head of the chain of bucket and at the end of the list.
@@ -149,6 +171,7 @@ private:
     // Font data and glyph caches, one reference each.
     GrowArrayClass<Font3DDataClass*> FontData;
     GrowArrayClass<FontCharsClass*> FontChars;
+    LookupClass Lookup{*this};
 
     static OV3DAssetManager* Instance;
 };

@@ -3,7 +3,7 @@
 #include "bytes/byte_order.h"
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
-#include "engine/ov3d.h"
+#include "device/wrapper/dx8_wrapper.h"
 #include "foundation/ini/ini.h"
 #include "math/array/array_math.h"
 
@@ -78,7 +78,7 @@ MetalTextureSetClass::MetalTextureSetClass(const INIClass& ini) {
     int height = 0;
     int bits = 0;
     bool windowed = false;
-    OV3D::Query_Resolution(width, height, bits, windowed);
+    DX8Wrapper::Query_Resolution(width, height, bits, windowed);
     SixteenBit = bits <= 16;
 
     const TextureFormatType format = SixteenBit ? TF_A4R4G4B4 : TF_A8R8G8B8;

@@ -1,7 +1,11 @@
 #include "engine/assets/prototype_loader_list.h"
 
-#include "engine/assets/asset_manager.h"
-#include "engine/assets/prototype_loaders.h"
+#include "engine/hierarchy/hierarchy_model_def.h"
+#include "engine/lod/distance_lod.h"
+#include "engine/lod/lod_hierarchy_def.h"
+#include "engine/objects/attachment_model.h"
+#include "engine/objects/box_null_loaders.h"
+#include "engine/objects/object_group.h"
 #include "foundation/diagnostics/debug_hooks.h"
 
 #include <cstddef>
@@ -37,6 +41,8 @@ std::deque<ListedAssetLoaderClass>& Loaders() {
     return loaders;
 }
 
+PrototypeLoaderListClass::AppendedLoaderCallback Appended_Loader_Callback = nullptr;
+
 } // namespace
 
 AssetPrototypeClass* ListedAssetLoaderClass::Load(ChunkReaderClass& reader) {
@@ -66,10 +72,14 @@ bool PrototypeLoaderListClass::Append(const PrototypeLoaderRowStruct& row) {
     }
     ListedAssetLoaderClass& loader = Loaders().emplace_back(row);
     // A manager built before the row came consults it too.
-    if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {
-        manager->Register_Prototype_Loader(&loader);
+    if (Appended_Loader_Callback != nullptr) {
+        Appended_Loader_Callback(&loader);
     }
     return true;
+}
+
+void PrototypeLoaderListClass::Set_Appended_Loader_Callback(AppendedLoaderCallback callback) {
+    Appended_Loader_Callback = callback;
 }
 
 int PrototypeLoaderListClass::Get_Count() {

@@ -2,8 +2,8 @@
 // The one list of prototype loaders: rows of {chunk id, name, load function}. It starts with the
 // engine's own rows; the libraries above the engine append theirs when they install themselves.
 // An asset manager registers the list's loaders, in list order, when it is built, and a row
-// appended while a manager exists is registered with it at once, so the manager has every loader
-// whichever comes first.
+// appended while a manager exists is registered with it at once (through the callback the manager
+// sets), so the manager has every loader whichever comes first.
 //
 // One row per chunk id. The engine's row for meshes (0x000) has no load function until the
 // meshes fill it in place, so the order in which loaders are consulted stays the same whatever
@@ -37,11 +37,15 @@ private:
 
 class PrototypeLoaderListClass {
 public:
-    // A row for a chunk id not in the list is appended (and registered with the asset manager
-    // when one exists); a row for the meshes' reserved row fills it; the same row again changes
-    // nothing. A different load function for a chunk id that already has one is refused with a
-    // line on the debugger output. True when the row is in the list afterwards.
+    // A row for a chunk id not in the list is appended (and handed to the appended-loader
+    // callback when one is set); a row for the meshes' reserved row fills it; the same row again
+    // changes nothing. A different load function for a chunk id that already has one is refused
+    // with a line on the debugger output. True when the row is in the list afterwards.
     static bool Append(const PrototypeLoaderRowStruct& row);
+    // What a loader appended later is handed to: the asset manager sets it when built (it
+    // registers the loader) and clears it with null when deleted.
+    using AppendedLoaderCallback = void (*)(AssetLoaderClass* loader);
+    static void Set_Appended_Loader_Callback(AppendedLoaderCallback callback);
     static int Get_Count();
     // The loaders keep their addresses for the life of the process.
     static ListedAssetLoaderClass& Get_Loader(int index);

@@ -2,7 +2,7 @@
 
 #include "device/textures/image_surface.h"
 #include "device/textures/texture.h"
-#include "engine/assets/asset_manager.h"
+#include "engine/base/asset_lookup.h"
 #include "win32/runtime/crt.h"
 
 #include <cmath>
@@ -160,7 +160,7 @@ void Font3DDataClass::Repack_Texture(ImageSurfaceClass* image, int width, int he
 // ---- Font3DInstanceClass ----
 
 Font3DInstanceClass::Font3DInstanceClass(const char* name) {
-    OV3DAssetManager* assets = OV3DAssetManager::Get_Instance();
+    AssetLookupClass* assets = AssetLookupClass::Get();
     Data = assets != nullptr ? assets->Get_Font3DData(name) : nullptr;
     if (Data == nullptr) {
         Data = new Font3DDataClass(name);

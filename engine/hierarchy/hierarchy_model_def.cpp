@@ -1,7 +1,8 @@
 #include "engine/hierarchy/hierarchy_model_def.h"
 
 #include "bytes/byte_order.h"
-#include "engine/assets/model_records.h"
+#include "engine/base/definition_loader.h"
+#include "engine/base/model_records.h"
 #include "engine/lod/lod_hierarchy_obj.h"
 #include "engine/objects/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"
@@ -85,4 +86,8 @@ RenderObjectClass* HModelPrototypeClass::Create() {
         return nullptr;
     }
     return new (std::nothrow) LodHierarchyObjClass(*Definition);
+}
+
+AssetPrototypeClass* Load_HModel_Prototype(ChunkReaderClass& reader) {
+    return Load_Definition_Prototype<HierarchyModelDefClass, HModelPrototypeClass>(reader);
 }

@@ -2,7 +2,7 @@
 // The hierarchical model definition (model chunk 0x300): a tree name and render objects hung on
 // its pivots, with optional snap points.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "engine/hierarchy/snap_points.h"
 #include "foundation/containers/array.h"
 #include "math/vector/float3.h"
@@ -69,3 +69,6 @@ public:
 private:
     HierarchyModelDefClass* Definition;
 };
+
+// The prototype loader of hierarchical models (0x300): the prototype owns the definition.
+AssetPrototypeClass* Load_HModel_Prototype(ChunkReaderClass& reader);

@@ -1,10 +1,9 @@
 #include "engine/lod/distance_lod.h"
 
 #include "bytes/byte_order.h"
-#include "engine/assets/definition_loader.h"
-#include "engine/assets/model_chunk_io.h"
-#include "engine/assets/model_records.h"
-#include "engine/assets/prototype_loaders.h"
+#include "engine/base/definition_loader.h"
+#include "engine/base/model_chunk_io.h"
+#include "engine/base/model_records.h"
 #include "engine/lod/lod_hierarchy_obj.h"
 #include "engine/objects/camera.h"
 #include "engine/objects/nested_create.h"

@@ -4,7 +4,7 @@
 // neighbouring one when the camera leaves the current range. The chunk's prototype hands out a
 // hierarchical level-of-detail object made of the same models instead.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "engine/objects/composite_render_obj.h"
 
 #include <string>
@@ -133,3 +133,6 @@ public:
 private:
     DistanceLodDefClass* Definition;
 };
+
+// The prototype loader of distance level of detail (0x400): the prototype owns the definition.
+AssetPrototypeClass* Load_Dist_Lod_Prototype(ChunkReaderClass& reader);

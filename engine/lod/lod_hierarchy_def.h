@@ -3,7 +3,7 @@
 // hung on bones from the cheapest to the most detailed, aggregate models drawn at every level,
 // and named proxy bones.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "foundation/refcount/ref_counted.h"
 #include "foundation/strings/pooled_string.h"
 #include "math/matrix/mat34.h"
@@ -107,3 +107,7 @@ public:
 private:
     LodHierarchyDefClass* Definition;
 };
+
+// The prototype loader of hierarchical level of detail (0x700): the prototype owns the
+// definition.
+AssetPrototypeClass* Load_HLod_Prototype(ChunkReaderClass& reader);

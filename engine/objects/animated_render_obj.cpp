@@ -3,9 +3,9 @@
 #include "engine/animation/anim_blend_set.h"
 #include "engine/animation/anim_sound_table.h"
 #include "engine/animation/hanim.h"
-#include "engine/assets/asset_manager.h"
+#include "engine/base/asset_lookup.h"
+#include "engine/base/engine_settings.h"
 #include "engine/hierarchy/htree.h"
-#include "engine/ov3d.h"
 
 #include <new>
 
@@ -14,9 +14,9 @@ AnimatedRenderObjClass::AnimatedRenderObjClass(const char* tree_name) {
     if (tree_name == nullptr) {
         return;
     }
-    OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
+    AssetLookupClass* assets = AssetLookupClass::Get();
     const HTree* source =
-        tree_name[0] != '\0' && manager != nullptr ? manager->Get_HTree(tree_name) : nullptr;
+        tree_name[0] != '\0' && assets != nullptr ? assets->Get_HTree(tree_name) : nullptr;
     if (source != nullptr) {
         Copy_Tree(source);
     } else {
@@ -52,7 +52,7 @@ AnimatedRenderObjClass::~AnimatedRenderObjClass() {
 
 void AnimatedRenderObjClass::Reset_Animation_State() {
     State = AnimationState();
-    State.SyncTime = OV3D::Get_Sync_Time();
+    State.SyncTime = EngineSettings::Get().SyncTime;
 }
 
 void AnimatedRenderObjClass::Copy_Tree(const HTree* tree) {
@@ -105,7 +105,7 @@ void AnimatedRenderObjClass::Set_Animation(HAnimClass* anim, float frame, int pl
     State.Anim = anim;
     State.PreviousFrame = previous;
     State.Frame = frame;
-    State.SyncTime = OV3D::Get_Sync_Time();
+    State.SyncTime = EngineSettings::Get().SyncTime;
     State.PlayMode = play_mode;
     Set_Sound_Bone(anim);
     TransformsValid = false;
@@ -177,7 +177,7 @@ float AnimatedRenderObjClass::Compute_Current_Frame() const {
     if (State.PlayMode == PLAY_MANUAL) {
         return State.Frame;
     }
-    const uint32_t elapsed = OV3D::Get_Sync_Time() - State.SyncTime;
+    const uint32_t elapsed = EngineSettings::Get().SyncTime - State.SyncTime;
     float frame = State.Frame + State.Anim->Get_Frame_Rate() * float(elapsed) * 0.001f;
     const float last = float(State.Anim->Get_Frame_Count() - 1);
     if (State.PlayMode == PLAY_LOOP) {
@@ -197,7 +197,7 @@ void AnimatedRenderObjClass::Update_Frame() {
     const float kept = State.PreviousFrame;
     State.PreviousFrame = State.Frame;
     State.Frame = Compute_Current_Frame();
-    State.SyncTime = OV3D::Get_Sync_Time();
+    State.SyncTime = EngineSettings::Get().SyncTime;
     if (State.Frame == State.PreviousFrame) {
         State.PreviousFrame = kept;
     }

@@ -1,11 +1,10 @@
 #include "engine/objects/attachment_model.h"
 
 #include "bytes/byte_order.h"
-#include "engine/assets/asset_manager.h"
-#include "engine/assets/definition_loader.h"
-#include "engine/assets/model_chunk_io.h"
-#include "engine/assets/model_records.h"
-#include "engine/assets/prototype_loaders.h"
+#include "engine/base/asset_lookup.h"
+#include "engine/base/definition_loader.h"
+#include "engine/base/model_chunk_io.h"
+#include "engine/base/model_records.h"
 #include "engine/objects/nested_create.h"
 #include "engine/objects/render_object_base.h"
 #include "foundation/chunks/chunk_reader.h"
@@ -215,8 +214,8 @@ void AttachmentModelDefClass::Add_Attachment(const AttachmentRecord& record) {
 // ---- Objects ----
 
 bool AttachmentModelDefClass::Load_Model_File(const char* name) const {
-    OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
-    if (name == nullptr || manager == nullptr) {
+    AssetLookupClass* assets = AssetLookupClass::Get();
+    if (name == nullptr || assets == nullptr) {
         return false;
     }
     char directory[MAX_PATH];
@@ -233,7 +232,7 @@ bool AttachmentModelDefClass::Load_Model_File(const char* name) const {
     if (GetFileAttributesA(path.c_str()) == INVALID_FILE_ATTRIBUTES) {
         return false;
     }
-    return manager->Load_3D_Assets(path.c_str());
+    return assets->Load_3D_Assets(path.c_str());
 }
 
 RenderObjectClass* AttachmentModelDefClass::Create_Object(const char* name) const {

@@ -3,7 +3,7 @@
 // bones. A definition is read from its chunk, or built from a live object by recording what it
 // carries beyond its base model, and can be saved back.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 
 #include <cstdint>
 #include <string>
@@ -109,3 +109,6 @@ public:
 private:
     AttachmentModelDefClass* Definition;
 };
+
+// The prototype loader of attachment models (0x600): the prototype owns the definition.
+AssetPrototypeClass* Load_Attachment_Prototype(ChunkReaderClass& reader);

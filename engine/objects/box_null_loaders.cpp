@@ -1,6 +1,6 @@
 // The loaders of the box (0x740) and null-object (0x750) chunks: each reads one fixed-size
 // record; a chunk of any other length, or a box whose bounds are not finite, gives no prototype.
-#include "engine/assets/prototype_loaders.h"
+#include "engine/objects/box_null_loaders.h"
 #include "engine/objects/box_objects.h"
 #include "engine/objects/empty_object.h"
 #include "foundation/chunks/chunk_reader.h"

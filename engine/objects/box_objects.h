@@ -3,7 +3,7 @@
 // translucent boxes when their collision type meets the global display mask. The axis-aligned
 // kind keeps its world box unrotated; the oriented kind turns with its transform.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "engine/objects/render_object_base.h"
 #include "math/shapes/oriented_box.h"
 

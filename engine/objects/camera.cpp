@@ -2,7 +2,6 @@
 
 #include "device/caps/device_caps.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "engine/ov3d.h"
 #include "math/classify/shape_classify.h"
 #include "math/shapes/side_codes.h"
 
@@ -292,7 +291,7 @@ void CameraObjClass::Screen_To_View_Plane(const Float2Class& pixel, Float3Class&
     int height = 0;
     int bits = 0;
     bool windowed = false;
-    OV3D::Query_Target_Resolution(width, height, bits, windowed);
+    DX8Wrapper::Query_Target_Resolution(width, height, bits, windowed);
     const float u = pixel.x / static_cast<float>(width);
     const float v = pixel.y / static_cast<float>(height);
     const float a = ViewportMin.x;
@@ -331,7 +330,7 @@ void CameraObjClass::Apply() {
     int height = 0;
     int bits = 0;
     bool windowed = false;
-    OV3D::Query_Target_Resolution(width, height, bits, windowed);
+    DX8Wrapper::Query_Target_Resolution(width, height, bits, windowed);
     const float w = static_cast<float>(width);
     const float h = static_cast<float>(height);
     DX8Wrapper::Set_Viewport(

@@ -2,7 +2,7 @@
 // The null render object (class id 22): a named, invisible placeholder from model chunk 0x750,
 // and the built-in "NULL" prototype that every lookup by that name (case ignored) finds.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "engine/objects/render_object_base.h"
 
 #include <cstdint>

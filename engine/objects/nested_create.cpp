@@ -1,6 +1,6 @@
 #include "engine/objects/nested_create.h"
 
-#include "engine/assets/asset_manager.h"
+#include "engine/base/asset_lookup.h"
 #include "win32/runtime/crt.h"
 
 namespace {
@@ -35,13 +35,13 @@ NestedCreationScope::~NestedCreationScope() {
 }
 
 RenderObjectClass* NestedCreationScope::Create_Sub_Object(const char* name) {
-    OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
-    if (manager == nullptr || name == nullptr) {
+    AssetLookupClass* assets = AssetLookupClass::Get();
+    if (assets == nullptr || name == nullptr) {
         return nullptr;
     }
     // Counted only inside a prototype's creation.
     if (Depth > 0 && Objects++ >= MAX_OBJECTS) {
         return nullptr;
     }
-    return manager->Create_Render_Obj(name);
+    return assets->Create_Render_Obj(name);
 }

@@ -3,7 +3,7 @@
 // transform, named placeholders (a name and a transform each, kept and handed out) and snap
 // points.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "engine/objects/composite_render_obj.h"
 #include "foundation/strings/pooled_string.h"
 
@@ -112,3 +112,6 @@ public:
 private:
     ObjectGroupDefClass* Definition;
 };
+
+// The prototype loader of collections (0x420): the prototype owns the definition.
+AssetPrototypeClass* Load_Collection_Prototype(ChunkReaderClass& reader);

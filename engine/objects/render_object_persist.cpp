@@ -1,7 +1,7 @@
 // The persist factory of render objects: a render object is saved as its name, its transform
 // and a 32-bit key, and restored by creating the object of that name again.
-#include "engine/assets/asset_manager.h"
-#include "engine/assets/persist_micro_chunks.h"
+#include "engine/base/asset_lookup.h"
+#include "engine/base/persist_micro_chunks.h"
 #include "engine/objects/render_object_base.h"
 #include "foundation/saveload/save_load_mgr.h"
 
@@ -15,12 +15,12 @@ constexpr uint8_t MICRO_TRANSFORM = 2;
 constexpr const char* NULL_NAME = "NULL";
 
 RenderObjectClass* Create_By_Name(const char* name) {
-    OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
-    if (manager == nullptr) {
+    AssetLookupClass* assets = AssetLookupClass::Get();
+    if (assets == nullptr) {
         return nullptr;
     }
-    RenderObjectClass* object = manager->Create_Render_Obj(name);
-    return object != nullptr ? object : manager->Create_Render_Obj(NULL_NAME);
+    RenderObjectClass* object = assets->Create_Render_Obj(name);
+    return object != nullptr ? object : assets->Create_Render_Obj(NULL_NAME);
 }
 
 class RenderObjectFactoryClass : public PersistObjectFactoryClass {

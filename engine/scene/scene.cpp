@@ -2,8 +2,8 @@
 
 #include "bytes/byte_order.h"
 #include "device/wrapper/dx8_wrapper.h"
+#include "engine/base/engine_settings.h"
 #include "engine/objects/render_object_base.h"
-#include "engine/ov3d.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 
@@ -78,17 +78,17 @@ void SceneBaseClass::Render(RenderContextClass& context) {
     if (ExtraPassMode == EXTRA_PASS_DISABLE) {
         Customized_Render(context);
     } else {
-        const bool texturing = OV3D::Is_Texturing_Enabled();
+        const bool texturing = EngineSettings::Get().TexturingEnabled;
         DX8Wrapper::Set_DX8_Render_State(D3DRS_ZBIAS, 0);
         Customized_Render(context);
         if (ExtraPassMode == EXTRA_PASS_CLEAR_LINE) {
             DX8Wrapper::Clear(true, false, Float3Class(0.0f, 0.0f, 0.0f), 1.0f, 0);
         }
-        OV3D::Set_Texturing_Enabled(false);
+        EngineSettings::Set_Texturing_Enabled(false);
         DX8Wrapper::Set_DX8_Render_State(D3DRS_FILLMODE, D3DFILL_WIREFRAME);
         DX8Wrapper::Set_DX8_Render_State(D3DRS_ZBIAS, D3DZBIAS_WIREFRAME);
         Customized_Render(context);
-        OV3D::Set_Texturing_Enabled(texturing);
+        EngineSettings::Set_Texturing_Enabled(texturing);
     }
 
     Post_Render(context);

@@ -5,7 +5,7 @@
 #include "device/state/device_state_block.h"
 #include "device/stats/frame_statistics.h"
 #include "device/wrapper/dx8_wrapper.h"
-#include "engine/ov3d.h"
+#include "engine/base/engine_settings.h"
 #include "foundation/profiler/profiler.h"
 #include "math/matrix/mat44.h"
 
@@ -373,7 +373,7 @@ void Add_To_Batch(SortNode* node) {
 
 void SortingRenderer::Insert_Triangles(const BallClass& sphere, int start_index, int polygon_count,
                                        int min_vertex_index, int vertex_count) {
-    if (!OV3D::Is_Sorting_Enabled()) {
+    if (!EngineSettings::Get().SortingEnabled) {
         DX8Wrapper::Draw_Triangles(start_index, polygon_count, min_vertex_index, vertex_count);
         return;
     }

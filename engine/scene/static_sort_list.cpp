@@ -1,7 +1,7 @@
 #include "engine/scene/static_sort_list.h"
 
+#include "engine/base/engine_hooks.h"
 #include "engine/objects/render_object_base.h"
-#include "engine/ov3d.h"
 #include "engine/scene/render_hook.h"
 
 SortLevelListClass::SortLevelListClass() = default;
@@ -46,7 +46,7 @@ void SortLevelListClass::Render_And_Clear(RenderContextClass& context) {
         }
         Clear_Level(level);
         if (drawn) {
-            if (void (*flush)() = OV3D::Get_Hooks().Mesh_Renderer_Flush) {
+            if (void (*flush)() = EngineHooks::Get().Mesh_Renderer_Flush) {
                 flush();
             }
         }

@@ -2,7 +2,7 @@
 // Model-file chunk 0x900: a dazzle prototype named by sub-chunk 0x901 whose type is named by
 // sub-chunk 0x902.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 #include "foundation/strings/pooled_string.h"
 
 #include <cstdint>

@@ -1,7 +1,7 @@
 // Save data of a dazzle: its save key, transform and type name; loading builds a dazzle of that
 // type name again.
 #include "engine/assets/asset_manager.h"
-#include "engine/assets/persist_micro_chunks.h"
+#include "engine/base/persist_micro_chunks.h"
 #include "foundation/saveload/save_load_mgr.h"
 #include "meshes/dazzle/dazzle.h"
 

@@ -2,7 +2,7 @@
 // and the top-level coordinates and vertex colours of the old single-pass form.
 
 #include "bytes/byte_order.h"
-#include "engine/assets/model_chunk_io.h"
+#include "engine/base/model_chunk_io.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
 #include "meshes/loading/mesh_chunk_loader.h"

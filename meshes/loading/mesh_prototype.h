@@ -2,7 +2,7 @@
 // The asset manager's prototype of a mesh chunk: the loaded mesh, whose copies (sharing its
 // model) are the meshes placed in scenes.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 
 class ChunkReaderClass;
 class Mesh;

@@ -2,7 +2,7 @@
 // The prototype loader of shader-mesh chunks (0xB00), a row of the prototype loader list, and
 // the prototype it makes: the loaded mesh, cloned for every object made from it.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 
 #include <cstdint>
 

@@ -4,8 +4,8 @@
 
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/assets/asset_manager.h"
-#include "engine/assets/asset_prototype.h"
 #include "engine/assets/prototype_loader_list.h"
+#include "engine/base/asset_prototype.h"
 #include "engine/engine_device_hooks.h"
 #include "engine/library_entries.h"
 #include "engine/objects/box_material.h"

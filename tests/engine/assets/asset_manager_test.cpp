@@ -7,6 +7,7 @@
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/asset_usage_stats.h"
 #include "engine/assets/prototype_loader_list.h"
+#include "engine/base/asset_lookup.h"
 #include "engine/hierarchy/htree.h"
 #include "engine/objects/render_object_base.h"
 #include "engine/ov3d.h"
@@ -156,6 +157,30 @@ TEST_F(AssetManagerTest, RegistersEveryLoaderInOrder) {
     EXPECT_EQ(manager->Get_Prototype_Count(), 0);
     manager.reset();
     EXPECT_EQ(OV3DAssetManager::Get_Instance(), nullptr);
+}
+
+// The engine's rooms look names up through the manager that exists, the latest one built; a
+// manager deleted before it leaves it registered.
+TEST_F(AssetManagerTest, RegistersItsLookUpByNameWhileItExists) {
+    EXPECT_EQ(AssetLookupClass::Get(), nullptr);
+    auto first = std::make_unique<OV3DAssetManager>();
+    AssetLookupClass* lookup = AssetLookupClass::Get();
+    ASSERT_NE(lookup, nullptr);
+    first->Peek_Tree_Table().Add_Tree(new HTree("Tank"));
+    EXPECT_EQ(lookup->Get_HTree("tank"), first->Get_HTree("Tank"));
+    RenderObjectClass* object = lookup->Create_Render_Obj("NULL");
+    ASSERT_NE(object, nullptr);
+    EXPECT_EQ(object->Get_Class_Id(), 22);
+    object->Release_Ref();
+
+    auto second = std::make_unique<OV3DAssetManager>();
+    AssetLookupClass* second_lookup = AssetLookupClass::Get();
+    EXPECT_NE(second_lookup, lookup);
+    EXPECT_EQ(second_lookup->Get_HTree("Tank"), nullptr);
+    first.reset();
+    EXPECT_EQ(AssetLookupClass::Get(), second_lookup);
+    second.reset();
+    EXPECT_EQ(AssetLookupClass::Get(), nullptr);
 }
 
 TEST_F(AssetManagerTest, FirstRegisteredLoaderOfAnIdWins) {

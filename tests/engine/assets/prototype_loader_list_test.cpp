@@ -6,7 +6,7 @@
 
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/prototype_loader_list.h"
-#include "engine/assets/prototype_loaders.h"
+#include "engine/objects/box_null_loaders.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/memory_file.h"

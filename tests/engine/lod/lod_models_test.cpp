@@ -1,6 +1,5 @@
 #include "../anim_fixtures.h"
 #include "../lod_model_files.h"
-#include "engine/assets/prototype_loaders.h"
 #include "engine/lod/distance_lod.h"
 #include "engine/lod/lod_budget_optimizer.h"
 #include "engine/lod/lod_hierarchy_def.h"

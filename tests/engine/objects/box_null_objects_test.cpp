@@ -2,7 +2,7 @@
 // and the display mask.
 #include "engine/assets/asset_manager.h"
 #include "engine/assets/prototype_loader_list.h"
-#include "engine/assets/prototype_loaders.h"
+#include "engine/objects/box_null_loaders.h"
 #include "engine/objects/box_objects.h"
 #include "engine/objects/empty_object.h"
 #include "foundation/chunks/chunk_reader.h"

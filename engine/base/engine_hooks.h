@@ -1,9 +1,9 @@
 #pragma once
 // What the engine calls in the libraries above it (the meshes and the shader library): the
 // dazzle types read at start-up, the mesh renderer's cache and the frame's flushes. Those libraries
-// install their entries at their start (OV3D::Set_Hooks); an entry left null is skipped (no types,
-// nothing flushed). Their prototype loaders go in the prototype loader list
-// (engine/assets/prototype_loader_list.h).
+// install their entries at their start (OV3D::Set_Hooks, which checks a table before it installs
+// it here); an entry left null is skipped (no types, nothing flushed). Their prototype loaders go
+// in the prototype loader list (engine/assets/prototype_loader_list.h).
 
 class CameraObjClass;
 class INIClass;
@@ -22,3 +22,11 @@ struct EngineHooksStruct {
     void (*Shader_Library_Flush)() = nullptr;
     void (*Mesh_Renderer_Free_Empty_Batches)() = nullptr;
 };
+
+namespace EngineHooks {
+
+// The installed table; all entries null until one is installed.
+const EngineHooksStruct& Get();
+void Set(const EngineHooksStruct& hooks);
+
+} // namespace EngineHooks

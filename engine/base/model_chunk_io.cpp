@@ -1,6 +1,6 @@
-#include "engine/assets/model_chunk_io.h"
+#include "engine/base/model_chunk_io.h"
 
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 

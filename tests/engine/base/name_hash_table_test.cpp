@@ -1,4 +1,4 @@
-#include "engine/assets/name_hash_table.h"
+#include "engine/base/name_hash_table.h"
 #include "foundation/streams/crc32.h"
 
 #include <gtest/gtest.h>

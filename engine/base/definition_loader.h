@@ -2,7 +2,7 @@
 // The loader step shared by the model kinds read into a definition: a new definition loads the
 // chunk; on success a new prototype owns it, on failure it is deleted and nothing is made.
 
-#include "engine/assets/asset_prototype.h"
+#include "engine/base/asset_prototype.h"
 
 #include <new>
 

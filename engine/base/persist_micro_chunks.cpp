@@ -1,4 +1,4 @@
-#include "engine/assets/persist_micro_chunks.h"
+#include "engine/base/persist_micro_chunks.h"
 
 #include "bytes/byte_order.h"
 #include "foundation/saveload/save_load_mgr.h"

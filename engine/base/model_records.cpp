@@ -1,4 +1,4 @@
-#include "engine/assets/model_records.h"
+#include "engine/base/model_records.h"
 
 #include "foundation/chunks/chunk_reader.h"
 #include "math/quaternion/quat.h"

@@ -1,0 +1,2 @@
+// A room the table does not place: refused.
+#include "engine/base/records.h"
