@@ -368,7 +368,8 @@ TEST(MeshShapeArrays, CopiesShareArraysAndObjectArraysCountReferences) {
 // A load makes the geometry's arrays and its name in one block; each keeps its own count, so a
 // copy keeps what it shares whatever the order in which the others go.
 TEST(MeshShapeArrays, ArraysLoadedTogetherOutliveEachOtherInAnyOrder) {
-    const MeshDesc desc = Grid(6, "grid"); // elements past what an array holds in place
+    MeshDesc desc = Closed_Cube(2, 1.0f); // elements past what an array holds in place
+    desc.Name = "cube";
     for (int order = 0; order < 2; ++order) {
         SCOPED_TRACE(order);
         auto* shape = new MeshShapeClass();
@@ -382,7 +383,7 @@ TEST(MeshShapeArrays, ArraysLoadedTogetherOutliveEachOtherInAnyOrder) {
             shape->Reset(1, 1);
         }
         copy->Set_User_Text("text");
-        EXPECT_STREQ(copy->Get_Name(), "grid");
+        EXPECT_STREQ(copy->Get_Name(), "cube");
         for (size_t v = 0; v < desc.Vertices.size(); ++v) {
             EXPECT_EQ(copy->Get_Vertices()[v].x, desc.Vertices[v].x);
             EXPECT_EQ(copy->Get_Vertices()[v].y, desc.Vertices[v].y);
