@@ -48,7 +48,8 @@ void LightingMaterialClass::Init_From_Legacy_Material(const uint8_t* r) {
 }
 
 int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
-    std::string name;
+    char name[NAME_CAPACITY];
+    name[0] = '\0';
     uint8_t info[INFO_SIZE] = {};
     bool have_info = false;
     std::unique_ptr<std::string> args[2];
@@ -56,10 +57,9 @@ int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
         const uint32_t id = reader.Get_Chunk_Id();
         const uint32_t length = reader.Get_Chunk_Length();
         if (id == CHUNK_NAME) {
-            char buffer[NAME_CAPACITY] = {};
+            // The name ends at its NUL or after the bytes kept; a short read leaves it empty.
             const uint32_t keep = length < NAME_CAPACITY - 1 ? length : NAME_CAPACITY - 1;
-            reader.Read(buffer, keep);
-            name = buffer;
+            name[reader.Read(name, keep) == keep ? keep : 0] = '\0';
         } else if (id == CHUNK_INFO) {
             if (reader.Read(info, INFO_SIZE) != INFO_SIZE) {
                 reader.Leave_Chunk();
@@ -78,7 +78,7 @@ int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
         }
         reader.Leave_Chunk();
     }
-    Name = name.c_str();
+    Name = name;
     // Without an info chunk the material keeps its constructed colours and gets no mapper.
     if (!have_info) {
         Key_Stale = true;

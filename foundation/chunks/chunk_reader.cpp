@@ -1,60 +1,11 @@
 #include "foundation/chunks/chunk_reader.h"
 
-#include "bytes/byte_order.h"
-
 #include <typeinfo>
 
 ChunkReaderClass::ChunkReaderClass(FileClass* file)
     : File(file), Buffered(file != nullptr && typeid(*file) == typeid(ReadAheadFileClass)
                                ? static_cast<ReadAheadFileClass*>(file)
                                : nullptr) {}
-
-bool ChunkReaderClass::Enter_Chunk() {
-    if (Depth >= MAX_DEPTH) {
-        return false;
-    }
-    uint64_t parent_rest = 0;
-    if (Depth > 0) {
-        uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
-        // Not even a header fits in what is left of the parent.
-        if (uint64_t(Consumed[Depth - 1]) + 8 > length) {
-            return false;
-        }
-        parent_rest = length - Consumed[Depth - 1] - 8;
-    }
-    uint8_t bytes[8];
-    if (!Read_File(bytes, 8)) {
-        return false;
-    }
-    Header header{ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
-    const uint32_t length = header.Size & LENGTH_MASK;
-    if (Depth > 0 && length > parent_rest) {
-        // A child longer than what is left of its parent: refuse it and stay before its header.
-        File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
-        return false;
-    }
-    Headers[Depth] = header;
-    Consumed[Depth] = 0;
-    ++Depth;
-    return true;
-}
-
-bool ChunkReaderClass::Leave_Chunk() {
-    if (Depth == 0) {
-        return false;
-    }
-    uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
-    if (Consumed[Depth - 1] < length) {
-        File->Seek(static_cast<int32_t>(length - Consumed[Depth - 1]),
-                   FileClass::SEEK_FROM_CURRENT);
-    }
-    --Depth;
-    if (Depth > 0) {
-        Consumed[Depth - 1] += 8 + length;
-    }
-    InMicroChunk = 0; // a micro chunk cannot outlive its chunk
-    return true;
-}
 
 uint64_t ChunkReaderClass::File_Rest() const {
     const int32_t size = File->Get_Size();
@@ -63,35 +14,6 @@ uint64_t ChunkReaderClass::File_Rest() const {
         return UINT64_MAX;
     }
     return position < size ? uint64_t(size - position) : 0;
-}
-
-bool ChunkReaderClass::Fits(uint32_t count) const {
-    return Depth > 0 && count <= Room();
-}
-
-uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
-    if (!Fits(count)) {
-        return 0;
-    }
-    if (!Read_File(buffer, count)) {
-        return 0;
-    }
-    Consumed[Depth - 1] += count;
-    MicroConsumed += count;
-    return count;
-}
-
-uint32_t ChunkReaderClass::Room() const {
-    if (Depth == 0) {
-        return 0;
-    }
-    const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
-    uint32_t room = Consumed[Depth - 1] < length ? length - Consumed[Depth - 1] : 0;
-    if (InMicroChunk) {
-        const uint32_t micro = MicroConsumed < MicroSize ? MicroSize - MicroConsumed : 0;
-        room = micro < room ? micro : room;
-    }
-    return room;
 }
 
 uint32_t ChunkReaderClass::Get_Bytes_Left() const {
@@ -110,11 +32,30 @@ uint32_t ChunkReaderClass::Read_Records(void* buffer, uint32_t size, uint32_t co
     if (bytes == 0) {
         return 0;
     }
-    const int32_t got = File->Read(buffer, static_cast<int32_t>(bytes));
+    const int32_t got = Buffered != nullptr && Buffered->Read_Buffered(buffer, int32_t(bytes))
+                            ? int32_t(bytes)
+                            : File->Read(buffer, static_cast<int32_t>(bytes));
     const uint32_t records = got > 0 ? static_cast<uint32_t>(got) / size : 0;
     Consumed[Depth - 1] += records * size;
     MicroConsumed += records * size;
     return records;
+}
+
+const uint8_t* ChunkReaderClass::Take_Records(uint32_t size, uint32_t count, uint32_t& got) {
+    got = 0;
+    if (Buffered == nullptr || size == 0) {
+        return nullptr;
+    }
+    const uint32_t fit = Room() / size;
+    const uint32_t records = count < fit ? count : fit;
+    const char* bytes = Buffered->Take_Buffered(static_cast<int32_t>(records * size));
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    got = records;
+    Consumed[Depth - 1] += records * size;
+    MicroConsumed += records * size;
+    return reinterpret_cast<const uint8_t*>(bytes);
 }
 
 uint32_t ChunkReaderClass::Skip(uint32_t count) {

@@ -5,6 +5,7 @@
 // is left is reserved by Get_Bytes_Left, which also counts the file's own end. The file is not
 // owned.
 
+#include "bytes/byte_order.h"
 #include "foundation/files/file.h"
 #include "foundation/files/read_ahead_file.h"
 
@@ -22,9 +23,9 @@ public:
     // Reads the next chunk header inside the current chunk (or at the top level). False at the
     // end of the parent or the file, and for a chunk that does not fit its parent (the file then
     // stays before its header).
-    bool Enter_Chunk();
+    inline bool Enter_Chunk();
     // Skips the rest of the current chunk and returns to its parent. False at the top level.
-    bool Leave_Chunk();
+    inline bool Leave_Chunk();
     uint32_t Get_Chunk_Id() const { return Depth > 0 ? Headers[Depth - 1].Id : 0; }
     uint32_t Get_Chunk_Length() const {
         return Depth > 0 ? (Headers[Depth - 1].Size & LENGTH_MASK) : 0;
@@ -43,7 +44,7 @@ public:
 
     // All or nothing: the count, or 0 (nothing counted) when it would cross the end of the chunk
     // or micro chunk or the file delivered fewer bytes.
-    uint32_t Read(void* buffer, uint32_t count);
+    inline uint32_t Read(void* buffer, uint32_t count);
     template <typename T>
         requires(std::is_trivially_copyable_v<T> &&
                  (sizeof(T) == 4 || sizeof(T) == 8 || sizeof(T) == 12 || sizeof(T) == 16))
@@ -54,6 +55,10 @@ public:
     // micro chunk) holds and the file delivers; the number read. A record the file ends inside
     // is not counted, as a short Read is not.
     uint32_t Read_Records(void* buffer, uint32_t size, uint32_t count);
+    // Read_Records without a copy: the records where they lie in the file's read-ahead block,
+    // with got set to their number, when the block holds all that Read_Records would read; else
+    // null and nothing read. The bytes stay valid until the next call on the reader.
+    const uint8_t* Take_Records(uint32_t size, uint32_t count, uint32_t& got);
     uint32_t Skip(uint32_t count);
 
     // Content bytes of the current chunk read or skipped so far.
@@ -68,9 +73,9 @@ private:
         uint32_t Size;
     };
 
-    bool Fits(uint32_t count) const;
+    bool Fits(uint32_t count) const { return Depth > 0 && count <= Room(); }
     // Bytes left in the current chunk and micro chunk.
-    uint32_t Room() const;
+    inline uint32_t Room() const;
     // Bytes the file holds past its position; UINT64_MAX when it cannot tell its size.
     uint64_t File_Rest() const;
 
@@ -80,6 +85,14 @@ private:
             return true;
         }
         return File->Read(buffer, static_cast<int32_t>(count)) == static_cast<int32_t>(count);
+    }
+    // Moves the file `count` bytes on (at most a chunk's length), within the read-ahead block
+    // when it holds them.
+    void Skip_File(uint32_t count) {
+        if (Buffered == nullptr ||
+            Buffered->Take_Buffered(static_cast<int32_t>(count)) == nullptr) {
+            File->Seek(static_cast<int32_t>(count), FileClass::SEEK_FROM_CURRENT);
+        }
     }
 
     FileClass* File;
@@ -93,3 +106,73 @@ private:
     uint8_t MicroId = 0;
     uint8_t MicroSize = 0;
 };
+
+// The walk's common steps, inline so that none costs a call.
+
+bool ChunkReaderClass::Enter_Chunk() {
+    if (Depth >= MAX_DEPTH) {
+        return false;
+    }
+    uint32_t parent_rest = LENGTH_MASK; // any length fits at the top level
+    if (Depth > 0) {
+        const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
+        const uint32_t consumed = Consumed[Depth - 1];
+        // Not even a header fits in what is left of the parent.
+        if (consumed > length || length - consumed < 8) {
+            return false;
+        }
+        parent_rest = length - consumed - 8;
+    }
+    uint8_t bytes[8];
+    if (!Read_File(bytes, 8)) {
+        return false;
+    }
+    const Header header{ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
+    if ((header.Size & LENGTH_MASK) > parent_rest) {
+        // A child longer than what is left of its parent: refuse it and stay before its header.
+        File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
+        return false;
+    }
+    Headers[Depth] = header;
+    Consumed[Depth] = 0;
+    ++Depth;
+    return true;
+}
+
+bool ChunkReaderClass::Leave_Chunk() {
+    if (Depth == 0) {
+        return false;
+    }
+    const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
+    if (Consumed[Depth - 1] < length) {
+        Skip_File(length - Consumed[Depth - 1]);
+    }
+    --Depth;
+    if (Depth > 0) {
+        Consumed[Depth - 1] += 8 + length;
+    }
+    InMicroChunk = 0; // a micro chunk cannot outlive its chunk
+    return true;
+}
+
+uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
+    if (!Fits(count) || !Read_File(buffer, count)) {
+        return 0;
+    }
+    Consumed[Depth - 1] += count;
+    MicroConsumed += count;
+    return count;
+}
+
+uint32_t ChunkReaderClass::Room() const {
+    if (Depth == 0) {
+        return 0;
+    }
+    const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
+    uint32_t room = Consumed[Depth - 1] < length ? length - Consumed[Depth - 1] : 0;
+    if (InMicroChunk) {
+        const uint32_t micro = MicroConsumed < MicroSize ? MicroSize - MicroConsumed : 0;
+        room = micro < room ? micro : room;
+    }
+    return room;
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Reads a chunk's fixed-size records a block at a time, so that an array of thousands costs a
-// few reads rather than one per element.
+// few reads rather than one per element; records the file's read-ahead block holds are handed
+// out where they lie.
 
 #include "foundation/chunks/chunk_reader.h"
 
@@ -23,9 +24,14 @@ uint32_t Read(ChunkReaderClass& reader, uint32_t size, uint32_t count, Take take
     uint32_t index = 0;
     while (index < count) {
         const uint32_t want = count - index < per_block ? count - index : per_block;
-        const uint32_t got = reader.Read_Records(block, size, want);
+        uint32_t got = 0;
+        const uint8_t* records = reader.Take_Records(size, want, got);
+        if (records == nullptr) {
+            got = reader.Read_Records(block, size, want);
+            records = block;
+        }
         for (uint32_t i = 0; i < got; ++i, ++index) {
-            if (!take(block + i * size, index)) {
+            if (!take(records + i * size, index)) {
                 return index;
             }
         }

@@ -29,15 +29,25 @@ public:
     void Detach() override;
 
     int32_t Get_Buffered_Bytes() const { return BytesLeft; }
+    // The next `count` bytes where they lie in the block, the reader moved past them; null
+    // (nothing moved) when the block holds fewer. Valid until the next call on the file.
+    const char* Take_Buffered(int32_t count) {
+        if (count <= 0 || count > BytesLeft) {
+            return nullptr;
+        }
+        const char* bytes = Buffer + ReadPosition;
+        ReadPosition += count;
+        BytesLeft -= count;
+        return bytes;
+    }
     // Read's common case without a call through the file's table: all `count` bytes from the
     // block, or nothing (false) when the block holds fewer.
     bool Read_Buffered(void* buffer, int32_t count) {
-        if (count <= 0 || count > BytesLeft) {
+        const char* bytes = Take_Buffered(count);
+        if (bytes == nullptr) {
             return false;
         }
-        memcpy(buffer, Buffer + ReadPosition, static_cast<size_t>(count));
-        ReadPosition += count;
-        BytesLeft -= count;
+        memcpy(buffer, bytes, static_cast<size_t>(count));
         return true;
     }
 

@@ -24,9 +24,9 @@ SharedCharArrayClass* Copy_Text(const char* text) {
     return array;
 }
 
-template <typename T> SharedArrayClass<T>* Zeroed_Array(int32_t count) {
-    auto* array = new SharedArrayClass<T>(count);
-    std::memset(static_cast<void*>(array->Get_Array()), 0, sizeof(T) * static_cast<size_t>(count));
+template <typename T> SharedArrayClass<T>* Zeroed(SharedArrayClass<T>* array) {
+    std::memset(static_cast<void*>(array->Get_Array()), 0,
+                sizeof(T) * static_cast<size_t>(array->Get_Count()));
     return array;
 }
 
@@ -73,6 +73,10 @@ MeshShapeClass::~MeshShapeClass() {
 }
 
 void MeshShapeClass::Reset(int32_t polygon_count, int32_t vertex_count) {
+    Reset_Named(polygon_count, vertex_count, nullptr);
+}
+
+void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name) {
     Flags = 0;
     Sort_Level = 0;
     Release_Ref_Slot(Name);
@@ -86,11 +90,24 @@ void MeshShapeClass::Reset(int32_t polygon_count, int32_t vertex_count) {
     Release_Ref_Slot(Box_Tree);
     Polygon_Count = polygon_count > 0 ? polygon_count : 0;
     Vertex_Count = vertex_count > 0 ? vertex_count : 0;
-    if (Polygon_Count != 0 && Vertex_Count != 0) {
-        Triangles = Zeroed_Array<TriIndexStruct>(Polygon_Count);
-        Surface_Types = Zeroed_Array<uint8_t>(Polygon_Count);
-        Positions = Zeroed_Array<Float3Class>(Vertex_Count);
-        Normals = Zeroed_Array<Float3Class>(Vertex_Count);
+    const int32_t name_size = name != nullptr ? static_cast<int32_t>(std::strlen(name) + 1) : 0;
+    if (Polygon_Count == 0 || Vertex_Count == 0) {
+        Name = Copy_Text(name);
+        return;
+    }
+    // The arrays and the name in one allocation.
+    using Block = SharedArrayBlockClass;
+    auto* block = Block::Create(Block::Room_For<TriIndexStruct>(Polygon_Count) +
+                                Block::Room_For<uint8_t>(Polygon_Count) +
+                                2 * Block::Room_For<Float3Class>(Vertex_Count) +
+                                (name != nullptr ? Block::Room_For<char>(name_size) : 0));
+    Triangles = Zeroed(block->Make<TriIndexStruct>(Polygon_Count));
+    Surface_Types = Zeroed(block->Make<uint8_t>(Polygon_Count));
+    Positions = Zeroed(block->Make<Float3Class>(Vertex_Count));
+    Normals = Zeroed(block->Make<Float3Class>(Vertex_Count));
+    if (name != nullptr) {
+        Name = block->Make<char>(name_size);
+        std::memcpy(Name->Get_Array(), name, static_cast<size_t>(name_size));
     }
 }
 

@@ -171,6 +171,8 @@ protected:
     AABoxTreeClass* Box_Tree = nullptr;
     int32_t Triangles_Read = 0; // whole triangle records of the last load
 
+    // Reset that stores name (when not null) as well.
+    void Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name);
     // Reads chunk 0x1F and sizes the geometry from it; raw, when given, receives its bytes.
     int32_t Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw = nullptr);
 

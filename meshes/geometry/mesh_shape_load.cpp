@@ -106,10 +106,9 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
         static_cast<uint32_t>(vertices) > room / 12) {
         return LOAD_ERROR;
     }
-    Reset(polygons, vertices);
     char name[2 * NAME_FIELD + 2];
     Compose_Name(h, name);
-    Set_Name(name);
+    Reset_Named(polygons, vertices, name);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
     Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);

@@ -7,23 +7,30 @@
 #include "math/vector/float2.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <new>
 
 // count elements of T, left uninitialised; up to 64 bytes of them live in the owner itself, so
 // the arrays of a small mesh cost one allocation each.
 template <typename T> class SmallStorage {
 public:
     explicit SmallStorage(int32_t count)
-        : Items(count <= INLINE_COUNT ? Inline : new T[static_cast<size_t>(count)]) {}
+        : Items(Fits_Inline(count) ? Inline : new T[static_cast<size_t>(count)]),
+          Owned(Items != Inline) {}
+    // The elements in outside room (not freed here) when they do not fit in place.
+    SmallStorage(int32_t count, T* outside) : Items(Fits_Inline(count) ? Inline : outside) {}
     SmallStorage(const SmallStorage&) = delete;
     SmallStorage& operator=(const SmallStorage&) = delete;
     ~SmallStorage() {
-        if (Items != Inline) {
+        if (Owned) {
             delete[] Items;
         }
     }
 
+    static constexpr bool Fits_Inline(int32_t count) { return count <= INLINE_COUNT; }
     T* Get() const { return Items; }
     T& operator[](size_t i) const { return Items[i]; }
 
@@ -31,7 +38,53 @@ private:
     static constexpr int32_t INLINE_COUNT = sizeof(T) < 64 ? int32_t(64 / sizeof(T)) : 1;
 
     T* Items;
+    bool Owned = false;
     T Inline[INLINE_COUNT];
+};
+
+template <typename T> class SharedArrayClass;
+
+// One allocation holding several shared arrays with their elements: each array keeps a reference
+// count of its own, and the block is freed when the last of them is deleted.
+class SharedArrayBlockClass {
+public:
+    // Room one array of count elements takes in a block.
+    template <typename T> static size_t Room_For(int32_t count);
+    // A block with room bytes for arrays (the sum of their Room_For).
+    static SharedArrayBlockClass* Create(size_t room) {
+        return new (::operator new(Header() + room)) SharedArrayBlockClass();
+    }
+    SharedArrayBlockClass(const SharedArrayBlockClass&) = delete;
+    SharedArrayBlockClass& operator=(const SharedArrayBlockClass&) = delete;
+
+    // A new array of count elements, left uninitialised, in the block's room (which must hold it:
+    // the block was created for it).
+    template <typename T> SharedArrayClass<T>* Make(int32_t count);
+    // An array of the block was deleted; the last one frees the block.
+    void Release() {
+        if (--Arrays == 0) {
+            this->~SharedArrayBlockClass();
+            ::operator delete(this);
+        }
+    }
+
+private:
+    static constexpr size_t ALIGN = alignof(std::max_align_t);
+    static constexpr size_t Round_Up(size_t bytes) { return (bytes + ALIGN - 1) & ~(ALIGN - 1); }
+    // The room starts past the block's own fields.
+    static constexpr size_t Header() { return Round_Up(sizeof(SharedArrayBlockClass)); }
+
+    SharedArrayBlockClass() = default;
+    ~SharedArrayBlockClass() = default;
+    // The next bytes of the room.
+    void* Take(size_t bytes) {
+        void* at = reinterpret_cast<char*>(this) + Header() + Used;
+        Used += Round_Up(bytes);
+        return at;
+    }
+
+    std::atomic<int32_t> Arrays{0};
+    size_t Used = 0;
 };
 
 // count elements, left uninitialised.
@@ -41,6 +94,16 @@ public:
     SharedArrayClass(const SharedArrayClass&) = delete;
     SharedArrayClass& operator=(const SharedArrayClass&) = delete;
 
+    void Delete_This() override {
+        SharedArrayBlockClass* block = Block;
+        if (block == nullptr) {
+            delete this;
+            return;
+        }
+        this->~SharedArrayClass();
+        block->Release();
+    }
+
     int32_t Get_Count() const { return Count; }
     T* Get_Array() { return Elements.Get(); }
     const T* Get_Array() const { return Elements.Get(); }
@@ -48,9 +111,31 @@ public:
     const T& operator[](int32_t i) const { return Elements[static_cast<size_t>(i)]; }
 
 private:
+    friend class SharedArrayBlockClass;
+
+    // In a block, with the elements in outside room of it.
+    SharedArrayClass(int32_t count, T* outside, SharedArrayBlockClass* block)
+        : Count(count > 0 ? count : 0), Elements(Count, outside), Block(block) {}
+
     int32_t Count;
     SmallStorage<T> Elements;
+    SharedArrayBlockClass* Block = nullptr;
 };
+
+template <typename T> size_t SharedArrayBlockClass::Room_For(int32_t count) {
+    const size_t elements =
+        SmallStorage<T>::Fits_Inline(count) ? 0 : sizeof(T) * static_cast<size_t>(count);
+    return Round_Up(sizeof(SharedArrayClass<T>)) + Round_Up(elements);
+}
+
+template <typename T> SharedArrayClass<T>* SharedArrayBlockClass::Make(int32_t count) {
+    void* at = Take(sizeof(SharedArrayClass<T>));
+    T* outside = SmallStorage<T>::Fits_Inline(count)
+                     ? nullptr
+                     : static_cast<T*>(Take(sizeof(T) * static_cast<size_t>(count)));
+    ++Arrays;
+    return new (at) SharedArrayClass<T>(count, outside, this);
+}
 
 // Entries hold a reference each; a copy adds a reference to every entry.
 template <typename T> class SharedObjectArrayClass : public RefCountedClass {

@@ -12,6 +12,7 @@
 class MeshDataClass;
 class MeshLoadStateClass;
 class MeshMaterialSetClass;
+class SharedUVArrayClass;
 
 class MeshChunkLoaderClass {
 public:
@@ -93,8 +94,9 @@ private:
     // false for any other id.
     bool Read_Material_Chunk(uint32_t id, int32_t& result);
     int32_t Read_Legacy_Material(uint32_t index);
-    // Reads count coordinate pairs as (u, 1 - v) into the scratch; false on a short read.
-    bool Read_Coords(int32_t count);
+    // Reads count coordinate pairs as (u, 1 - v) into a new array with its checksum; null on a
+    // short read.
+    SharedUVArrayClass* Read_Coords(int32_t count);
     // Reads an u32 id; false at the chunk's end.
     bool Read_Id(uint32_t& id);
     MeshMaterialSetClass& Default_Set();

@@ -79,13 +79,16 @@ void MeshDataClass::Finish_Material_Sets(MeshLoadStateClass& state) {
     }
     Material_List->Reserve(static_cast<int>(state.Materials.size()),
                            static_cast<int>(state.Textures.size()));
-    for (TextureClass* texture : state.Textures) {
+    // The state's references move to the list.
+    for (TextureClass*& texture : state.Textures) {
         if (texture != nullptr) {
-            Material_List->Add_Texture(texture);
+            Material_List->Adopt_Texture(texture);
+            texture = nullptr;
         }
     }
-    for (LightingMaterialClass* material : state.Materials) {
-        Material_List->Add_Material(material);
+    for (LightingMaterialClass*& material : state.Materials) {
+        Material_List->Adopt_Material(material);
+        material = nullptr;
     }
 }
 

@@ -20,7 +20,7 @@ constexpr uint32_t ADDITIVE_CLEAR = 0x9CC0;
 constexpr uint32_t ADDITIVE_SET = 0x14020;
 
 // The index of value in list, appended when new.
-int32_t Index_Of(std::vector<uint32_t>& list, uint32_t value) {
+template <typename List> int32_t Index_Of(List& list, uint32_t value) {
     const auto at = std::find(list.begin(), list.end(), value);
     if (at != list.end()) {
         return static_cast<int32_t>(at - list.begin());

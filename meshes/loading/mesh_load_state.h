@@ -4,7 +4,7 @@
 // materials and textures that ids index, the legacy material records and the secondary set for
 // pass data that arrives when the default set already holds that kind of data.
 
-#include "math/vector/float2.h"
+#include "foundation/containers/small_vector.h"
 #include "meshes/model/mesh_material_set.h"
 
 #include <cstdint>
@@ -52,11 +52,13 @@ public:
     int32_t Stage = 0;
     bool Modulate_Seen = false;
 
+    // The lists a mesh of a few materials fills without an allocation.
+    static constexpr size_t SHORT_LIST = 16;
+
     std::vector<LegacyMaterialRecord> Legacy;
-    std::vector<uint32_t> Shaders;
-    std::vector<LightingMaterialClass*> Materials;
+    SmallVectorClass<uint32_t, SHORT_LIST> Shaders;
+    SmallVectorClass<LightingMaterialClass*, SHORT_LIST> Materials;
     std::vector<uint32_t> Material_Keys;
-    std::vector<TextureClass*> Textures;
+    SmallVectorClass<TextureClass*, SHORT_LIST> Textures;
     MeshMaterialSetClass Secondary;
-    std::vector<Float2Class> Coords;
 };

@@ -26,8 +26,8 @@ constexpr uint32_t MIN_TEXTURE_CHUNK = 8 + 8 + 2;
 
 // Room in a list for the count the material info announces, as far as the rest of the chunk can
 // hold entries of min_size bytes, so that a list is allocated once.
-template <typename T>
-void Reserve_For(std::vector<T>& list, uint32_t announced, const ChunkReaderClass& reader,
+template <typename List>
+void Reserve_For(List& list, uint32_t announced, const ChunkReaderClass& reader,
                  uint32_t min_size) {
     list.reserve(list.size() + std::min(announced, ModelChunkIO::Room_For(reader, min_size)));
 }
@@ -43,15 +43,20 @@ bool MeshChunkLoaderClass::Read_Id(uint32_t& id) {
     return true;
 }
 
-bool MeshChunkLoaderClass::Read_Coords(int32_t count) {
-    State.Coords.resize(static_cast<size_t>(count));
-    Float2Class* coords = State.Coords.data();
-    return ChunkRecords::Read(Reader, PAIR_SIZE, static_cast<uint32_t>(count),
-                              [coords](const uint8_t* pair, uint32_t i) {
-                                  coords[i] = Float2Class(ByteOrder::Get_Float(pair),
-                                                          1.0f - ByteOrder::Get_Float(pair + 4));
-                                  return true;
-                              }) == static_cast<uint32_t>(count);
+SharedUVArrayClass* MeshChunkLoaderClass::Read_Coords(int32_t count) {
+    auto* array = new SharedUVArrayClass(count);
+    Float2Class* coords = array->Get_Array();
+    if (ChunkRecords::Read(Reader, PAIR_SIZE, static_cast<uint32_t>(count),
+                           [coords](const uint8_t* pair, uint32_t i) {
+                               coords[i] = Float2Class(ByteOrder::Get_Float(pair),
+                                                       1.0f - ByteOrder::Get_Float(pair + 4));
+                               return true;
+                           }) != static_cast<uint32_t>(count)) {
+        array->Release_Ref();
+        return nullptr;
+    }
+    array->Update_CRC();
+    return array;
 }
 
 int32_t MeshChunkLoaderClass::Read_Material_Info() {
@@ -92,8 +97,7 @@ int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
             material->Release_Ref();
             return MeshDataClass::LOAD_ERROR;
         }
-        State.Add_Material(material);
-        material->Release_Ref();
+        State.Materials.push_back(material); // with the new material's reference
     }
     return MeshDataClass::LOAD_OK;
 }
@@ -101,8 +105,7 @@ int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
 int32_t MeshChunkLoaderClass::Read_Textures() {
     Reserve_For(State.Textures, State.Info_Texture_Count, Reader, MIN_TEXTURE_CHUNK);
     while (TextureClass* texture = Load_Texture_From_Chunk(Reader)) {
-        State.Add_Texture(texture);
-        texture->Release_Ref();
+        State.Textures.push_back(texture); // with the reference the look-up added
     }
     return MeshDataClass::LOAD_OK;
 }
@@ -112,10 +115,12 @@ int32_t MeshChunkLoaderClass::Read_Top_Level_Coords() {
     if (count != Model.Get_Vertex_Count()) {
         return MeshDataClass::LOAD_OK;
     }
-    if (!Read_Coords(count)) {
+    SharedUVArrayClass* coords = Read_Coords(count);
+    if (coords == nullptr) {
         return MeshDataClass::LOAD_ERROR;
     }
-    Default_Set().Add_UV_Array(State.Pass, State.Stage, State.Coords.data(), count);
+    Default_Set().Add_UV_Array(State.Pass, State.Stage, *coords);
+    coords->Release_Ref();
     return MeshDataClass::LOAD_OK;
 }
 

@@ -32,9 +32,9 @@ bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
 
 // Stores entries of a load list into a per-element array and adds each entry's references in
 // one step when it goes, rather than one atomic step per element.
-template <typename T> class EntryStore {
+template <typename T, typename Entries> class EntryStore {
 public:
-    explicit EntryStore(const std::vector<T*>& list) : List(list) {
+    explicit EntryStore(const Entries& list) : List(list) {
         if (list.size() > SMALL) {
             Large.assign(list.size(), 0);
             Owed = Large.data();
@@ -59,7 +59,7 @@ public:
 private:
     static constexpr size_t SMALL = 16;
 
-    const std::vector<T*>& List;
+    const Entries& List;
     int32_t Small[SMALL] = {};
     std::vector<int32_t> Large;
     int32_t* Owed = Small;
@@ -154,7 +154,7 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
         return MeshDataClass::LOAD_OK;
     }
     SharedMaterialArrayClass* materials = nullptr; // made at the first id that names one
-    EntryStore<LightingMaterialClass> store(State.Materials);
+    EntryStore<LightingMaterialClass, decltype(State.Materials)> store(State.Materials);
     For_Each_Id(Reader, Model.Get_Vertex_Count(), [&](int32_t v, uint32_t vertex_id) {
         if (vertex_id < State.Materials.size()) {
             materials = materials != nullptr ? materials : set.Get_Material_Array(pass, true);
@@ -245,7 +245,7 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
         return MeshDataClass::LOAD_OK;
     }
     SharedTextureArrayClass* textures = nullptr; // made at the first id that names one
-    EntryStore<TextureClass> store(State.Textures);
+    EntryStore<TextureClass, decltype(State.Textures)> store(State.Textures);
     For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
         if (polygon_id != NO_TEXTURE && polygon_id < State.Textures.size()) {
             textures = textures != nullptr ? textures : set.Get_Texture_Array(pass, stage, true);
@@ -264,10 +264,12 @@ int32_t MeshChunkLoaderClass::Read_Texture_Coords() {
         Default_Set().Get_UV_Array_Index(pass, stage) != -1 ? State.Secondary : Default_Set();
     const int32_t count = static_cast<int32_t>(Reader.Get_Chunk_Length() / PAIR_SIZE);
     // One pair per vertex, else the array would be read past its end when drawn.
-    if (count != Model.Get_Vertex_Count() || count == 0 || !Read_Coords(count)) {
-        return MeshDataClass::LOAD_OK;
+    SharedUVArrayClass* coords =
+        count == Model.Get_Vertex_Count() && count != 0 ? Read_Coords(count) : nullptr;
+    if (coords != nullptr) {
+        set.Add_UV_Array(pass, stage, *coords);
+        coords->Release_Ref();
     }
-    set.Add_UV_Array(pass, stage, State.Coords.data(), count);
     return MeshDataClass::LOAD_OK;
 }
 

@@ -25,15 +25,19 @@ void MaterialListClass::Reserve(int materials, int textures) {
 }
 
 int MaterialListClass::Add_Texture(TextureClass* texture) {
-    Add_Ref_To(texture);
+    return Adopt_Texture(Add_Ref_To(texture));
+}
+
+int MaterialListClass::Add_Material(LightingMaterialClass* material) {
+    return Adopt_Material(Add_Ref_To(material));
+}
+
+int MaterialListClass::Adopt_Texture(TextureClass* texture) {
     Textures.push_back(texture);
     return Texture_Count() - 1;
 }
 
-int MaterialListClass::Add_Material(LightingMaterialClass* material) {
-    if (material != nullptr) {
-        material->Add_Ref();
-    }
+int MaterialListClass::Adopt_Material(LightingMaterialClass* material) {
     Materials.push_back(material);
     return Material_Count() - 1;
 }

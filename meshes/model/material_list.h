@@ -3,12 +3,12 @@
 // reference; positions never change. A copy duplicates the lighting materials and shares the
 // textures, so a copied model can change its materials without touching the source.
 
+#include "foundation/containers/small_vector.h"
 #include "foundation/refcount/ref_counted.h"
 #include "meshes/lighting_material.h"
 #include "meshes/model/texture_refs.h"
 
 #include <cstddef>
-#include <vector>
 
 class MaterialListClass : public RefCountedClass {
 public:
@@ -25,6 +25,9 @@ public:
     // Adds a reference and appends; the index of the new entry.
     int Add_Texture(TextureClass* texture);
     int Add_Material(LightingMaterialClass* material);
+    // Appends, taking over the caller's reference; the index of the new entry.
+    int Adopt_Texture(TextureClass* texture);
+    int Adopt_Material(LightingMaterialClass* material);
     // Index of the first texture whose name matches without regard to case, or -1.
     int Find_Texture(const char* name) const;
     // With a reference added; null outside the list.
@@ -41,6 +44,9 @@ public:
     void Release_All();
 
 private:
-    std::vector<LightingMaterialClass*> Materials;
-    std::vector<TextureClass*> Textures;
+    // What most models hold fits the list itself.
+    static constexpr size_t SHORT_LIST = 4;
+
+    SmallVectorClass<LightingMaterialClass*, SHORT_LIST> Materials;
+    SmallVectorClass<TextureClass*, SHORT_LIST> Textures;
 };

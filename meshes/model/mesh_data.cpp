@@ -27,13 +27,13 @@ void Make_Array_Unique(SharedFloat3ArrayClass*& array) {
 } // namespace
 
 MeshDataClass::MeshDataClass()
-    : Default_Set(new MeshMaterialSetClass()), Current_Set(Default_Set),
+    : Default_Set(&Default_Storage), Current_Set(Default_Set),
       Material_List(new MaterialListClass()) {
     Flags |= BOUNDS_STALE;
 }
 
 MeshDataClass::MeshDataClass(const MeshDataClass& other)
-    : MeshShapeClass(other), Default_Set(new MeshMaterialSetClass(*other.Default_Set)),
+    : MeshShapeClass(other), Default_Storage(*other.Default_Set), Default_Set(&Default_Storage),
       Alternate_Set(other.Alternate_Set != nullptr ? new MeshMaterialSetClass(*other.Alternate_Set)
                                                    : nullptr),
       Current_Set(Default_Set), Material_List(nullptr) {
@@ -63,9 +63,8 @@ MeshDataClass::~MeshDataClass() {
     Reset(0, 0, 0);
     Material_List->Release_Ref();
     Material_List = nullptr;
-    delete Default_Set;
     delete Alternate_Set;
-    Default_Set = Alternate_Set = Current_Set = nullptr;
+    Alternate_Set = Current_Set = nullptr;
     // The batches own the links; they only leave this list.
     while (Render_Links.Remove_First() != nullptr) {
     }

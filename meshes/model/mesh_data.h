@@ -97,6 +97,8 @@ private:
     void Copy_Materials_From(const MeshDataClass& other);
     void Finish_Material_Sets(MeshLoadStateClass& state);
 
+    // The default set lives in the model.
+    MeshMaterialSetClass Default_Storage;
     MeshMaterialSetClass* Default_Set;
     MeshMaterialSetClass* Alternate_Set = nullptr;
     MeshMaterialSetClass* Current_Set;

@@ -315,8 +315,15 @@ void MeshMaterialSetClass::Add_UV_Array(int pass, int stage, const Float2Class* 
                     sizeof(Float2Class) * static_cast<size_t>(count));
     }
     array->Update_CRC();
-    const int32_t index = Find_Or_Store_UV(*array);
+    Add_UV_Array(pass, stage, *array);
     array->Release_Ref();
+}
+
+void MeshMaterialSetClass::Add_UV_Array(int pass, int stage, SharedUVArrayClass& array) {
+    if (!Is_Valid(pass, stage)) {
+        return;
+    }
+    const int32_t index = Find_Or_Store_UV(array);
     if (index >= 0) {
         UV_Index[pass][stage] = index;
     }

@@ -80,6 +80,8 @@ public:
     // Shares an equal array already held (same checksum and count), else stores a copy in the
     // first empty slot; with all eight slots taken the stage keeps its index.
     void Add_UV_Array(int pass, int stage, const Float2Class* pairs, int32_t count);
+    // The same for an array whose checksum is up to date: shared itself when stored.
+    void Add_UV_Array(int pass, int stage, SharedUVArrayClass& array);
     int32_t Get_UV_Array_Index(int pass, int stage) const;
     void Set_UV_Array_Index(int pass, int stage, int32_t index);
     SharedUVArrayClass* Peek_UV_Array(int32_t index) const;

@@ -365,4 +365,38 @@ TEST(MeshShapeArrays, CopiesShareArraysAndObjectArraysCountReferences) {
     object->Release_Ref();
 }
 
+// A load makes the geometry's arrays and its name in one block; each keeps its own count, so a
+// copy keeps what it shares whatever the order in which the others go.
+TEST(MeshShapeArrays, ArraysLoadedTogetherOutliveEachOtherInAnyOrder) {
+    MeshDesc desc = Closed_Cube(2, 1.0f); // elements past what an array holds in place
+    desc.Name = "cube";
+    for (int order = 0; order < 2; ++order) {
+        SCOPED_TRACE(order);
+        auto* shape = new MeshShapeClass();
+        ASSERT_EQ(Load_Mesh(*shape, Mesh_File(desc)), MeshShapeClass::LOAD_OK);
+        auto* copy = new MeshShapeClass(*shape);
+        if (order == 0) {
+            shape->Release_Ref();
+            shape = nullptr;
+        } else {
+            shape->Set_Name("other");
+            shape->Reset(1, 1);
+        }
+        copy->Set_User_Text("text");
+        EXPECT_STREQ(copy->Get_Name(), "cube");
+        for (size_t v = 0; v < desc.Vertices.size(); ++v) {
+            EXPECT_EQ(copy->Get_Vertices()[v].x, desc.Vertices[v].x);
+            EXPECT_EQ(copy->Get_Vertices()[v].y, desc.Vertices[v].y);
+        }
+        for (size_t p = 0; p < desc.Triangles.size(); ++p) {
+            EXPECT_EQ(copy->Get_Polygons()[p].I[2], desc.Triangles[p].I[2]);
+        }
+        copy->Release_Ref();
+        if (shape != nullptr) {
+            EXPECT_EQ(shape->Get_Name(), nullptr);
+            shape->Release_Ref();
+        }
+    }
+}
+
 } // namespace

@@ -286,8 +286,10 @@ TEST_F(ChunkTest, RecordsAreReadWholeUpToTheChunkTheMicroChunkAndTheFileEnd) {
 }
 
 TEST_F(ChunkTest, RecordBlocksHandOverEveryRecordInOrderUntilOneIsRefused) {
-    // 3000 four-byte records, each holding its index: more than one block.
-    constexpr uint32_t RECORDS = 3000;
+    // 6000 four-byte records, each holding its index: more than one block, and more than the
+    // first read-ahead block holds (records handed out where they lie, then copied across the
+    // block's end).
+    constexpr uint32_t RECORDS = 6000;
     constexpr uint32_t NONE = UINT32_MAX;
     Bytes bytes = {4, 0, 0, 0};
     test_bytes::Put32(bytes, RECORDS * 4);
@@ -300,11 +302,9 @@ TEST_F(ChunkTest, RecordBlocksHandOverEveryRecordInOrderUntilOneIsRefused) {
         uint32_t refused;
         uint32_t taken;
     };
-    const Row rows[] = {{RECORDS, NONE, RECORDS},
-                        {RECORDS + 5, NONE, RECORDS},
-                        {RECORDS, 2500, 2500},
-                        {RECORDS, 0, 0},
-                        {0, NONE, 0}};
+    const Row rows[] = {{RECORDS, NONE, RECORDS}, {RECORDS + 5, NONE, RECORDS},
+                        {RECORDS, 2500, 2500},    {RECORDS, 5000, 5000},
+                        {RECORDS, 0, 0},          {0, NONE, 0}};
     for (const Row& row : rows) {
         SCOPED_TRACE(row.count);
         SCOPED_TRACE(row.refused);
