@@ -14,5 +14,10 @@ struct D3D8SurfaceMemory {
     bool locked = false; // whether the application holds a lock on it now
 };
 
+// What the caller does with the memory. A reader leaves the GL copy current; a writer has it
+// sent again before GL next uses the surface.
+enum class D3D8SurfaceUse { READ, WRITE };
+
 // False for null and for surfaces that are not the device core's.
-bool D3D8_Surface_Memory(IDirect3DSurface8* surface, D3D8SurfaceMemory* memory);
+bool D3D8_Surface_Memory(IDirect3DSurface8* surface, D3D8SurfaceMemory* memory,
+                         D3D8SurfaceUse use = D3D8SurfaceUse::WRITE);

@@ -229,7 +229,7 @@ struct PixelStats {
     unsigned long long program_lookups = 0;
     unsigned long long program_hits = 0; // lookups that found a compiled program
     unsigned long long programs_built = 0;
-    unsigned long long uploads = 0;   // resource copies sent to GL
+    unsigned long long uploads = 0;   // copies sent to GL, one per surface or buffer sent
     unsigned long long readbacks = 0; // surfaces read back from GL
     unsigned long long gl_errors = 0; // GL errors seen after clears and draws
 };

@@ -13,9 +13,9 @@ HRESULT D3DXLoadSurfaceFromSurface(IDirect3DSurface8* dest_surface,
         return D3DERR_INVALIDCALL;
     }
     d3dximg::PixelRegion dest, source;
-    HRESULT result = d3dxtex::Surface_Region(dest_surface, &dest);
+    HRESULT result = d3dxtex::Surface_Region(dest_surface, D3D8SurfaceUse::WRITE, &dest);
     if (SUCCEEDED(result)) {
-        result = d3dxtex::Surface_Region(src_surface, &source);
+        result = d3dxtex::Surface_Region(src_surface, D3D8SurfaceUse::READ, &source);
     }
     if (FAILED(result)) {
         return result;
@@ -51,9 +51,11 @@ HRESULT D3DXFilterTexture(IDirect3DBaseTexture8* base_texture, const PALETTEENTR
         for (UINT face = 0; face < faces; ++face) {
             for (UINT level = first + 1; level < levels; ++level) {
                 d3dximg::PixelRegion above, below;
-                HRESULT result = d3dxtex::Level_Region(base_texture, face, level - 1, &above);
+                HRESULT result = d3dxtex::Level_Region(base_texture, face, level - 1,
+                                                       D3D8SurfaceUse::READ, &above);
                 if (SUCCEEDED(result)) {
-                    result = d3dxtex::Level_Region(base_texture, face, level, &below);
+                    result = d3dxtex::Level_Region(base_texture, face, level, D3D8SurfaceUse::WRITE,
+                                                   &below);
                 }
                 if (FAILED(result)) {
                     return result;

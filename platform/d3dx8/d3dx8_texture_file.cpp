@@ -45,7 +45,8 @@ HRESULT Fill_Face(IDirect3DBaseTexture8* texture, UINT face, const ImageFile& im
     d3dximg::PixelRegion above;
     for (UINT level = 0; level < texture->GetLevelCount(); ++level) {
         d3dximg::PixelRegion dest;
-        const HRESULT result = d3dxtex::Level_Region(texture, face, level, &dest);
+        const HRESULT result =
+            d3dxtex::Level_Region(texture, face, level, D3D8SurfaceUse::WRITE, &dest);
         if (FAILED(result)) {
             return result;
         }

@@ -5,9 +5,11 @@
 #include "tests/d3d8/d3d8_pixel_fixture.h"
 
 #include "d3d8/d3d8_surface_access.h"
+#include "d3dx8/d3dx8.h"
 #include "win32/debug/debug.h"
 
 #include <cstring>
+#include <functional>
 
 namespace d3d8test {
 namespace {
@@ -113,6 +115,107 @@ TEST_F(PixelPathTest, TextureChangedThroughALockIsSentAgain) {
     EXPECT_EQ(Hex(Pixel(0, 1)), Hex(RED));
     EXPECT_EQ(Hex(Pixel(1, 1)), Hex(BLUE));
     device->SetTexture(0, nullptr);
+    texture->Release();
+}
+
+// A texture drawn frame after frame is sent to GL once; what only reads it sends nothing, and
+// a write sends the written level once, before the next draw that samples it.
+TEST_F(PixelPathTest, TextureIsSentAgainOnlyAfterAWrite) {
+    IDirect3DTexture8* texture = nullptr;
+    ASSERT_EQ(device->CreateTexture(2, 2, 2, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, &texture),
+              D3D_OK);
+    for (UINT level = 0; level < 2; ++level) {
+        D3DLOCKED_RECT locked{};
+        ASSERT_EQ(texture->LockRect(level, &locked, nullptr, 0), D3D_OK);
+        for (UINT y = 0; y < 2u >> level; ++y) {
+            for (UINT x = 0; x < 2u >> level; ++x) {
+                std::memcpy(static_cast<BYTE*>(locked.pBits) + y * locked.Pitch + x * 4, &RED, 4);
+            }
+        }
+        ASSERT_EQ(texture->UnlockRect(level), D3D_OK);
+    }
+    IDirect3DSurface8* image = nullptr;
+    ASSERT_EQ(device->CreateImageSurface(2, 2, D3DFMT_A8R8G8B8, &image), D3D_OK);
+    IDirect3DSurface8* top = nullptr;
+    ASSERT_EQ(texture->GetSurfaceLevel(0, &top), D3D_OK);
+    // One frame drawing the top level texel for pixel at (0, 0) and the lower level in one pixel
+    // at (4, 4); the uploads it made.
+    auto frame = [&] {
+        unsigned long long before = d3d8core::Pixel_Stats(device).uploads;
+        Clear(BLACK);
+        Screen_States();
+        device->SetTexture(0, texture);
+        device->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        device->SetTextureStageState(0, D3DTSS_MIPFILTER, D3DTEXF_POINT);
+        Screen_Quad(0, 0, 2, 2, WHITE);
+        Screen_Quad(4, 4, 5, 5, WHITE);
+        EXPECT_EQ(device->EndScene(), D3D_OK);
+        EXPECT_EQ(device->Present(nullptr, nullptr, nullptr, nullptr), D3D_OK);
+        EXPECT_EQ(device->BeginScene(), D3D_OK);
+        return d3d8core::Pixel_Stats(device).uploads - before;
+    };
+    EXPECT_EQ(frame(), 2u) << "both levels, once each";
+
+    struct Step {
+        const char* between;
+        std::function<void()> run;
+        unsigned long long uploads;
+        D3DCOLOR top_right; // texel (1, 0) of the top level, as drawn after the frame
+        D3DCOLOR lower;     // the lower level's texel
+    };
+    const Step steps[] = {
+        {"nothing", [] {}, 0, RED, RED},
+        {"a read-only lock",
+         [&] {
+             D3DLOCKED_RECT locked{};
+             ASSERT_EQ(texture->LockRect(0, &locked, nullptr, D3DLOCK_READONLY), D3D_OK);
+             ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+         },
+         0, RED, RED},
+        {"a copy out through D3DX",
+         [&] {
+             ASSERT_EQ(D3DXLoadSurfaceFromSurface(image, nullptr, nullptr, top, nullptr, nullptr,
+                                                  D3DX_FILTER_NONE, 0),
+                       D3D_OK);
+             EXPECT_EQ(Hex(Read_Surface(image).at(1)), Hex(RED));
+         },
+         0, RED, RED},
+        {"a write through a lock",
+         [&] {
+             D3DLOCKED_RECT locked{};
+             RECT right{1, 0, 2, 1};
+             ASSERT_EQ(texture->LockRect(0, &locked, &right, 0), D3D_OK);
+             std::memcpy(locked.pBits, &BLUE, 4);
+             ASSERT_EQ(texture->UnlockRect(0), D3D_OK);
+         },
+         1, BLUE, RED},
+        {"a copy in through D3DX",
+         [&] {
+             D3DLOCKED_RECT locked{};
+             ASSERT_EQ(image->LockRect(&locked, nullptr, 0), D3D_OK);
+             std::memcpy(static_cast<BYTE*>(locked.pBits) + 4, &GREEN, 4);
+             ASSERT_EQ(image->UnlockRect(), D3D_OK);
+             ASSERT_EQ(D3DXLoadSurfaceFromSurface(top, nullptr, nullptr, image, nullptr, nullptr,
+                                                  D3DX_FILTER_NONE, 0),
+                       D3D_OK);
+         },
+         1, GREEN, RED},
+        {"the lower level filtered from the top one",
+         [&] { ASSERT_EQ(D3DXFilterTexture(texture, nullptr, 0, D3DX_FILTER_BOX), D3D_OK); }, 1,
+         GREEN, 0xFFBF4000u},
+        {"nothing again", [] {}, 0, GREEN, 0xFFBF4000u},
+    };
+    for (const Step& step : steps) {
+        step.run();
+        EXPECT_EQ(frame(), step.uploads) << "after " << step.between;
+        EXPECT_EQ(Hex(Pixel(1, 0)), Hex(step.top_right)) << "after " << step.between;
+        EXPECT_EQ(Hex(Pixel(0, 1)), Hex(RED)) << "after " << step.between;
+        EXPECT_TRUE(Near(Pixel(4, 4), step.lower, 1))
+            << Hex(Pixel(4, 4)) << " after " << step.between;
+    }
+    device->SetTexture(0, nullptr);
+    top->Release();
+    image->Release();
     texture->Release();
 }
 

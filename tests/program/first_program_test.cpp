@@ -1,6 +1,7 @@
 // The smallest program a game would write, start to end, as the README gives it: the
 // libraries' entries, the asset manager, the engine on a window, a device, a textured model file
-// loaded by name from the working folder, frames rendered and read back, and a clean shut-down.
+// loaded by name from the working folder, frames rendered and read back (the texture sent to GL
+// once), and a clean shut-down.
 
 #include "d3d8/adapters/adapter_list.h"
 #include "d3d8/adapters/default_caps.h"
@@ -151,6 +152,15 @@ TEST_F(FirstProgramTest, StartsLoadsATexturedModelDrawsItAndShutsDown) {
     EXPECT_TRUE(Near(right, 0x00FF00u)) << std::hex << right << ", the right half of the crate";
     const uint32_t above = Screen_Pixel(Float3Class(0, 1.5f, 0), *camera);
     EXPECT_TRUE(Near(above, 0x0000FFu)) << std::hex << above << ", above the crate";
+    // Once the texture is in, the same frames send nothing more to GL.
+    const uint64_t uploads = d3d8core::Pixel_Stats(DX8Wrapper::Peek_D3D_Device()).uploads;
+    for (int frame = 0; frame < 3; ++frame) {
+        OV3D::Begin_Render(true, true, Float3Class(0, 0, 1));
+        OV3D::Render(scene, camera);
+        OV3D::End_Render();
+    }
+    EXPECT_EQ(d3d8core::Pixel_Stats(DX8Wrapper::Peek_D3D_Device()).uploads, uploads);
+    EXPECT_TRUE(Near(Screen_Pixel(Float3Class(-0.5f, 0, 0), *camera), 0xFF0000u));
 
     crate->Release_Ref();
     scene->Release_Ref();

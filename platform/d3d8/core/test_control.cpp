@@ -93,15 +93,18 @@ bool Is_Locked(IUnknown* resource) {
 
 } // namespace d3d8core
 
-bool D3D8_Surface_Memory(IDirect3DSurface8* surface, D3D8SurfaceMemory* memory) {
+bool D3D8_Surface_Memory(IDirect3DSurface8* surface, D3D8SurfaceMemory* memory,
+                         D3D8SurfaceUse use) {
     d3d8core::Surface* own = d3d8core::As_Surface(surface);
     if (!own || !memory) {
         return false;
     }
-    // The caller may read and write the memory from here on.
+    // The caller may read the memory from here on, and write it unless it only reads.
     if (d3d8core::PixelPath* pixels = own->Owner()->Pixels()) {
         pixels->Before_Cpu_Access(*own);
-        pixels->After_Cpu_Write(*own, nullptr);
+        if (use == D3D8SurfaceUse::WRITE) {
+            pixels->After_Cpu_Write(*own, nullptr);
+        }
     }
     memory->bits = own->Bits();
     memory->pitch = own->Pitch();

@@ -126,6 +126,7 @@ TextureMirror* GlResources::Texture_Mirror(ResourceCore& texture) {
                                        GLsizei(surface->Width()), GLsizei(surface->Height()), 0,
                                        GLsizei(surface->Size()), surface->Bits());
                 level_mirror->cpu_newer = false;
+                ++stats_.uploads;
             } else {
                 glTexImage2D(image, GLint(level), GLint(format.internal), GLsizei(surface->Width()),
                              GLsizei(surface->Height()), 0, format.format, format.type, nullptr);
@@ -137,7 +138,6 @@ TextureMirror* GlResources::Texture_Mirror(ResourceCore& texture) {
     glTexParameteri(target, GL_TEXTURE_BASE_LEVEL, 0);
     glTexParameteri(target, GL_TEXTURE_MAX_LEVEL, GLint(levels[0].size() - 1));
     Set_Swizzle(target, format);
-    ++stats_.uploads;
     texture.Set_Pixel_Mirror(std::move(mirror));
     return result;
 }

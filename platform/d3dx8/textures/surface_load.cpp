@@ -26,9 +26,10 @@ bool Same_Palettes(D3DFORMAT format, const PALETTEENTRY* a, const PALETTEENTRY* 
 
 } // namespace
 
-HRESULT Surface_Region(IDirect3DSurface8* surface, d3dximg::PixelRegion* region) {
+HRESULT Surface_Region(IDirect3DSurface8* surface, D3D8SurfaceUse use,
+                       d3dximg::PixelRegion* region) {
     D3D8SurfaceMemory memory;
-    if (surface == nullptr || !D3D8_Surface_Memory(surface, &memory) || memory.locked) {
+    if (surface == nullptr || !D3D8_Surface_Memory(surface, &memory, use) || memory.locked) {
         return D3DERR_INVALIDCALL;
     }
     if (!d3dximg::Convertible(memory.format)) {
@@ -99,7 +100,7 @@ UINT Face_Count(IDirect3DBaseTexture8* texture) {
     }
 }
 
-HRESULT Level_Region(IDirect3DBaseTexture8* texture, UINT face, UINT level,
+HRESULT Level_Region(IDirect3DBaseTexture8* texture, UINT face, UINT level, D3D8SurfaceUse use,
                      d3dximg::PixelRegion* region) {
     IDirect3DSurface8* surface = nullptr;
     HRESULT result = D3DERR_INVALIDCALL;
@@ -116,7 +117,7 @@ HRESULT Level_Region(IDirect3DBaseTexture8* texture, UINT face, UINT level,
         return result;
     }
     const ComHold<IDirect3DSurface8> hold(surface);
-    return Surface_Region(surface, region);
+    return Surface_Region(surface, use, region);
 }
 
 } // namespace d3dxtex

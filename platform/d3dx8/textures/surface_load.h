@@ -6,13 +6,15 @@
 #include "d3dx8/images/resample.h"
 
 #include "d3d8/d3d8.h"
+#include "d3d8/d3d8_surface_access.h"
 
 namespace d3dxtex {
 
-// The pixels of a surface of the device core. D3DERR_INVALIDCALL for null, a surface of
-// another device and a surface the application holds locked; E_NOTIMPL for a format that is not
-// converted (depth, index).
-HRESULT Surface_Region(IDirect3DSurface8* surface, d3dximg::PixelRegion* region);
+// The pixels of a surface of the device core, to read or to write. D3DERR_INVALIDCALL for null,
+// a surface of another device and a surface the application holds locked; E_NOTIMPL for a
+// format that is not converted (depth, index).
+HRESULT Surface_Region(IDirect3DSurface8* surface, D3D8SurfaceUse use,
+                       d3dximg::PixelRegion* region);
 
 // The resampling of a D3DX filter argument (D3DX_DEFAULT is `default_filter`); false for a
 // filter that is not one of NONE .. BOX with optional MIRROR and DITHER bits.
@@ -31,8 +33,8 @@ void Load_Region(const d3dximg::PixelRegion& dest, const PALETTEENTRY* dest_pale
 
 // Faces of a texture (1) or cube texture (6); 0 for anything else.
 UINT Face_Count(IDirect3DBaseTexture8* texture);
-// The pixels of one level of one face.
-HRESULT Level_Region(IDirect3DBaseTexture8* texture, UINT face, UINT level,
+// The pixels of one level of one face, to read or to write.
+HRESULT Level_Region(IDirect3DBaseTexture8* texture, UINT face, UINT level, D3D8SurfaceUse use,
                      d3dximg::PixelRegion* region);
 
 } // namespace d3dxtex
