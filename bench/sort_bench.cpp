@@ -1,7 +1,10 @@
 // The sorting renderer's batch sort against std::sort of the same (key, entry) pairs, at 1k and
 // 10k keys, over the orders a batch produces: random depths, meshes that each list their
 // triangles far to near (two and eight such descending runs over the same depths), descending
-// triples, nearly ordered keys and wholly reversed ones.
+// triples, nearly ordered keys and wholly reversed ones. Each iteration sorts the next of
+// INPUTS key sets of the order: sorted over and over, one set of 1k keys lets the branch
+// predictor learn std::sort's comparisons (some five times faster than on keys it has not
+// seen), which no frame's batch gets.
 #include "engine/scene/sorting_renderer.h"
 
 #include <benchmark/benchmark.h>
@@ -16,10 +19,12 @@ namespace {
 
 using Entry = SortingRenderer::SortEntryStruct;
 
+constexpr unsigned INPUTS = 64;
+
 enum class Shape { Random, TwoRuns, EightRuns, Triples, Nearly, Reversed };
 
-std::vector<float> Keys_Of(Shape shape, int count) {
-    std::mt19937 random(11);
+std::vector<float> Keys_Of(Shape shape, int count, unsigned seed) {
+    std::mt19937 random(seed);
     std::uniform_real_distribution<float> depth(-500.0f, -1.0f);
     std::vector<float> keys(static_cast<size_t>(count));
     for (float& key : keys) {
@@ -60,39 +65,56 @@ std::vector<float> Keys_Of(Shape shape, int count) {
     return keys;
 }
 
+Entry Entry_Of(size_t i) {
+    return Entry{{uint16_t(i), uint16_t(i + 1), uint16_t(i + 2)}, uint16_t(i)};
+}
+
 void BM_SortingRendererSort(benchmark::State& state, Shape shape) {
-    const std::vector<float> source = Keys_Of(shape, int(state.range(0)));
-    std::vector<Entry> source_entries(source.size());
-    for (size_t i = 0; i < source.size(); ++i) {
-        source_entries[i] = Entry{{uint16_t(i), uint16_t(i + 1), uint16_t(i + 2)}, uint16_t(i)};
+    const int count = int(state.range(0));
+    const size_t size = size_t(count);
+    std::vector<std::vector<float>> source_keys;
+    std::vector<std::vector<Entry>> source_entries;
+    for (unsigned input = 0; input < INPUTS; ++input) {
+        source_keys.push_back(Keys_Of(shape, count, 11 + input));
+        source_entries.emplace_back(size);
+        for (size_t i = 0; i < size; ++i) {
+            source_entries.back()[i] = Entry_Of(i);
+        }
     }
-    std::vector<float> keys(source.size());
-    std::vector<Entry> entries(source.size());
+    std::vector<float> keys(size);
+    std::vector<Entry> entries(size);
+    unsigned input = 0;
     for (auto _ : state) {
-        std::copy(source.begin(), source.end(), keys.begin());
-        std::copy(source_entries.begin(), source_entries.end(), entries.begin());
-        SortingRenderer::Sort(keys.data(), entries.data(), int(keys.size()));
+        std::copy(source_keys[input].begin(), source_keys[input].end(), keys.begin());
+        std::copy(source_entries[input].begin(), source_entries[input].end(), entries.begin());
+        SortingRenderer::Sort(keys.data(), entries.data(), count);
         benchmark::DoNotOptimize(keys.data());
         benchmark::DoNotOptimize(entries.data());
+        input = (input + 1) % INPUTS;
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 
 void BM_StdSort(benchmark::State& state, Shape shape) {
-    const std::vector<float> source = Keys_Of(shape, int(state.range(0)));
-    std::vector<std::pair<float, Entry>> source_pairs(source.size());
-    for (size_t i = 0; i < source.size(); ++i) {
-        source_pairs[i] = {source[i],
-                           Entry{{uint16_t(i), uint16_t(i + 1), uint16_t(i + 2)}, uint16_t(i)}};
+    const int count = int(state.range(0));
+    std::vector<std::vector<std::pair<float, Entry>>> sources;
+    for (unsigned input = 0; input < INPUTS; ++input) {
+        const std::vector<float> keys = Keys_Of(shape, count, 11 + input);
+        sources.emplace_back(keys.size());
+        for (size_t i = 0; i < keys.size(); ++i) {
+            sources.back()[i] = {keys[i], Entry_Of(i)};
+        }
     }
-    std::vector<std::pair<float, Entry>> pairs(source.size());
+    std::vector<std::pair<float, Entry>> pairs(sources.back().size());
+    unsigned input = 0;
     for (auto _ : state) {
-        std::copy(source_pairs.begin(), source_pairs.end(), pairs.begin());
+        std::copy(sources[input].begin(), sources[input].end(), pairs.begin());
         std::sort(pairs.begin(), pairs.end(),
                   [](const auto& a, const auto& b) { return a.first < b.first; });
         benchmark::DoNotOptimize(pairs.data());
+        input = (input + 1) % INPUTS;
     }
-    state.SetItemsProcessed(int64_t(state.iterations()) * state.range(0));
+    state.SetItemsProcessed(int64_t(state.iterations()) * count);
 }
 
 #define VN_SORT_CASE(name, shape)                                                                  \

@@ -29,7 +29,7 @@ constexpr float ONE_THIRD = 0.33333334f;
 constexpr size_t MAX_MERGED_RUNS = 16;
 constexpr size_t FEW_DESCENTS_DIVISOR = 8;
 constexpr size_t INSERTION_MOVES_PER_KEY = 4;
-constexpr size_t MAX_COMPARISON_SORTED = 2048;
+constexpr size_t MAX_COMPARISON_SORTED = 64;
 
 struct SortNode {
     Block State;
@@ -210,9 +210,10 @@ const uint64_t* Radix_Sort(size_t size) {
     uint32_t starts[4][256] = {};
     for (size_t k = 0; k < size; ++k) {
         const uint32_t bits = uint32_t(Items[k] >> 32);
-        for (int digit = 0; digit < 4; ++digit) {
-            ++starts[digit][(bits >> (8 * digit)) & 0xFF];
-        }
+        ++starts[0][bits & 0xFF];
+        ++starts[1][(bits >> 8) & 0xFF];
+        ++starts[2][(bits >> 16) & 0xFF];
+        ++starts[3][bits >> 24];
     }
     uint64_t* from = Items.data();
     uint64_t* to = Spare_Items.data();
