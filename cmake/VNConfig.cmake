@@ -73,7 +73,7 @@ endfunction()
 
 # vn_sanitizer_extras(<program>)
 # Under the sanitizer build, links the program with the LeakSanitizer suppressions of
-# cmake/lsan.supp (leaks inside system libraries).
+# cmake/lsan.supp (leaks inside system libraries) and its default options.
 function(vn_sanitizer_extras program)
   if(VNCONFIG_SANITIZE)
     target_link_libraries(${program} PRIVATE vn_lsan_suppressions)
