@@ -60,15 +60,17 @@ function(vn_tests)
 endfunction()
 
 # vn_isolate_test(<test>)
-# Gives a test a home, a config folder, a registry file, a temporary folder and a working
-# directory of its own below the build tree, so that no test touches the user's settings.
+# Gives a test a home, a config folder, a cache folder, a registry file, a temporary folder and a
+# working directory of its own below the build tree, so that no test touches the user's settings
+# or caches. The GL driver finds its shader cache from the password file's home, not $HOME: the
+# tests share one in the build tree (testhome/mesa_shader_cache).
 function(vn_isolate_test name)
   set(home ${PROJECT_BINARY_DIR}/testhome/${name})
-  file(MAKE_DIRECTORY ${home}/config ${home}/tmp)
+  file(MAKE_DIRECTORY ${home}/config ${home}/cache ${home}/tmp)
   set_tests_properties(${name} PROPERTIES
     TIMEOUT 300
     WORKING_DIRECTORY ${home}
-    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;TMPDIR=${home}/tmp;VNCONFIG_REGISTRY=${home}/config/registry.reg")
+    ENVIRONMENT "HOME=${home};XDG_CONFIG_HOME=${home}/config;XDG_CACHE_HOME=${home}/cache;TMPDIR=${home}/tmp;VNCONFIG_REGISTRY=${home}/config/registry.reg;MESA_SHADER_CACHE_DIR=${PROJECT_BINARY_DIR}/testhome")
 endfunction()
 
 # vn_sanitizer_extras(<program>)
