@@ -1,10 +1,14 @@
 // Walks arbitrary bytes as a chunk file through an in-memory file; every read must stay inside
-// the data and inside the chunk that holds it.
+// the data and inside the chunk that holds it. The same bytes as a chunk's content walked in
+// place must give the chunks the reader gives.
+#include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_span.h"
 #include "foundation/files/memory_file.h"
 
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -35,6 +39,37 @@ void Walk(ChunkReaderClass& reader, MemoryFileClass& file, const uint8_t* contro
     }
 }
 
+// The data as the content of one chunk: the reader's walk of its children and the walk in place.
+void Compare_In_Place(const uint8_t* data, size_t size) {
+    if (size > ChunkReaderClass::LENGTH_MASK) {
+        return;
+    }
+    std::vector<uint8_t> bytes(8);
+    ByteOrder::Put_U32(bytes.data() + 4, uint32_t(size) | ChunkReaderClass::SUB_CHUNK_FLAG);
+    bytes.insert(bytes.end(), data, data + size);
+    MemoryFileClass file(bytes.data(), bytes.size());
+    ChunkReaderClass reader(&file);
+    if (!reader.Enter_Chunk()) {
+        abort();
+    }
+    ChunkSpanClass span(data, uint32_t(size));
+    std::vector<uint8_t> content;
+    while (reader.Enter_Chunk()) {
+        content.resize(reader.Get_Chunk_Length());
+        if (!span.Next() || span.Get_Chunk_Id() != reader.Get_Chunk_Id() ||
+            span.Get_Chunk_Length() != content.size() ||
+            reader.Read(content.data(), uint32_t(content.size())) != content.size() ||
+            (!content.empty() &&
+             std::memcmp(content.data(), span.Get_Data(), content.size()) != 0)) {
+            abort();
+        }
+        reader.Leave_Chunk();
+    }
+    if (span.Next()) {
+        abort();
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -44,5 +79,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ChunkReaderClass reader(&file);
     size_t step = 0;
     Walk(reader, file, data, control_size, step);
+    Compare_In_Place(data, size);
     return 0;
 }

@@ -35,7 +35,7 @@ LightingMaterialClass::~LightingMaterialClass() {
 }
 
 void LightingMaterialClass::Copy_From(const LightingMaterialClass& other) {
-    Name = other.Name;
+    Set_Name(other.Get_Name());
     Flags = other.Flags;
     Ambient_Source = other.Ambient_Source;
     Emissive_Source = other.Emissive_Source;
@@ -49,6 +49,20 @@ void LightingMaterialClass::Copy_From(const LightingMaterialClass& other) {
     }
     Material = other.Material;
     Key_Stale = true;
+}
+
+void LightingMaterialClass::Set_Name(const char* name) {
+    if (name == nullptr) {
+        return;
+    }
+    const size_t length = std::strlen(name);
+    if (length < SHORT_NAME_SIZE) {
+        std::memmove(Short_Name, name, length + 1); // name may be this material's own
+        Long_Name.Free_Text();
+    } else {
+        Long_Name = name;
+        Short_Name[0] = '\0';
+    }
 }
 
 void LightingMaterialClass::Release_Mappers() {

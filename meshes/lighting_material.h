@@ -12,6 +12,7 @@
 #include "foundation/strings/pooled_string.h"
 #include "math/vector/float3.h"
 
+#include <cstddef>
 #include <cstdint>
 
 class ChunkReaderClass;
@@ -74,8 +75,11 @@ public:
     // Stores mapper (adding a reference) in the stage's slot, releasing the old one.
     void Set_Mapper(int stage, UVMapperClass* mapper);
     UVMapperClass* Peek_Mapper(int stage) const { return Mappers[stage]; }
-    const char* Get_Name() const { return Name; }
-    void Set_Name(const char* name) { Name = name; }
+    const char* Get_Name() const {
+        return Long_Name.Is_Empty() ? Short_Name : Long_Name.Peek_Buffer();
+    }
+    // A null name leaves the name as it is.
+    void Set_Name(const char* name);
     uint32_t Get_Flags() const { return Flags; }
 
     const D3DMATERIAL8& Peek_Material() const { return Material; }
@@ -117,7 +121,10 @@ private:
     ColorSourceType Ambient_Source = COLOR_SOURCE_MATERIAL;
     ColorSourceType Emissive_Source = COLOR_SOURCE_MATERIAL;
     ColorSourceType Diffuse_Source = COLOR_SOURCE_MATERIAL;
-    PooledStringClass Name;
+    // A short name lives in place, a longer one in Long_Name (the other is then empty).
+    static constexpr size_t SHORT_NAME_SIZE = 24;
+    char Short_Name[SHORT_NAME_SIZE] = {};
+    PooledStringClass Long_Name;
     UVMapperClass* Mappers[STAGE_COUNT] = {};
     int32_t UV_Source[STAGE_COUNT] = {0, 1, 2, 3, 4, 5, 6, 7};
     bool Lighting = false;

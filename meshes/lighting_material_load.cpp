@@ -2,12 +2,14 @@
 
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_span.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/pull_stream.h"
 #include "meshes/chunk_bytes.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mappers/mapper_factory.h"
 
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -47,43 +49,96 @@ void LightingMaterialClass::Init_From_Legacy_Material(const uint8_t* r) {
     Set_Diffuse_Alpha(ByteOrder::Get_Float(r + 32));
 }
 
-int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
-    char name[NAME_CAPACITY];
-    name[0] = '\0';
-    uint8_t info[INFO_SIZE] = {};
-    bool have_info = false;
-    std::unique_ptr<std::string> args[2];
-    while (reader.Enter_Chunk()) {
-        const uint32_t id = reader.Get_Chunk_Id();
-        const uint32_t length = reader.Get_Chunk_Length();
-        if (id == CHUNK_NAME) {
-            // The name ends at its NUL or after the bytes kept; a short read leaves it empty.
-            const uint32_t keep = length < NAME_CAPACITY - 1 ? length : NAME_CAPACITY - 1;
-            name[reader.Read(name, keep) == keep ? keep : 0] = '\0';
-        } else if (id == CHUNK_INFO) {
-            if (reader.Read(info, INFO_SIZE) != INFO_SIZE) {
-                reader.Leave_Chunk();
-                return LOAD_ERROR;
-            }
-            have_info = true;
-        } else if (id == CHUNK_STAGE0_ARGS || id == CHUNK_STAGE1_ARGS) {
-            std::string text;
-            if (!Read_Rest_Of_Chunk(reader, text)) {
-                reader.Leave_Chunk();
-                return LOAD_ERROR;
-            }
-            // The text ends at its NUL, or at the chunk's end without one.
-            text.resize(text.find('\0') != std::string::npos ? text.find('\0') : text.size());
-            args[id - CHUNK_STAGE0_ARGS] = std::make_unique<std::string>(std::move(text));
+namespace {
+
+// What the sub-chunks of one lighting material give.
+struct MaterialSubChunks {
+    MaterialSubChunks() { Name[0] = '\0'; }
+
+    char Name[LightingMaterialClass::NAME_CAPACITY];
+    uint8_t Info[LightingMaterialClass::INFO_SIZE] = {};
+    bool Have_Info = false;
+    std::unique_ptr<std::string> Args[2];
+};
+
+// One sub-chunk of id and length; read(buffer, count) reads count bytes of its content, all or
+// nothing, and read_rest(text) what is left of it. False on a format error.
+template <typename Read, typename ReadRest>
+bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadRest read_rest,
+                    MaterialSubChunks& found) {
+    constexpr uint32_t NAME_KEPT = LightingMaterialClass::NAME_CAPACITY - 1;
+    if (id == LightingMaterialClass::CHUNK_NAME) {
+        // The name ends at its NUL or after the bytes kept; a short read leaves it empty.
+        const uint32_t keep = length < NAME_KEPT ? length : NAME_KEPT;
+        found.Name[read(found.Name, keep) ? keep : 0] = '\0';
+    } else if (id == LightingMaterialClass::CHUNK_INFO) {
+        if (!read(found.Info, LightingMaterialClass::INFO_SIZE)) {
+            return false;
         }
-        reader.Leave_Chunk();
+        found.Have_Info = true;
+    } else if (id == LightingMaterialClass::CHUNK_STAGE0_ARGS ||
+               id == LightingMaterialClass::CHUNK_STAGE1_ARGS) {
+        std::string text;
+        if (!read_rest(text)) {
+            return false;
+        }
+        // The text ends at its NUL, or at the chunk's end without one.
+        text.resize(text.find('\0') != std::string::npos ? text.find('\0') : text.size());
+        found.Args[id - LightingMaterialClass::CHUNK_STAGE0_ARGS] =
+            std::make_unique<std::string>(std::move(text));
     }
-    Name = name;
+    return true;
+}
+
+} // namespace
+
+int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
+    MaterialSubChunks found;
+    uint32_t size = 0;
+    if (const uint8_t* content = reader.Take_Rest(size)) {
+        // The whole chunk lies in the read-ahead block: its sub-chunks are walked in place.
+        ChunkSpanClass span(content, size);
+        while (span.Next()) {
+            const auto read = [&span](void* buffer, uint32_t count) {
+                if (count > span.Get_Chunk_Length()) {
+                    return false;
+                }
+                std::memcpy(buffer, span.Get_Data(), count);
+                return true;
+            };
+            const auto read_rest = [&span](std::string& text) {
+                text.assign(reinterpret_cast<const char*>(span.Get_Data()),
+                            span.Get_Chunk_Length());
+                return true;
+            };
+            if (!Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Chunk_Length(), read, read_rest,
+                                found)) {
+                return LOAD_ERROR;
+            }
+        }
+    } else {
+        while (reader.Enter_Chunk()) {
+            const auto read = [&reader](void* buffer, uint32_t count) {
+                return reader.Read(buffer, count) == count;
+            };
+            const auto read_rest = [&reader](std::string& text) {
+                return Read_Rest_Of_Chunk(reader, text);
+            };
+            const bool taken = Take_Sub_Chunk(reader.Get_Chunk_Id(), reader.Get_Chunk_Length(),
+                                              read, read_rest, found);
+            reader.Leave_Chunk();
+            if (!taken) {
+                return LOAD_ERROR;
+            }
+        }
+    }
+    Set_Name(found.Name);
     // Without an info chunk the material keeps its constructed colours and gets no mapper.
-    if (!have_info) {
+    if (!found.Have_Info) {
         Key_Stale = true;
         return LOAD_OK;
     }
+    const uint8_t* info = found.Info;
     const uint32_t attributes = ByteOrder::Get_U32(info);
     Flags |= attributes & 0x5u;
     const uint32_t codes[2] = {(attributes >> 16) & 0xFF, (attributes >> 8) & 0xFF};
@@ -91,7 +146,7 @@ int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
         if (!Is_Mapper_Code(codes[stage])) {
             continue; // (no argument text to parse)
         }
-        const std::unique_ptr<INIClass> ini = Args_Of(args[stage].get());
+        const std::unique_ptr<INIClass> ini = Args_Of(found.Args[stage].get());
         UVMapperClass* mapper = Create_Mapper_From_Code(codes[stage], *ini, ARGS_SECTION, stage);
         if (mapper != nullptr) {
             Set_Mapper(static_cast<int>(stage), mapper);

@@ -5,6 +5,7 @@
 #include "device/textures/texture.h"
 #include "device/wrapper/dx8_wrapper.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_span.h"
 #include "foundation/chunks/chunk_writer.h"
 
 #include <cstring>
@@ -36,6 +37,40 @@ TextureFormatType Bump_Format() {
 
 } // namespace
 
+namespace {
+
+// What the sub-chunks of one texture chunk give.
+struct TextureSubChunks {
+    bool Name_Fits = true;
+    // The name's bytes written so far.
+    uint32_t Name_End = 0;
+    uint8_t Info[INFO_SIZE] = {};
+};
+
+// One sub-chunk of id and length; read(buffer, count) reads count bytes of its content, all or
+// nothing.
+template <typename Read>
+void Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, TextureChunkStruct& chunk,
+                    TextureSubChunks& found) {
+    if (id == TEXTURE_NAME_CHUNK) {
+        found.Name_Fits = length <= TEXTURE_NAME_CAPACITY;
+        if (found.Name_Fits) {
+            if (!read(chunk.Name, length)) {
+                found.Name_End = 0; // a name cut short by the file's end is no name
+            } else if (length > found.Name_End) {
+                found.Name_End = length;
+            }
+            chunk.Name[found.Name_End < TEXTURE_NAME_CAPACITY ? found.Name_End
+                                                              : TEXTURE_NAME_CAPACITY - 1] = '\0';
+        }
+    } else if (id == TEXTURE_INFO_CHUNK) {
+        chunk.HasInfo = true;
+        read(found.Info, length < INFO_SIZE ? length : INFO_SIZE);
+    }
+}
+
+} // namespace
+
 bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
     // Field by field: the name is only terminated, not cleared.
     chunk.Name[0] = '\0';
@@ -50,39 +85,35 @@ bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
         reader.Leave_Chunk();
         return false;
     }
-    bool name_fits = true;
-    // The name's bytes written so far; the rest of it reads as zeros.
-    uint32_t name_end = 0;
-    uint8_t info[INFO_SIZE] = {};
-    while (reader.Enter_Chunk()) {
-        const uint32_t length = reader.Get_Chunk_Length();
-        const uint32_t id = reader.Get_Chunk_Id();
-        if (id == TEXTURE_NAME_CHUNK) {
-            name_fits = length <= TEXTURE_NAME_CAPACITY;
-            if (name_fits) {
-                if (reader.Read(chunk.Name, length) != length) {
-                    name_end = 0; // a name cut short by the file's end is no name
-                } else if (length > name_end) {
-                    name_end = length;
-                }
-                chunk
-                    .Name[name_end < TEXTURE_NAME_CAPACITY ? name_end : TEXTURE_NAME_CAPACITY - 1] =
-                    '\0';
-            }
-        } else if (id == TEXTURE_INFO_CHUNK) {
-            chunk.HasInfo = true;
-            reader.Read(info, length < INFO_SIZE ? length : INFO_SIZE);
+    TextureSubChunks found;
+    uint32_t size = 0;
+    if (const uint8_t* content = reader.Take_Rest(size)) {
+        // The whole chunk lies in the read-ahead block: its sub-chunks are walked in place.
+        ChunkSpanClass span(content, size);
+        while (span.Next()) {
+            const auto read = [&span](void* buffer, uint32_t count) {
+                std::memcpy(buffer, span.Get_Data(), count);
+                return true;
+            };
+            Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Chunk_Length(), read, chunk, found);
         }
-        reader.Leave_Chunk();
+    } else {
+        while (reader.Enter_Chunk()) {
+            const auto read = [&reader](void* buffer, uint32_t count) {
+                return reader.Read(buffer, count) == count;
+            };
+            Take_Sub_Chunk(reader.Get_Chunk_Id(), reader.Get_Chunk_Length(), read, chunk, found);
+            reader.Leave_Chunk();
+        }
     }
     reader.Leave_Chunk();
-    if (!name_fits || chunk.Name[0] == '\0') {
+    if (!found.Name_Fits || chunk.Name[0] == '\0') {
         return false;
     }
     if (!chunk.HasInfo) {
         return true;
     }
-    chunk.Attributes = ByteOrder::Get_U16(info);
+    chunk.Attributes = ByteOrder::Get_U16(found.Info);
     chunk.MipCount =
         (chunk.Attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0 ? 1 : Mip_Count_Of(chunk.Attributes);
     if ((chunk.Attributes & TEXTURE_ATTRIBUTE_BUMP_MAP) != 0 && Device_Has_Bump_Mapping()) {

@@ -31,7 +31,8 @@ struct TextureInfoStruct {
 
 // What one chunk 49 asks for: the texture's name and the load arguments its attributes give.
 struct TextureChunkStruct {
-    char Name[TEXTURE_NAME_CAPACITY] = {};
+    // Terminated by Read_Texture_Chunk; the bytes past the terminator are not set.
+    char Name[TEXTURE_NAME_CAPACITY];
     bool HasInfo = false;
     uint16_t Attributes = 0;
     int MipCount = 0;

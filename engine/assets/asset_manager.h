@@ -123,7 +123,8 @@ public:
     static OV3DAssetManager* Get_Instance() { return Instance; }
 
 private:
-    static constexpr int RECENT_TEXTURE_SLOTS = 128;
+    static constexpr int RECENT_TEXTURE_BITS = 7;
+    static constexpr int RECENT_TEXTURE_SLOTS = 1 << RECENT_TEXTURE_BITS;
 
     // The look-ups by name of the engine's lower rooms, answered by this manager.
     class LookupClass final : public AssetLookupClass {
@@ -150,8 +151,8 @@ private:
     // Puts the prototype at the head of the chain of bucket and at the end of the list.
     void Link_Prototype(AssetPrototypeClass* prototype, uint32_t bucket);
     void Release_Texture_Batch(TextureClass** batch, int count);
-    // The table entry of a lower-cased name of that length, or -1.
-    int Find_Texture_Entry(const char* lower_name, size_t length) const;
+    // The table entry of a lower-cased name with the table's hash of it, or -1.
+    int Find_Texture_Entry(const char* lower_name, uint32_t hash) const;
     // Empties the recent slots; called whenever an entry leaves the table, moves or may be
     // shadowed by a newer one of its name.
     void Forget_Recent_Textures();
@@ -165,7 +166,7 @@ private:
     bool MaterialFogFixup = false;
     MetalTextureSetClass* MetalSet = nullptr;
     TextureTableType Textures;
-    // By a hash of the lower-cased name: the index + 1 of the entry a name of that slot
+    // By the table's hash of the lower-cased name: the index + 1 of the entry a name of that slot
     // resolved to last, 0 for none. Every slot names a live entry.
     int32_t RecentTextures[RECENT_TEXTURE_SLOTS] = {};
     // Font data and glyph caches, one reference each.

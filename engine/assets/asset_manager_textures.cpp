@@ -3,6 +3,7 @@
 
 #include "device/textures/texture.h"
 #include "device/textures/texture_loader.h"
+#include "foundation/containers/string_hash.h"
 #include "foundation/profiler/profiler.h"
 #include "win32/runtime/crt.h"
 
@@ -13,8 +14,8 @@
 
 namespace {
 
-// The lower-cased copy of a name, kept in place unless the name is long, with an FNV-1a hash
-// of it that picks the name's recent slot.
+// The lower-cased copy of a name, kept in place unless the name is long, with the table's hash
+// of it.
 class LowerNameClass {
 public:
     explicit LowerNameClass(const char* name) : Length(std::strlen(name)) {
@@ -23,18 +24,16 @@ public:
             Long.resize(Length);
             text = Long.data();
         }
-        for (size_t i = 0; i <= Length; ++i) {
-            text[i] = crt::To_Lower(name[i]);
-            Slot_Hash = (Slot_Hash ^ uint8_t(text[i])) * 16777619u;
-        }
+        crt::Lower_Copy(text, name, Length + 1);
         Text = text;
+        Hash = Compute_String_Hash(Text, Length);
     }
     LowerNameClass(const LowerNameClass&) = delete;
     LowerNameClass& operator=(const LowerNameClass&) = delete;
 
     const char* Text = nullptr;
     const size_t Length;
-    uint32_t Slot_Hash = 2166136261u;
+    uint32_t Hash = 0;
 
 private:
     char Local[256];
@@ -43,11 +42,10 @@ private:
 
 } // namespace
 
-int OV3DAssetManager::Find_Texture_Entry(const char* lower_name, size_t length) const {
+int OV3DAssetManager::Find_Texture_Entry(const char* lower_name, uint32_t hash) const {
     if (Textures.Get_Capacity() == 0) {
         return -1;
     }
-    const uint32_t hash = Compute_String_Hash(lower_name, length);
     const auto bucket = static_cast<int>(hash & static_cast<uint32_t>(Textures.Get_Capacity() - 1));
     for (int entry = Textures.Get_Bucket_Head(bucket); entry != -1;
          entry = Textures.Peek_Entry(entry).Next) {
@@ -72,10 +70,11 @@ TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
         return nullptr;
     }
     const LowerNameClass lower(name);
-    int32_t& recent = RecentTextures[lower.Slot_Hash % RECENT_TEXTURE_SLOTS];
+    // The table's hash keeps few bits of a name; a multiply spreads them over the slots.
+    int32_t& recent = RecentTextures[(lower.Hash * 0x9E3779B1u) >> (32 - RECENT_TEXTURE_BITS)];
     int entry = recent - 1;
     if (entry < 0 || std::strcmp(Textures.Peek_Entry(entry).Key, lower.Text) != 0) {
-        entry = Find_Texture_Entry(lower.Text, lower.Length);
+        entry = Find_Texture_Entry(lower.Text, lower.Hash);
     }
     if (entry < 0) {
         auto* texture = new TextureClass(lower.Text, "", mip_count, format, allow_compression);

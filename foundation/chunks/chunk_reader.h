@@ -59,6 +59,9 @@ public:
     // with got set to their number, when the block holds all that Read_Records would read; else
     // null and nothing read. The bytes stay valid until the next call on the reader.
     const uint8_t* Take_Records(uint32_t size, uint32_t count, uint32_t& got);
+    // The rest of the current chunk (and micro chunk) the same way, with length set to its size:
+    // the reader is then at the chunk's end. Null when the block holds less or nothing is left.
+    const uint8_t* Take_Rest(uint32_t& length) { return Take_Records(1, Room(), length); }
     uint32_t Skip(uint32_t count);
 
     // Content bytes of the current chunk read or skipped so far.

@@ -61,7 +61,32 @@ void MeshMaterialSetClass::Store_Counts(int32_t polygon_count, int32_t vertex_co
     Set_Pass_Count(pass_count);
 }
 
+bool MeshMaterialSetClass::Holds_References() const {
+    // ORs of every slot, without a branch per slot.
+    uintptr_t any = 0;
+    for (int i = 0; i < COLOR_ARRAYS; ++i) {
+        any |= reinterpret_cast<uintptr_t>(Colors[i]);
+    }
+    for (int i = 0; i < MAX_UV_ARRAYS; ++i) {
+        any |= reinterpret_cast<uintptr_t>(UV_Arrays[i]);
+    }
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        for (int stage = 0; stage < MAX_STAGES; ++stage) {
+            any |= reinterpret_cast<uintptr_t>(Single_Texture[pass][stage]) |
+                   reinterpret_cast<uintptr_t>(Textures[pass][stage]);
+        }
+        any |= reinterpret_cast<uintptr_t>(Single_Material[pass]) |
+               reinterpret_cast<uintptr_t>(Materials[pass]) |
+               reinterpret_cast<uintptr_t>(Shaders[pass]);
+    }
+    return any != 0;
+}
+
 void MeshMaterialSetClass::Release_All() {
+    // Most resets meet an empty set: a load resets the sets it fills.
+    if (!Holds_References()) {
+        return;
+    }
     for (SharedColorArrayClass*& colors : Colors) {
         Release_Ref_Slot(colors);
     }

@@ -140,6 +140,8 @@ public:
 
 private:
     void Copy_From(const MeshMaterialSetClass& other);
+    // Whether any slot holds an array, texture or material.
+    bool Holds_References() const;
     // Releases every array, texture and material and clears the slots.
     void Release_All();
     // The counts as Reset stores them.

@@ -8,9 +8,11 @@
 #include "device/wrapper/dx8_wrapper.h"
 #include "engine/objects/box_material.h"
 #include "engine/ov3d.h"
+#include "foundation/files/read_ahead_file.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mappers/uv_mapper.h"
 #include "meshes/mesh_hooks.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -101,6 +103,72 @@ TEST(LightingMaterialLoad, CodesWithoutAMapperAndRefusedChunks) {
     Mat44Class m;
     long_name.Peek_Mapper(0)->Compute_UV_Matrix(m);
     EXPECT_EQ(m[0].x, 3.0f);
+}
+
+// A material chunk whose content the read-ahead block holds is walked in place; a walk chunk by
+// chunk (a file without that block) loads the same material and refuses the same chunks.
+TEST(LightingMaterialLoad, ChunksWalkedInPlaceLoadWhatAWalkByTheReaderLoads) {
+    const vn::test::TempDir dir;
+    const struct {
+        const char* What;
+        Bytes Content;
+    } rows[] = {
+        {"name, info and arguments",
+         Cat({Chunk(0x2C, Bytes{'s', 'h', 'o', 'r', 't', 0}),
+              Chunk(0x2D, Info(6u << 16, COLORS, 2, 0.5f)),
+              Chunk(0x2E, {'U', 'S', 'c', 'a', 'l', 'e', '=', '3', 0, 'x'})})},
+        {"a long name without a NUL",
+         Cat({Chunk(0x2C, Bytes(40, 'n')), Chunk(0x2D, Info(1, COLORS, 1, 1))})},
+        {"20-byte info", Chunk(0x2D, Bytes(20, 0))},
+        {"a child longer than the rest",
+         Cat({Chunk(0x2C, Bytes{'a', 0}), Bytes{0x2D, 0, 0, 0, 99, 0, 0, 0, 1}})},
+        {"nothing", {}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        const Bytes bytes = Chunk(0x2B, row.Content, true);
+        const std::string path = dir.Write("material.bin", std::string(bytes.begin(), bytes.end()));
+        MemoryFileClass memory(bytes);
+        ReadAheadFileClass read_ahead(path.c_str());
+        ASSERT_EQ(read_ahead.Open(FileClass::READ), 1);
+        LightingMaterialClass walked, in_place;
+        int32_t results[2] = {-1, -1};
+        FileClass* files[2] = {&memory, &read_ahead};
+        LightingMaterialClass* materials[2] = {&walked, &in_place};
+        for (int i = 0; i < 2; ++i) {
+            ChunkReaderClass reader(files[i]);
+            ASSERT_TRUE(reader.Enter_Chunk());
+            results[i] = materials[i]->Load(reader);
+            EXPECT_TRUE(reader.Leave_Chunk());
+            EXPECT_EQ(files[i]->Tell(), int32_t(bytes.size()));
+        }
+        EXPECT_EQ(results[0], results[1]);
+        EXPECT_STREQ(walked.Get_Name(), in_place.Get_Name());
+        EXPECT_EQ(
+            std::memcmp(&walked.Peek_Material(), &in_place.Peek_Material(), sizeof(D3DMATERIAL8)),
+            0);
+        EXPECT_EQ(walked.Get_Flags(), in_place.Get_Flags());
+        EXPECT_EQ(walked.Peek_Mapper(0) != nullptr, in_place.Peek_Mapper(0) != nullptr);
+    }
+}
+
+// Short names live in the material and long ones on the heap; copies and renames keep the text.
+TEST(LightingMaterialLoad, NamesOfEveryLengthSurviveCopiesAndRenames) {
+    for (size_t length : {0u, 1u, 23u, 24u, 100u}) {
+        SCOPED_TRACE(length);
+        const std::string name(length, 'm');
+        LightingMaterialClass material;
+        material.Set_Name(name.c_str());
+        EXPECT_EQ(std::string(material.Get_Name()), name);
+        LightingMaterialClass copy(material);
+        EXPECT_EQ(std::string(copy.Get_Name()), name);
+        material.Set_Name(nullptr);
+        EXPECT_EQ(std::string(material.Get_Name()), name);
+        material.Set_Name(material.Get_Name() + length / 2);
+        EXPECT_EQ(std::string(material.Get_Name()), name.substr(length / 2));
+        copy.Set_Name("x");
+        EXPECT_STREQ(copy.Get_Name(), "x");
+    }
 }
 
 TEST(LightingMaterialLoad, LegacyRecordMultipliesItsCoefficients) {

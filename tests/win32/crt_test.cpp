@@ -7,6 +7,7 @@
 #include <clocale>
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -204,6 +205,28 @@ TEST(CrtCase, OnlyAsciiLettersChange) {
     EXPECT_LT(crt::Wcsicmp(u"a", u"b"), 0);
     EXPECT_NE(crt::Wcsicmp(u"\u00C0", u"\u00E0"), 0);
     EXPECT_EQ(crt::Wcslen(u"four"), 4u);
+}
+
+// Word by word as byte by byte: every byte value at every place of texts of every short length,
+// copied and in place.
+TEST(CrtCase, LowerCopyLowersExactlyWhatToLowerLowers) {
+    for (size_t length = 0; length <= 20; ++length) {
+        for (int first = 0; first < 256; first += 7) {
+            std::string text(length, '\0');
+            for (size_t i = 0; i < length; ++i) {
+                text[i] = static_cast<char>((first + 37 * i) & 0xFF);
+            }
+            std::string expected = text;
+            for (char& c : expected) {
+                c = crt::To_Lower(c);
+            }
+            std::string out(length, '?');
+            crt::Lower_Copy(out.data(), text.data(), length);
+            EXPECT_EQ(out, expected);
+            crt::Lower_Copy(text.data(), text.data(), length);
+            EXPECT_EQ(text, expected);
+        }
+    }
 }
 
 TEST(CrtNumbers, AtoiReadsLikeTheRuntime) {

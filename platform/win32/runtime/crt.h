@@ -81,6 +81,8 @@ int Wcsicmp(const char16_t* a, const char16_t* b);
 int Wcsnicmp(const char16_t* a, const char16_t* b, size_t count);
 void Strupr(char* text);
 void Strlwr(char* text);
+// Copies count bytes with A-Z lowered, eight bytes a step (out may be text itself).
+void Lower_Copy(char* out, const char* text, size_t count);
 
 // Locale-free number parsing and printing (always '.' as the decimal point).
 int Atoi(const char* text);    // as atoi: leading space, sign, digits; 0 when none

@@ -6,8 +6,10 @@
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 namespace crt {
@@ -86,6 +88,33 @@ void Strlwr(char* text) {
     for (; *text != 0; ++text) {
         *text = To_Lower(*text);
     }
+}
+
+void Lower_Copy(char* out, const char* text, size_t count) {
+    constexpr uint64_t ONES = 0x0101010101010101u;
+    constexpr uint64_t HIGH = 0x8080808080808080u;
+    // Eight bytes lowered at once: a byte's high bit marks it as A-Z, moved down to 0x20. The
+    // sums stay inside their bytes, as only the low seven bits are added.
+    const auto lower_word = [&](size_t at) {
+        uint64_t word;
+        std::memcpy(&word, text + at, sizeof word);
+        const uint64_t low = word & ~HIGH;
+        const uint64_t from_a = low + (0x80 - 'A') * ONES;
+        const uint64_t past_z = low + (0x80 - 'Z' - 1) * ONES;
+        word |= (from_a & ~past_z & ~word & HIGH) >> 2;
+        std::memcpy(out + at, &word, sizeof word);
+    };
+    if (count < 8) {
+        for (size_t i = 0; i < count; ++i) {
+            out[i] = To_Lower(text[i]);
+        }
+        return;
+    }
+    for (size_t at = 0; at + 8 <= count; at += 8) {
+        lower_word(at);
+    }
+    // The last eight bytes again: lowering lowered bytes changes nothing.
+    lower_word(count - 8);
 }
 
 int Atoi(const char* text) {

@@ -1,9 +1,12 @@
 #include "texture_fixture.h"
 
+#include "bytes/byte_order.h"
 #include "device/textures/texture_chunks.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"
+#include "foundation/files/read_ahead_file.h"
+#include "support/temp_dir.h"
 
 #include <cstring>
 
@@ -116,6 +119,53 @@ TEST_F(TextureChunksTest, OtherChunksAndOverlongNamesGiveNoTexture) {
     ASSERT_NE(longest, nullptr);
     EXPECT_EQ(Asked.Name.size(), 255u);
     longest->Release_Ref();
+}
+
+// A texture chunk whose content the read-ahead block holds is walked in place; a walk chunk by
+// chunk (a file without that block) asks for the same texture or refuses the same chunks.
+TEST_F(TextureChunksTest, ChunksWalkedInPlaceAskWhatAWalkByTheReaderAsks) {
+    const vn::test::TempDir dir;
+    const uint16_t clamp = 0x8 | 0x40;
+    std::vector<uint8_t> two_names = Texture_Chunk("first_name.tga", &clamp);
+    const std::vector<uint8_t> second = Texture_Chunk("b.tga", nullptr);
+    // The second chunk's sub-chunks appended to the first: a shorter name after a longer one.
+    two_names.insert(two_names.end(), second.begin() + 8, second.end());
+    ByteOrder::Put_U32(two_names.data() + 4, uint32_t(two_names.size() - 8) | 0x80000000u);
+    std::vector<uint8_t> cut = Texture_Chunk("c.tga", &clamp);
+    ByteOrder::Put_U32(cut.data() + 8 + 8 + 6 + 4, 99); // the information chunk claims too much
+    const struct {
+        const char* what;
+        std::vector<uint8_t> bytes;
+    } rows[] = {
+        {"name and information", Texture_Chunk("Wall.tga", &clamp)},
+        {"two names", two_names},
+        {"a child longer than the rest", cut},
+        {"an overlong name", Texture_Chunk(std::string(256, 'n'), nullptr)},
+        {"another chunk", Texture_Chunk("a.tga", nullptr, 48)},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string path =
+            dir.Write("texture.bin", std::string(row.bytes.begin(), row.bytes.end()));
+        MemoryFileClass memory(row.bytes);
+        ReadAheadFileClass read_ahead(path.c_str());
+        ASSERT_EQ(read_ahead.Open(FileClass::READ), 1);
+        FileClass* files[2] = {&memory, &read_ahead};
+        TextureChunkStruct chunks[2];
+        bool read[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            ChunkReaderClass reader(files[i]);
+            read[i] = Read_Texture_Chunk(reader, chunks[i]);
+            EXPECT_EQ(files[i]->Tell(), int32_t(row.bytes.size()));
+        }
+        ASSERT_EQ(read[0], read[1]);
+        if (read[0]) {
+            EXPECT_STREQ(chunks[0].Name, chunks[1].Name);
+            EXPECT_EQ(chunks[0].HasInfo, chunks[1].HasInfo);
+            EXPECT_EQ(chunks[0].Attributes, chunks[1].Attributes);
+            EXPECT_EQ(chunks[0].MipCount, chunks[1].MipCount);
+        }
+    }
 }
 
 TEST_F(TextureChunksTest, SavedChunksLoadBackTheSameSettings) {

@@ -1,6 +1,7 @@
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
+#include "foundation/chunks/chunk_span.h"
 #include "foundation/chunks/chunk_writer.h"
 #include "foundation/files/memory_file.h"
 #include "foundation/files/read_ahead_file.h"
@@ -12,6 +13,7 @@
 
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -338,6 +340,67 @@ TEST_F(ChunkTest, LeavingAnUnreadChunkCountsItWhole) {
     EXPECT_EQ(116, file.Tell());
     ASSERT_TRUE(reader.Enter_Chunk());
     EXPECT_EQ(3u, reader.Get_Chunk_Id());
+}
+
+// The sub-chunks of a chunk's content taken whole are those the reader walks: the same ids and
+// bytes, up to the same refused child, and the reader ends at the chunk's end either way.
+TEST_F(ChunkTest, ContentTakenWholeWalksAsTheReaderDoes) {
+    struct Row {
+        const char* name;
+        Bytes content;
+    };
+    const Row rows[] = {
+        {"two children", {1, 0, 0, 0, 2, 0, 0, 0, 'a', 'b', 2, 0, 0, 0, 0, 0, 0, 0x80}},
+        {"a child longer than the rest",
+         {1, 0, 0, 0, 1, 0, 0, 0, 'a', 3, 0, 0, 0, 9, 0, 0, 0, 'x'}},
+        {"less than a header after a child", {1, 0, 0, 0, 0, 0, 0, 0, 5, 0, 0}},
+        {"one byte", {7}},
+    };
+    using Seen = std::vector<std::pair<uint32_t, std::string>>;
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        Bytes bytes = {0x10, 0, 0, 0};
+        test_bytes::Put32(bytes, uint32_t(row.content.size()) | ChunkReaderClass::SUB_CHUNK_FLAG);
+        bytes.insert(bytes.end(), row.content.begin(), row.content.end());
+        bytes.insert(bytes.end(), {0x11, 0, 0, 0, 0, 0, 0, 0});
+        const std::string name = Write_File(bytes);
+
+        Seen walked;
+        MemoryFileClass memory(bytes);
+        ChunkReaderClass walker(&memory);
+        ASSERT_TRUE(walker.Enter_Chunk());
+        uint32_t length = 0;
+        EXPECT_EQ(walker.Take_Rest(length), nullptr); // a memory file has no read-ahead block
+        while (walker.Enter_Chunk()) {
+            std::string data(walker.Get_Chunk_Length(), '\0');
+            ASSERT_EQ(walker.Read(data.data(), uint32_t(data.size())), data.size());
+            walked.emplace_back(walker.Get_Chunk_Id(), data);
+            walker.Leave_Chunk();
+        }
+
+        Seen spanned;
+        ReadAheadFileClass file(name.c_str());
+        ASSERT_EQ(1, file.Open(FileClass::READ));
+        ChunkReaderClass reader(&file);
+        ASSERT_TRUE(reader.Enter_Chunk());
+        const uint8_t* content = reader.Take_Rest(length);
+        ASSERT_NE(content, nullptr);
+        EXPECT_EQ(length, row.content.size());
+        EXPECT_EQ(reader.Get_Consumed(), length);
+        ChunkSpanClass span(content, length);
+        while (span.Next()) {
+            const char* data = reinterpret_cast<const char*>(span.Get_Data());
+            spanned.emplace_back(span.Get_Chunk_Id(), std::string(data, span.Get_Chunk_Length()));
+        }
+        EXPECT_FALSE(span.Next());
+        EXPECT_EQ(spanned, walked);
+        EXPECT_EQ(reader.Take_Rest(length), nullptr); // nothing left
+        for (ChunkReaderClass* r : {&walker, &reader}) {
+            EXPECT_TRUE(r->Leave_Chunk());
+            ASSERT_TRUE(r->Enter_Chunk());
+            EXPECT_EQ(r->Get_Chunk_Id(), 0x11u);
+        }
+    }
 }
 
 struct LyingRow {
