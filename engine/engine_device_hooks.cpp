@@ -1,6 +1,7 @@
 #include "engine/engine_device_hooks.h"
 
 #include "device/wrapper/dx8_wrapper.h"
+#include "engine/base/engine_settings.h"
 #include "engine/objects/box_render_obj.h"
 #include "engine/ov3d.h"
 #include "engine/scene/sorting_renderer.h"
@@ -14,5 +15,5 @@ void Install_Engine_Device_Hooks() {
     hooks.Invalidate_Mesh_Cache = OV3D::Invalidate_Mesh_Cache;
     DX8Wrapper::Set_Resource_Hooks(hooks);
     SortingRenderer::Register_Triangle_Sorter();
-    OV3D::Write_Texture_Settings();
+    EngineSettings::Write_Texture_Settings();
 }

@@ -226,10 +226,6 @@ int OV3D::Get_Texture_Bit_Depth() {
     return DX8Wrapper::Get_Texture_Bit_Depth();
 }
 
-void OV3D::Write_Texture_Settings() {
-    EngineSettings::Write_Texture_Settings();
-}
-
 void OV3D::Invalidate_Textures() {
     ResourceHookLog::Note("OV3D::Invalidate_Textures");
     if (OV3DAssetManager* manager = OV3DAssetManager::Get_Instance()) {

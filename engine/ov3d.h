@@ -127,9 +127,6 @@ public:
     static void Set_Texture_Bit_Depth(int bits);
     static int Get_Texture_Bit_Depth();
     static void Invalidate_Textures();
-    // Writes the texturing switch, sync time and reduction options down into the device layer's
-    // texture settings; every setter of one does.
-    static void Write_Texture_Settings();
     static void Invalidate_Mesh_Cache();
     static int Invalidate_Textures_And_Meshes();
 
