@@ -39,81 +39,108 @@ TextureFormatType Bump_Format() {
 
 namespace {
 
-// What the sub-chunks of one texture chunk give.
+// What the sub-chunks of one texture chunk give so far.
 struct TextureSubChunks {
     bool Name_Fits = true;
     // The name's bytes written so far.
     uint32_t Name_End = 0;
-    uint8_t Info[INFO_SIZE] = {};
+    // The information's first two bytes: the attributes.
+    uint8_t Attributes[2] = {};
 };
 
-// One sub-chunk of id and length; read(buffer, count) reads count bytes of its content, all or
-// nothing.
-template <typename Read>
-void Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, TextureChunkStruct& chunk,
-                    TextureSubChunks& found) {
-    if (id == TEXTURE_NAME_CHUNK) {
-        found.Name_Fits = length <= TEXTURE_NAME_CAPACITY;
-        if (found.Name_Fits) {
-            if (!read(chunk.Name, length)) {
-                found.Name_End = 0; // a name cut short by the file's end is no name
-            } else if (length > found.Name_End) {
-                found.Name_End = length;
-            }
-            chunk.Name[found.Name_End < TEXTURE_NAME_CAPACITY ? found.Name_End
-                                                              : TEXTURE_NAME_CAPACITY - 1] = '\0';
-        }
-    } else if (id == TEXTURE_INFO_CHUNK) {
-        chunk.HasInfo = true;
-        read(found.Info, length < INFO_SIZE ? length : INFO_SIZE);
-    }
-}
-
-} // namespace
-
-bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
-    // Field by field: the name is only terminated, not cleared.
-    chunk.Name[0] = '\0';
+void Clear(TextureChunkStruct& chunk) {
+    chunk.Name = "";
     chunk.HasInfo = false;
     chunk.Attributes = 0;
     chunk.MipCount = 0;
     chunk.Format = TF_UNKNOWN;
-    if (!reader.Enter_Chunk()) {
-        return false;
+}
+
+// A name sub-chunk's bytes written over the name so far: a later, shorter name keeps the bytes
+// of an earlier, longer one past its own end.
+void Merge_Name(const void* data, uint32_t length, TextureChunkStruct& chunk,
+                TextureSubChunks& found) {
+    if (chunk.Name != chunk.Buffer) {
+        std::memcpy(chunk.Buffer, chunk.Name, found.Name_End);
+        chunk.Name = chunk.Buffer;
     }
-    if (reader.Get_Chunk_Id() != TEXTURE_CHUNK) {
-        reader.Leave_Chunk();
-        return false;
+    std::memcpy(chunk.Buffer, data, length);
+    if (length > found.Name_End) {
+        found.Name_End = length;
     }
-    TextureSubChunks found;
-    uint32_t size = 0;
-    if (const uint8_t* content = reader.Take_Rest(size)) {
-        // The whole chunk lies in the read-ahead block: its sub-chunks are walked in place.
-        ChunkSpanClass span(content, size);
-        while (span.Next()) {
-            const auto read = [&span](void* buffer, uint32_t count) {
-                std::memcpy(buffer, span.Get_Data(), count);
-                return true;
-            };
-            Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Chunk_Length(), read, chunk, found);
+}
+
+void Terminate_Name(TextureChunkStruct& chunk, const TextureSubChunks& found) {
+    chunk.Buffer[found.Name_End < TEXTURE_NAME_CAPACITY ? found.Name_End
+                                                        : TEXTURE_NAME_CAPACITY - 1] = '\0';
+}
+
+// The information's first bytes (of count read) taken as the attributes' bytes.
+void Take_Attributes(const uint8_t* info, uint32_t count, TextureSubChunks& found) {
+    if (count >= sizeof found.Attributes) {
+        std::memcpy(found.Attributes, info, sizeof found.Attributes);
+    } else if (count == 1) {
+        found.Attributes[0] = info[0];
+    }
+}
+
+// One sub-chunk that lies whole in memory. The first name, terminated in its own bytes, stays
+// where it lies.
+void Take_Sub_Chunk(uint32_t id, const uint8_t* data, uint32_t length, TextureChunkStruct& chunk,
+                    TextureSubChunks& found) {
+    if (id == TEXTURE_NAME_CHUNK) {
+        found.Name_Fits = length <= TEXTURE_NAME_CAPACITY;
+        if (!found.Name_Fits) {
+            return;
         }
-    } else {
-        while (reader.Enter_Chunk()) {
-            const auto read = [&reader](void* buffer, uint32_t count) {
-                return reader.Read(buffer, count) == count;
-            };
-            Take_Sub_Chunk(reader.Get_Chunk_Id(), reader.Get_Chunk_Length(), read, chunk, found);
-            reader.Leave_Chunk();
+        if (found.Name_End == 0 && length > 0 && data[length - 1] == 0) {
+            chunk.Name = reinterpret_cast<const char*>(data);
+            found.Name_End = length;
+            return;
+        }
+        Merge_Name(data, length, chunk, found);
+        Terminate_Name(chunk, found);
+    } else if (id == TEXTURE_INFO_CHUNK) {
+        chunk.HasInfo = true;
+        Take_Attributes(data, length, found);
+    }
+}
+
+// One sub-chunk the reader stands in, read through it.
+void Read_Sub_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk, TextureSubChunks& found) {
+    const uint32_t length = reader.Get_Chunk_Length();
+    if (reader.Get_Chunk_Id() == TEXTURE_NAME_CHUNK) {
+        found.Name_Fits = length <= TEXTURE_NAME_CAPACITY;
+        if (!found.Name_Fits) {
+            return;
+        }
+        chunk.Name = chunk.Buffer;
+        if (reader.Read(chunk.Buffer, length) != length) {
+            found.Name_End = 0; // a name cut short by the file's end is no name
+        } else if (length > found.Name_End) {
+            found.Name_End = length;
+        }
+        Terminate_Name(chunk, found);
+    } else if (reader.Get_Chunk_Id() == TEXTURE_INFO_CHUNK) {
+        chunk.HasInfo = true;
+        uint8_t info[INFO_SIZE];
+        const uint32_t count = length < INFO_SIZE ? length : INFO_SIZE;
+        if (reader.Read(info, count) == count) {
+            Take_Attributes(info, count, found);
         }
     }
-    reader.Leave_Chunk();
+}
+
+// The load arguments from what the sub-chunks gave; false without a name that fits.
+bool Finish(TextureChunkStruct& chunk, const TextureSubChunks& found) {
     if (!found.Name_Fits || chunk.Name[0] == '\0') {
+        chunk.Name = "";
         return false;
     }
     if (!chunk.HasInfo) {
         return true;
     }
-    chunk.Attributes = ByteOrder::Get_U16(found.Info);
+    chunk.Attributes = ByteOrder::Get_U16(found.Attributes);
     chunk.MipCount =
         (chunk.Attributes & TEXTURE_ATTRIBUTE_NO_MIPMAPS) != 0 ? 1 : Mip_Count_Of(chunk.Attributes);
     if ((chunk.Attributes & TEXTURE_ATTRIBUTE_BUMP_MAP) != 0 && Device_Has_Bump_Mapping()) {
@@ -121,6 +148,52 @@ bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
         chunk.Format = Bump_Format();
     }
     return true;
+}
+
+// The content of a texture chunk that lies whole in memory; false without a name that fits.
+bool Take_Sub_Chunks(const uint8_t* content, uint32_t size, TextureChunkStruct& chunk) {
+    TextureSubChunks found;
+    ChunkSpanClass span(content, size);
+    while (span.Next()) {
+        Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Data(), span.Get_Chunk_Length(), chunk, found);
+    }
+    return Finish(chunk, found);
+}
+
+} // namespace
+
+bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk) {
+    Clear(chunk);
+    if (!reader.Enter_Chunk()) {
+        return false;
+    }
+    if (reader.Get_Chunk_Id() != TEXTURE_CHUNK) {
+        reader.Leave_Chunk();
+        return false;
+    }
+    bool named = false;
+    uint32_t size = 0;
+    if (const uint8_t* content = reader.Take_Rest(size)) {
+        // The whole chunk lies in the read-ahead block: its sub-chunks are walked in place.
+        named = Take_Sub_Chunks(content, size, chunk);
+    } else {
+        TextureSubChunks found;
+        while (reader.Enter_Chunk()) {
+            Read_Sub_Chunk(reader, chunk, found);
+            reader.Leave_Chunk();
+        }
+        named = Finish(chunk, found);
+    }
+    reader.Leave_Chunk();
+    return named;
+}
+
+bool Read_Texture_Chunk(const ChunkSpanClass& span, TextureChunkStruct& chunk) {
+    Clear(chunk);
+    if (span.Get_Chunk_Id() != TEXTURE_CHUNK) {
+        return false;
+    }
+    return Take_Sub_Chunks(span.Get_Data(), span.Get_Chunk_Length(), chunk);
 }
 
 void Apply_Texture_Chunk_Attributes(const TextureChunkStruct& chunk, TextureClass& texture) {

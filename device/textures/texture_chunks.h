@@ -8,6 +8,7 @@
 #include <cstdint>
 
 class ChunkReaderClass;
+class ChunkSpanClass;
 class ChunkWriterClass;
 class TextureClass;
 
@@ -31,18 +32,28 @@ struct TextureInfoStruct {
 
 // What one chunk 49 asks for: the texture's name and the load arguments its attributes give.
 struct TextureChunkStruct {
-    // Terminated by Read_Texture_Chunk; the bytes past the terminator are not set.
-    char Name[TEXTURE_NAME_CAPACITY];
+    TextureChunkStruct() = default;
+    // Name may point into this chunk's own buffer.
+    TextureChunkStruct(const TextureChunkStruct&) = delete;
+    TextureChunkStruct& operator=(const TextureChunkStruct&) = delete;
+
+    // The terminated name: in Buffer, or where it lies in the bytes read, valid until the
+    // reader's next call. Empty when the chunk was refused.
+    const char* Name = "";
     bool HasInfo = false;
     uint16_t Attributes = 0;
     int MipCount = 0;
     TextureFormatType Format = TF_UNKNOWN;
+    // A name copied out of the file; the bytes past its terminator are not set.
+    char Buffer[TEXTURE_NAME_CAPACITY];
 };
 
 // From a reader positioned before chunk 49, reads the chunk whole: false when it is not chunk
 // 49, holds no name or a name that does not fit. A bump map takes the device's first bump-map
 // format, one level, when the device has bump mapping.
 bool Read_Texture_Chunk(ChunkReaderClass& reader, TextureChunkStruct& chunk);
+// The same for the chunk a walk of a block in memory stands on.
+bool Read_Texture_Chunk(const ChunkSpanClass& span, TextureChunkStruct& chunk);
 // The texture's filter and addressing from the chunk's attributes (none without information).
 void Apply_Texture_Chunk_Attributes(const TextureChunkStruct& chunk, TextureClass& texture);
 // Chunks 50 and 51 (51 only when an attribute is set); the caller opens and closes chunk 49.

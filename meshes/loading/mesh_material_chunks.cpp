@@ -5,6 +5,7 @@
 #include "engine/base/model_chunk_io.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
+#include "foundation/chunks/chunk_span.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/loading/mesh_texture_chunk.h"
@@ -104,8 +105,23 @@ int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
 
 int32_t MeshChunkLoaderClass::Read_Textures() {
     Reserve_For(State.Textures, State.Info_Texture_Count, Reader, MIN_TEXTURE_CHUNK);
+    // Each texture comes with the reference the look-up added; the first chunk that gives none
+    // ends the list.
+    uint32_t size = 0;
+    if (const uint8_t* content = Reader.Take_Rest(size)) {
+        // The whole list lies in the read-ahead block: its chunks are walked in place.
+        ChunkSpanClass span(content, size);
+        while (span.Next()) {
+            TextureClass* texture = Load_Texture_From_Chunk(span);
+            if (texture == nullptr) {
+                break;
+            }
+            State.Textures.push_back(texture);
+        }
+        return MeshDataClass::LOAD_OK;
+    }
     while (TextureClass* texture = Load_Texture_From_Chunk(Reader)) {
-        State.Textures.push_back(texture); // with the reference the look-up added
+        State.Textures.push_back(texture);
     }
     return MeshDataClass::LOAD_OK;
 }

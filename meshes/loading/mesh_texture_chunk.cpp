@@ -4,11 +4,9 @@
 #include "device/textures/texture_chunks.h"
 #include "engine/assets/asset_manager.h"
 
-TextureClass* Load_Texture_From_Chunk(ChunkReaderClass& reader) {
-    TextureChunkStruct chunk;
-    if (!Read_Texture_Chunk(reader, chunk)) {
-        return nullptr;
-    }
+namespace {
+
+TextureClass* Make_Texture(const TextureChunkStruct& chunk) {
     OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
     TextureClass* texture =
         manager != nullptr ? manager->Get_Texture(chunk.Name, chunk.MipCount, chunk.Format, true)
@@ -17,4 +15,16 @@ TextureClass* Load_Texture_From_Chunk(ChunkReaderClass& reader) {
         Apply_Texture_Chunk_Attributes(chunk, *texture);
     }
     return texture;
+}
+
+} // namespace
+
+TextureClass* Load_Texture_From_Chunk(ChunkReaderClass& reader) {
+    TextureChunkStruct chunk;
+    return Read_Texture_Chunk(reader, chunk) ? Make_Texture(chunk) : nullptr;
+}
+
+TextureClass* Load_Texture_From_Chunk(const ChunkSpanClass& span) {
+    TextureChunkStruct chunk;
+    return Read_Texture_Chunk(span, chunk) ? Make_Texture(chunk) : nullptr;
 }

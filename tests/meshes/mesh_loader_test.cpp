@@ -6,8 +6,10 @@
 #include "device/buffers/vertex_buffers.h"
 #include "device/state/shader_bits.h"
 #include "engine/hierarchy/htree.h"
+#include "foundation/files/read_ahead_file.h"
 #include "meshes/boxtree/aabtree.h"
 #include "meshes/mesh/mesh.h"
+#include "support/temp_dir.h"
 
 using namespace meshmodel;
 
@@ -371,6 +373,116 @@ TEST_F(MeshLoaderTest, OneLegacyMaterialIsSingleAndALaterPassGoesToTheAlternateS
     EXPECT_TRUE(model->Is_Using_Alternate_Materials());
     EXPECT_EQ(&model->Peek_Current_Set(), model->Peek_Alternate_Set());
     model->Release_Ref();
+}
+
+// What a loaded model's texture list holds: each texture's name and the settings its chunk gave.
+struct ListedTexture {
+    std::string Name;
+    int Mips;
+    int Mip_Filter;
+    int U, V;
+    bool operator==(const ListedTexture&) const = default;
+};
+
+// A texture list whose chunk the read-ahead block holds is walked in place; a walk chunk by chunk
+// (a file without that block) gives the same textures with the same settings and stops at the
+// same chunk.
+TEST_F(MeshLoaderTest, TextureListsWalkedInPlaceGiveWhatAWalkByTheReaderGives) {
+    const vn::test::TempDir dir;
+    const Bytes clamp_v = {0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* What;
+        std::function<void(ModelWriter&)> List;
+        std::vector<std::string> Names;
+    } rows[] = {
+        {"names in capitals, with and without information",
+         [](ModelWriter& w) {
+             w.Texture("Hull_0.tga", 0x8);
+             w.Texture("hull_1.TGA");
+             w.Texture("hull_0.tga", 0x40);
+             w.Texture(std::string(40, 'L') + ".tga", 0x4 | 0x10);
+         },
+         {"hull_0.tga", "hull_1.tga", "hull_0.tga", std::string(40, 'l') + ".tga"}},
+        {"a name without its terminator",
+         [](ModelWriter& w) {
+             w.Chunk(0x31, [&] { w.Data(0x32, Bytes{'A', 'b', 'c'}); });
+             w.Texture("d.tga");
+         },
+         {"abc", "d.tga"}},
+        {"two names in one chunk, the shorter last and unterminated",
+         [&](ModelWriter& w) {
+             w.Chunk(0x31, [&] {
+                 w.Text(0x32, "first_name.tga");
+                 w.Data(0x33, clamp_v);
+                 w.Data(0x32, Bytes{'B'});
+             });
+             w.Texture("c.tga");
+         },
+         {"birst_name.tga", "c.tga"}},
+        {"another chunk ends the list",
+         [](ModelWriter& w) {
+             w.Texture("a.tga");
+             w.Data(0x30, U32s({1}));
+             w.Texture("b.tga");
+         },
+         {"a.tga"}},
+        {"a texture without a name ends the list",
+         [&](ModelWriter& w) {
+             w.Texture("a.tga");
+             w.Chunk(0x31, [&] { w.Data(0x33, clamp_v); });
+             w.Texture("b.tga");
+         },
+         {"a.tga"}},
+        {"an overlong name ends the list",
+         [](ModelWriter& w) {
+             w.Texture("a.tga");
+             w.Texture(std::string(256, 'n'));
+             w.Texture("b.tga");
+         },
+         {"a.tga"}},
+        {"a chunk longer than the rest ends the list",
+         [](ModelWriter& w) {
+             w.Texture("a.tga");
+             w.Raw({0x31, 0, 0, 0, 99, 0, 0, 0x80, 0x32, 0, 0, 0});
+         },
+         {"a.tga"}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.What);
+        const Bytes bytes = Mesh_File([&](ModelWriter& w) {
+            w.Geometry(Quad());
+            w.Material_Info(1, 0, 0, 4);
+            w.Chunk(0x30, [&] { row.List(w); });
+        });
+        const std::string path = dir.Write("mesh.bin", std::string(bytes.begin(), bytes.end()));
+        MemoryFileClass memory(bytes);
+        ReadAheadFileClass read_ahead(path.c_str());
+        ASSERT_EQ(read_ahead.Open(FileClass::READ), 1);
+        FileClass* files[2] = {&memory, &read_ahead};
+        std::vector<ListedTexture> lists[2];
+        for (int i = 0; i < 2; ++i) {
+            // Each load with a table of its own, so that neither sets the other's textures.
+            Manager = std::make_unique<OV3DAssetManager>();
+            ChunkReaderClass reader(files[i]);
+            ASSERT_TRUE(reader.Enter_Chunk());
+            auto* model = new MeshDataClass();
+            EXPECT_EQ(model->Load(reader), 0);
+            const MaterialListClass& list = *model->Peek_Material_List();
+            for (int t = 0; t < list.Texture_Count(); ++t) {
+                const TextureClass* texture = list.Peek_Texture(t);
+                lists[i].push_back({Name_Of(texture), texture->Get_Mip_Count(),
+                                    texture->Get_Mip_Filter(), texture->Get_U_Address_Mode(),
+                                    texture->Get_V_Address_Mode()});
+            }
+            model->Release_Ref();
+        }
+        EXPECT_EQ(lists[0], lists[1]);
+        std::vector<std::string> names;
+        for (const ListedTexture& texture : lists[1]) {
+            names.push_back(texture.Name);
+        }
+        EXPECT_EQ(names, row.Names);
+    }
 }
 
 TEST_F(MeshLoaderTest, MeshesLoadThroughTheAssetManager) {
