@@ -123,8 +123,22 @@ public:
     static OV3DAssetManager* Get_Instance() { return Instance; }
 
 private:
-    static constexpr int RECENT_TEXTURE_BITS = 7;
+    static constexpr int RECENT_TEXTURE_BITS = 8;
     static constexpr int RECENT_TEXTURE_SLOTS = 1 << RECENT_TEXTURE_BITS;
+    static constexpr size_t RECENT_NAME_MIDDLE = 36;
+
+    // A texture name resolved lately, as the caller spelled it: its first and last eight bytes
+    // (the whole name, zero-filled, below eight) and those between. Names longer than 16 +
+    // RECENT_NAME_MIDDLE bytes are not kept.
+    struct RecentTextureStruct {
+        uint64_t First = 0;
+        uint64_t Last = 0;
+        uint32_t Length = 0;
+        // The table's state the name was resolved in: the slot holds while it is current.
+        uint32_t State = 0;
+        int32_t Entry = -1;
+        char Middle[RECENT_NAME_MIDDLE];
+    };
 
     // The look-ups by name of the engine's lower rooms, answered by this manager.
     class LookupClass final : public AssetLookupClass {
@@ -153,8 +167,12 @@ private:
     void Release_Texture_Batch(TextureClass** batch, int count);
     // The table entry of a lower-cased name with the table's hash of it, or -1.
     int Find_Texture_Entry(const char* lower_name, uint32_t hash) const;
-    // Empties the recent slots; called whenever an entry leaves the table, moves or may be
-    // shadowed by a newer one of its name.
+    // The table entry of a name of length bytes, entered with a new texture when missing; -1
+    // when the table cannot grow.
+    int Find_Or_Add_Texture(const char* name, size_t length, int mip_count,
+                            TextureFormatType format, bool allow_compression);
+    // Moves the texture table to a new state, which no recent slot holds; called whenever an
+    // entry leaves the table, moves or may be shadowed by a newer one of its name.
     void Forget_Recent_Textures();
 
     GrowArrayClass<AssetLoaderClass*> Loaders;
@@ -166,9 +184,9 @@ private:
     bool MaterialFogFixup = false;
     MetalTextureSetClass* MetalSet = nullptr;
     TextureTableType Textures;
-    // By the table's hash of the lower-cased name: the index + 1 of the entry a name of that slot
-    // resolved to last, 0 for none. Every slot names a live entry.
-    int32_t RecentTextures[RECENT_TEXTURE_SLOTS] = {};
+    // By a hash of the name as spelled: the entry a name of that slot resolved to last.
+    RecentTextureStruct RecentTextures[RECENT_TEXTURE_SLOTS];
+    uint32_t TextureTableState = 1;
     // Font data and glyph caches, one reference each.
     GrowArrayClass<Font3DDataClass*> FontData;
     GrowArrayClass<FontCharsClass*> FontChars;

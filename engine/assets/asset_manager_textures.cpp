@@ -14,11 +14,11 @@
 
 namespace {
 
-// The lower-cased copy of a name, kept in place unless the name is long, with the table's hash
-// of it.
+// The lower-cased copy of a name of length bytes, kept in place unless the name is long, with
+// the table's hash of it.
 class LowerNameClass {
 public:
-    explicit LowerNameClass(const char* name) : Length(std::strlen(name)) {
+    LowerNameClass(const char* name, size_t length) : Length(length) {
         char* text = Local;
         if (Length >= sizeof Local) {
             Long.resize(Length);
@@ -40,6 +40,31 @@ private:
     std::string Long;
 };
 
+// A name as spelled, in the form a recent slot keeps it: its first and last eight bytes (below
+// eight, the whole name zero-filled in both).
+struct SpelledNameStruct {
+    SpelledNameStruct(const char* name, size_t length) {
+        if (length >= 8) {
+            std::memcpy(&First, name, sizeof First);
+            std::memcpy(&Last, name + length - 8, sizeof Last);
+        } else {
+            for (size_t i = 0; i < length; ++i) {
+                First |= uint64_t(static_cast<uint8_t>(name[i])) << (8 * i);
+            }
+            Last = First;
+        }
+    }
+    // The slot of bits bits that a name goes to.
+    uint32_t Slot(size_t length, int bits) const {
+        const uint64_t mixed =
+            ((First * 0x9E3779B97F4A7C15u) ^ Last ^ length) * 0xC2B2AE3D27D4EB4Fu;
+        return static_cast<uint32_t>(mixed >> (64 - bits));
+    }
+
+    uint64_t First = 0;
+    uint64_t Last = 0;
+};
+
 } // namespace
 
 int OV3DAssetManager::Find_Texture_Entry(const char* lower_name, uint32_t hash) const {
@@ -56,8 +81,34 @@ int OV3DAssetManager::Find_Texture_Entry(const char* lower_name, uint32_t hash) 
     return -1;
 }
 
+int OV3DAssetManager::Find_Or_Add_Texture(const char* name, size_t length, int mip_count,
+                                          TextureFormatType format, bool allow_compression) {
+    const LowerNameClass lower(name, length);
+    const int entry = Find_Texture_Entry(lower.Text, lower.Hash);
+    if (entry >= 0) {
+        return entry;
+    }
+    auto* texture = new TextureClass(lower.Text, "", mip_count, format, allow_compression);
+    // The new texture's first reference is the table's.
+    const int capacity = Textures.Get_Capacity();
+    const int added = Textures.Insert(PooledStringClass(texture->Get_Texture_Name()), texture);
+    if (added < 0) {
+        texture->Release_Ref();
+        return -1;
+    }
+    if (Textures.Get_Capacity() != capacity) {
+        // Growing moved every entry.
+        Forget_Recent_Textures();
+    }
+    return added;
+}
+
 void OV3DAssetManager::Forget_Recent_Textures() {
-    std::fill(std::begin(RecentTextures), std::end(RecentTextures), 0);
+    if (++TextureTableState == 0) {
+        // Past the last state: no slot may hold an old one as new.
+        std::fill(std::begin(RecentTextures), std::end(RecentTextures), RecentTextureStruct{});
+        TextureTableState = 1;
+    }
 }
 
 TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
@@ -69,28 +120,30 @@ TextureClass* OV3DAssetManager::Get_Texture(const char* name, int mip_count,
     if (name == nullptr || name[0] == '\0') {
         return nullptr;
     }
-    const LowerNameClass lower(name);
-    // The table's hash keeps few bits of a name; a multiply spreads them over the slots.
-    int32_t& recent = RecentTextures[(lower.Hash * 0x9E3779B1u) >> (32 - RECENT_TEXTURE_BITS)];
-    int entry = recent - 1;
-    if (entry < 0 || std::strcmp(Textures.Peek_Entry(entry).Key, lower.Text) != 0) {
-        entry = Find_Texture_Entry(lower.Text, lower.Hash);
-    }
-    if (entry < 0) {
-        auto* texture = new TextureClass(lower.Text, "", mip_count, format, allow_compression);
-        // The new texture's first reference is the table's.
-        const int capacity = Textures.Get_Capacity();
-        entry = Textures.Insert(PooledStringClass(texture->Get_Texture_Name()), texture);
+    // A name spelled as one resolved in the table's present state names the same entry: the
+    // slot's bytes are compared, not the table's.
+    const size_t length = std::strlen(name);
+    const SpelledNameStruct spelled(name, length);
+    RecentTextureStruct& recent = RecentTextures[spelled.Slot(length, RECENT_TEXTURE_BITS)];
+    int entry = recent.Entry;
+    if (recent.State != TextureTableState || recent.Length != length ||
+        recent.First != spelled.First || recent.Last != spelled.Last ||
+        (length > 16 && std::memcmp(recent.Middle, name + 8, length - 16) != 0)) {
+        entry = Find_Or_Add_Texture(name, length, mip_count, format, allow_compression);
         if (entry < 0) {
-            texture->Release_Ref();
             return nullptr;
         }
-        if (Textures.Get_Capacity() != capacity) {
-            // Growing moved every entry.
-            Forget_Recent_Textures();
+        if (length <= 16 + RECENT_NAME_MIDDLE) {
+            recent.First = spelled.First;
+            recent.Last = spelled.Last;
+            recent.Length = static_cast<uint32_t>(length);
+            recent.State = TextureTableState;
+            recent.Entry = entry;
+            if (length > 16) {
+                std::memcpy(recent.Middle, name + 8, length - 16);
+            }
         }
     }
-    recent = entry + 1;
     TextureClass* texture = Textures.Peek_Entry(entry).Value;
     texture->Add_Ref();
     return texture;

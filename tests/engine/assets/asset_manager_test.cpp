@@ -26,8 +26,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
@@ -583,6 +585,44 @@ TEST_F(TextureTableTest, NamesResolveAlikeAcrossTheTableGrowing) {
     for (TextureClass* texture : textures) {
         EXPECT_EQ(texture->Num_Refs(), 2) << texture->Get_Texture_Name();
         texture->Release_Ref();
+    }
+}
+
+// Names alike but for one byte, at lengths about the eight-byte words a look-up compares, each
+// resolve to a texture of their own, however they alternate and in whichever case.
+TEST_F(TextureTableTest, NamesAlikeButForOneByteResolveApart) {
+    OV3DAssetManager manager;
+    std::map<std::string, TextureClass*> textures; // by lower-cased name
+    std::vector<std::string> names;
+    for (size_t length = 1; length <= 60; ++length) {
+        names.emplace_back(length, 'q');
+        for (size_t at : {size_t(0), length / 2, length - 1}) {
+            std::string name(length, 'q');
+            name[at] = 'R';
+            names.push_back(name);
+        }
+    }
+    for (int round = 0; round < 3; ++round) {
+        for (const std::string& name : names) {
+            std::string spelled = name;
+            std::string lower = name;
+            for (char& c : spelled) {
+                c = round == 1 ? char(std::toupper(c)) : c;
+            }
+            for (char& c : lower) {
+                c = char(std::tolower(c));
+            }
+            TextureClass* texture = manager.Get_Texture(spelled.c_str());
+            ASSERT_NE(texture, nullptr);
+            EXPECT_EQ(texture->Get_Texture_Name(), lower);
+            auto [known, added] = textures.emplace(lower, texture);
+            EXPECT_EQ(known->second, texture) << spelled;
+            texture->Release_Ref();
+        }
+    }
+    EXPECT_EQ(manager.Get_Texture_Count(), int(textures.size()));
+    for (const auto& [name, texture] : textures) {
+        EXPECT_EQ(texture->Num_Refs(), 1) << name;
     }
 }
 
