@@ -32,16 +32,6 @@ int MaterialListClass::Add_Material(LightingMaterialClass* material) {
     return Adopt_Material(Add_Ref_To(material));
 }
 
-int MaterialListClass::Adopt_Texture(TextureClass* texture) {
-    Textures.push_back(texture);
-    return Texture_Count() - 1;
-}
-
-int MaterialListClass::Adopt_Material(LightingMaterialClass* material) {
-    Materials.push_back(material);
-    return Material_Count() - 1;
-}
-
 int MaterialListClass::Find_Texture(const char* name) const {
     if (name == nullptr) {
         return -1;

@@ -26,8 +26,14 @@ public:
     int Add_Texture(TextureClass* texture);
     int Add_Material(LightingMaterialClass* material);
     // Appends, taking over the caller's reference; the index of the new entry.
-    int Adopt_Texture(TextureClass* texture);
-    int Adopt_Material(LightingMaterialClass* material);
+    int Adopt_Texture(TextureClass* texture) {
+        Textures.push_back(texture);
+        return Texture_Count() - 1;
+    }
+    int Adopt_Material(LightingMaterialClass* material) {
+        Materials.push_back(material);
+        return Material_Count() - 1;
+    }
     // Index of the first texture whose name matches without regard to case, or -1.
     int Find_Texture(const char* name) const;
     // With a reference added; null outside the list.
