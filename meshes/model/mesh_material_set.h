@@ -153,15 +153,17 @@ private:
     int32_t Pass_Count = 1;
     int32_t Vertex_Count = 0;
     int32_t Polygon_Count = 0;
-    SharedUVArrayClass* UV_Arrays[MAX_UV_ARRAYS] = {};
     int32_t UV_Index[MAX_PASSES][MAX_STAGES];
-    SharedColorArrayClass* Colors[COLOR_ARRAYS] = {};
+    uint32_t Single_Shader[MAX_PASSES] = {};
     ColorSourceType Diffuse_Source[MAX_PASSES];
     ColorSourceType Emissive_Source[MAX_PASSES];
-    TextureClass* Single_Texture[MAX_PASSES][MAX_STAGES] = {};
-    uint32_t Single_Shader[MAX_PASSES] = {};
-    LightingMaterialClass* Single_Material[MAX_PASSES] = {};
-    SharedTextureArrayClass* Textures[MAX_PASSES][MAX_STAGES] = {};
-    SharedMaterialArrayClass* Materials[MAX_PASSES] = {};
+    // Every slot that holds a reference, together from Shaders to Materials, so that one scan
+    // tells whether the set holds any (Is_Empty's slots follow UV_Arrays).
     SharedShaderArrayClass* Shaders[MAX_PASSES] = {};
+    SharedUVArrayClass* UV_Arrays[MAX_UV_ARRAYS] = {};
+    SharedColorArrayClass* Colors[COLOR_ARRAYS] = {};
+    TextureClass* Single_Texture[MAX_PASSES][MAX_STAGES] = {};
+    SharedTextureArrayClass* Textures[MAX_PASSES][MAX_STAGES] = {};
+    LightingMaterialClass* Single_Material[MAX_PASSES] = {};
+    SharedMaterialArrayClass* Materials[MAX_PASSES] = {};
 };
