@@ -24,6 +24,10 @@ constexpr uint32_t ATTRIBUTE_NPATCHES = 0x20000000;
 
 int32_t MeshDataClass::Load(ChunkReaderClass& reader) {
     Reset(0, 0, 1);
+    return Load_New(reader);
+}
+
+int32_t MeshDataClass::Load_New(ChunkReaderClass& reader) {
     uint32_t version = 0;
     uint8_t header[HEADER_SIZE];
     if (Read_Header(reader, version, header) != LOAD_OK) {

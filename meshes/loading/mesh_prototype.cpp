@@ -28,10 +28,15 @@ MeshDataClass* MeshPrototypeClass::Peek_Model() const {
 }
 
 AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
-    auto* mesh = new Mesh();
+    // The prototype, its mesh and the mesh's model in one allocation, freed with the last of them.
+    JointAllocationClass& joint =
+        *JointAllocationClass::Create(JointAllocationClass::Room_For(sizeof(Mesh)) +
+                                      JointAllocationClass::Room_For(sizeof(MeshDataClass)) +
+                                      JointAllocationClass::Room_For(sizeof(MeshPrototypeClass)));
+    auto* mesh = new (joint) Mesh();
     AssetPrototypeClass* prototype = nullptr;
-    if (mesh->Load_Model(reader) == MeshDataClass::LOAD_OK) {
-        prototype = new MeshPrototypeClass(mesh);
+    if (mesh->Load_Model(reader, new (joint) MeshDataClass()) == MeshDataClass::LOAD_OK) {
+        prototype = new (joint) MeshPrototypeClass(mesh);
     }
     mesh->Release_Ref();
     return prototype;
