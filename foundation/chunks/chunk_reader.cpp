@@ -54,22 +54,6 @@ uint32_t ChunkReaderClass::Read_Records(void* buffer, uint32_t size, uint32_t co
     return records;
 }
 
-const uint8_t* ChunkReaderClass::Take_Records(uint32_t size, uint32_t count, uint32_t& got) {
-    got = 0;
-    if (Buffered == nullptr || size == 0) {
-        return nullptr;
-    }
-    const uint32_t fit = Room() / size;
-    const uint32_t records = count < fit ? count : fit;
-    const char* bytes = Buffered->Take_Buffered(static_cast<int32_t>(records * size));
-    if (bytes == nullptr) {
-        return nullptr;
-    }
-    got = records;
-    Position += records * size;
-    return reinterpret_cast<const uint8_t*>(bytes);
-}
-
 uint32_t ChunkReaderClass::Skip(uint32_t count) {
     if (!Fits(count)) {
         return 0;

@@ -54,7 +54,7 @@ public:
     // Read_Records without a copy: the records where they lie in the file's read-ahead block,
     // with got set to their number, when the block holds all that Read_Records would read; else
     // null and nothing read. The bytes stay valid until the next call on the reader.
-    const uint8_t* Take_Records(uint32_t size, uint32_t count, uint32_t& got);
+    inline const uint8_t* Take_Records(uint32_t size, uint32_t count, uint32_t& got);
     // The rest of the current chunk (and micro chunk) the same way, with length set to its size:
     // the reader is then at the chunk's end. Null when the block holds less or nothing is left.
     const uint8_t* Take_Rest(uint32_t& length) { return Take_Records(1, Room(), length); }
@@ -167,6 +167,22 @@ uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
     }
     Position += count;
     return count;
+}
+
+const uint8_t* ChunkReaderClass::Take_Records(uint32_t size, uint32_t count, uint32_t& got) {
+    got = 0;
+    if (Buffered == nullptr || size == 0) {
+        return nullptr;
+    }
+    const uint32_t fit = Room() / size;
+    const uint32_t records = count < fit ? count : fit;
+    const char* bytes = Buffered->Take_Buffered(static_cast<int32_t>(records * size));
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    got = records;
+    Position += records * size;
+    return reinterpret_cast<const uint8_t*>(bytes);
 }
 
 uint32_t ChunkReaderClass::Room() const {
