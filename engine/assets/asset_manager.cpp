@@ -47,7 +47,8 @@ uint32_t Prototype_Bucket(const char* name) {
 }
 
 bool Is_Null_Name(const char* name) {
-    return name != nullptr && crt::Stricmp(name, "NULL") == 0;
+    // Only a name that starts with the letter is compared.
+    return name != nullptr && (name[0] == 'N' || name[0] == 'n') && crt::Stricmp(name, "NULL") == 0;
 }
 
 // Adds the element; a full array doubles (at least its step), so n additions copy O(n).

@@ -16,13 +16,15 @@ public:
     static constexpr size_t Room_For(size_t size) { return LINK + Round_Up(size); }
     // An allocation with room bytes for objects (the sum of their Room_For), holding none yet.
     static JointAllocationClass* Create(size_t room) {
-        return new (::operator new(Header() + room)) JointAllocationClass();
+        return new (::operator new(Header() + room)) JointAllocationClass(room);
     }
     JointAllocationClass(const JointAllocationClass&) = delete;
     JointAllocationClass& operator=(const JointAllocationClass&) = delete;
 
-    // Memory for an object of size bytes from the room (which must hold it: the allocation was
-    // created for it), the allocation held for the object.
+    // Whether the room left holds an object of size bytes.
+    bool Has_Room(size_t size) const { return Room - Used >= Room_For(size); }
+    // Memory for an object of size bytes from the room (which must hold it), the allocation held
+    // for the object.
     void* Place(size_t size) {
         char* at = reinterpret_cast<char*>(this) + Header() + Used;
         Used += Room_For(size);
@@ -51,10 +53,11 @@ private:
     // The room starts past the allocation's own fields.
     static constexpr size_t Header() { return Round_Up(sizeof(JointAllocationClass)); }
 
-    JointAllocationClass() = default;
+    explicit JointAllocationClass(size_t room) : Room(room) {}
     ~JointAllocationClass() = default;
 
     std::atomic<int32_t> Holders{0};
+    const size_t Room;
     size_t Used = 0;
 };
 

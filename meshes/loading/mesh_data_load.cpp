@@ -27,7 +27,7 @@ int32_t MeshDataClass::Load(ChunkReaderClass& reader) {
     return Load_New(reader);
 }
 
-int32_t MeshDataClass::Load_New(ChunkReaderClass& reader) {
+int32_t MeshDataClass::Load_New(ChunkReaderClass& reader, JointAllocationClass* spare) {
     uint32_t version = 0;
     uint8_t header[HEADER_SIZE];
     if (Read_Header(reader, version, header) != LOAD_OK) {
@@ -37,6 +37,7 @@ int32_t MeshDataClass::Load_New(ChunkReaderClass& reader) {
     Default_Set->Reset(Polygon_Count, Vertex_Count, 1);
     MeshLoadStateClass state(version, Polygon_Count, Vertex_Count);
     state.Attributes = Attributes;
+    state.Spare = spare;
     state.Legacy_Count = ByteOrder::Get_U32(header + 48);
     if (state.Version >= VERSION_GEOMETRY_TYPE && (Attributes & TYPE_MASK) == TYPE_SKIN) {
         Flags |= NPATCHES_ALLOWED;

@@ -1,5 +1,6 @@
 #include "meshes/loading/mesh_prototype.h"
 
+#include "meshes/lighting_material.h"
 #include "meshes/mesh/mesh.h"
 #include "meshes/model/mesh_data.h"
 
@@ -28,15 +29,19 @@ MeshDataClass* MeshPrototypeClass::Peek_Model() const {
 }
 
 AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
-    // The prototype, its mesh and the mesh's model in one allocation, freed with the last of them.
-    JointAllocationClass& joint =
-        *JointAllocationClass::Create(JointAllocationClass::Room_For(sizeof(Mesh)) +
-                                      JointAllocationClass::Room_For(sizeof(MeshDataClass)) +
-                                      JointAllocationClass::Room_For(sizeof(MeshPrototypeClass)));
+    // The prototype, its mesh, the mesh's model and its first lighting material in one
+    // allocation, freed with the last of them.
+    JointAllocationClass& joint = *JointAllocationClass::Create(
+        JointAllocationClass::Room_For(sizeof(Mesh)) +
+        JointAllocationClass::Room_For(sizeof(MeshDataClass)) +
+        JointAllocationClass::Room_For(sizeof(LightingMaterialClass)) +
+        JointAllocationClass::Room_For(sizeof(MeshPrototypeClass)));
     auto* mesh = new (joint) Mesh();
     AssetPrototypeClass* prototype = nullptr;
-    if (mesh->Load_Model(reader, new (joint) MeshDataClass()) == MeshDataClass::LOAD_OK) {
-        prototype = new (joint) MeshPrototypeClass(mesh);
+    if (mesh->Load_Model(reader, new (joint) MeshDataClass(), &joint) == MeshDataClass::LOAD_OK) {
+        prototype = joint.Has_Room(sizeof(MeshPrototypeClass)) ? new (joint)
+                                                                     MeshPrototypeClass(mesh)
+                                                               : new MeshPrototypeClass(mesh);
     }
     mesh->Release_Ref();
     return prototype;

@@ -84,10 +84,11 @@ int32_t Mesh::Load_Model(ChunkReaderClass& reader) {
     return Load_Model(reader, new MeshDataClass());
 }
 
-int32_t Mesh::Load_Model(ChunkReaderClass& reader, MeshDataClass* model) {
+int32_t Mesh::Load_Model(ChunkReaderClass& reader, MeshDataClass* model,
+                         JointAllocationClass* spare) {
     Release_Model();
     Model = model;
-    if (Model->Load_New(reader) != MeshDataClass::LOAD_OK) {
+    if (Model->Load_New(reader, spare) != MeshDataClass::LOAD_OK) {
         Release_Model();
         return MeshDataClass::LOAD_ERROR;
     }

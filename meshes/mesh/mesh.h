@@ -50,8 +50,10 @@ public:
     // Reads the mesh chunk the reader is in: 0 on success, 2 when the model could not be read
     // (the mesh is then without one). Named apart from the persistence Load.
     int32_t Load_Model(ChunkReaderClass& reader);
-    // The same into model, a new one as constructed, whose reference the mesh takes over.
-    int32_t Load_Model(ChunkReaderClass& reader, MeshDataClass* model);
+    // The same into model, a new one as constructed, whose reference the mesh takes over (spare:
+    // see MeshDataClass::Load_New).
+    int32_t Load_Model(ChunkReaderClass& reader, MeshDataClass* model,
+                       JointAllocationClass* spare = nullptr);
     // Gives this mesh a model of its own when it is shared (or always with force).
     void Make_Unique(bool force = false);
     void Release_Model();

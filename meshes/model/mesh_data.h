@@ -38,8 +38,9 @@ public:
     void Reset(int32_t polygon_count, int32_t vertex_count, int32_t pass_count);
     // The mesh chunk's content: 2 only for a missing or short header.
     int32_t Load(ChunkReaderClass& reader) override;
-    // Load for a model as its constructor left it: nothing to reset first.
-    int32_t Load_New(ChunkReaderClass& reader);
+    // Load for a model as its constructor left it: nothing to reset first. spare, when given,
+    // is an allocation with room kept for the model's lighting materials.
+    int32_t Load_New(ChunkReaderClass& reader, JointAllocationClass* spare = nullptr);
 
     // Private copies of the position and normal arrays.
     void Make_Geometry_Unique();
