@@ -309,10 +309,11 @@ bool OV3DAssetManager::Load_3D_Assets(FileClass& file) {
         return false;
     }
     ChunkReaderClass reader(&file);
+    const int64_t file_rest = int64_t(file.Get_Size()) - file.Tell();
     while (reader.Enter_Chunk()) {
         // A chunk that claims more than the file holds is cut short: its loaders would size
         // their arrays by the claim.
-        if (int64_t(reader.Get_Chunk_Length()) > int64_t(file.Get_Size()) - file.Tell()) {
+        if (int64_t(reader.Get_Chunk_Length()) > file_rest - int64_t(reader.Get_Offset())) {
             reader.Leave_Chunk();
             break;
         }

@@ -7,13 +7,13 @@ ChunkReaderClass::ChunkReaderClass(FileClass* file)
                                ? static_cast<ReadAheadFileClass*>(file)
                                : nullptr) {}
 
-bool ChunkReaderClass::Read_Header(uint64_t end, Header& header) {
+bool ChunkReaderClass::Read_Header(uint64_t room, Header& header) {
     uint8_t bytes[8];
     if (!Read_File(bytes, 8)) {
         return false;
     }
     header = {ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
-    if ((header.Size & LENGTH_MASK) > end - Position - 8) {
+    if ((header.Size & LENGTH_MASK) > room - 8) {
         // A child longer than what is left of its parent: refuse it and stay before its header.
         File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
         return false;

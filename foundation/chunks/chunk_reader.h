@@ -60,6 +60,8 @@ public:
     const uint8_t* Take_Rest(uint32_t& length) { return Take_Records(1, Room(), length); }
     uint32_t Skip(uint32_t count);
 
+    // Bytes read or skipped since the reader was made, headers included.
+    uint64_t Get_Offset() const { return Position; }
     // Content bytes of the current chunk read or skipped so far.
     uint32_t Get_Consumed() const {
         return Depth > 0 ? static_cast<uint32_t>(Position - (Ends[Depth] - Get_Chunk_Length())) : 0;
@@ -77,9 +79,9 @@ private:
     bool Fits(uint32_t count) const { return Depth > 0 && count <= Room(); }
     // Bytes left in the current chunk and micro chunk.
     inline uint32_t Room() const;
-    // Enter_Chunk's header from the file: false at its end and for a chunk that would end past
-    // end (the file then stays before the header).
-    bool Read_Header(uint64_t end, Header& header);
+    // Enter_Chunk's header from the file: false at its end and for a chunk that does not fit in
+    // room bytes with its header (the file then stays before the header).
+    bool Read_Header(uint64_t room, Header& header);
     // Bytes the file holds past its position; UINT64_MAX when it cannot tell its size.
     uint64_t File_Rest() const;
 
@@ -118,12 +120,15 @@ private:
 // The walk's common steps, inline so that none costs a call.
 
 bool ChunkReaderClass::Enter_Chunk() {
-    if (Depth >= MAX_DEPTH) {
+    // In locals: the header's bytes may alias the reader's fields for the compiler.
+    const uint32_t depth = Depth;
+    if (depth >= MAX_DEPTH) {
         return false;
     }
-    const uint64_t end = Ends[Depth];
+    const uint64_t position = Position;
+    const uint64_t room = Ends[depth] - position;
     // Not even a header fits in what is left of the parent.
-    if (end - Position < 8) {
+    if (room < 8) {
         return false;
     }
     // The header straight from the read-ahead block when it holds it; moved past only when the
@@ -133,17 +138,17 @@ bool ChunkReaderClass::Enter_Chunk() {
     Header header;
     if (at != nullptr) {
         header = {ByteOrder::Get_U32(at), ByteOrder::Get_U32(at + 4)};
-        if ((header.Size & LENGTH_MASK) > end - Position - 8) {
+        if ((header.Size & LENGTH_MASK) > room - 8) {
             return false;
         }
         Buffered->Skip_Buffered(8);
-    } else if (!Read_Header(end, header)) {
+    } else if (!Read_Header(room, header)) {
         return false;
     }
-    Position += 8;
-    ++Depth;
-    Headers[Depth] = header;
-    Ends[Depth] = Position + (header.Size & LENGTH_MASK);
+    Position = position + 8;
+    Depth = depth + 1;
+    Headers[depth + 1] = header;
+    Ends[depth + 1] = position + 8 + (header.Size & LENGTH_MASK);
     return true;
 }
 
