@@ -127,10 +127,6 @@ void MeshChunkLoaderClass::Select_Prelit_Variant(uint32_t prelit_mode) {
     }
 }
 
-MeshMaterialSetClass& MeshChunkLoaderClass::Default_Set() {
-    return *Model.Default_Set;
-}
-
 int32_t MeshChunkLoaderClass::Read_Chunks() {
     return Read_Sub_Chunks([this](uint32_t id) {
         int32_t result = MeshDataClass::LOAD_OK;

@@ -37,12 +37,11 @@ AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
         JointAllocationClass::Room_For(sizeof(LightingMaterialClass)) +
         JointAllocationClass::Room_For(sizeof(MeshPrototypeClass)));
     auto* mesh = new (joint) Mesh();
-    AssetPrototypeClass* prototype = nullptr;
-    if (mesh->Load_Model(reader, new (joint) MeshDataClass(), &joint) == MeshDataClass::LOAD_OK) {
-        prototype = joint.Has_Room(sizeof(MeshPrototypeClass)) ? new (joint)
-                                                                     MeshPrototypeClass(mesh)
-                                                               : new MeshPrototypeClass(mesh);
+    auto* prototype = new (joint) MeshPrototypeClass(mesh);
+    mesh->Release_Ref(); // the prototype's reference remains
+    if (mesh->Load_Model(reader, new (joint) MeshDataClass(), &joint) != MeshDataClass::LOAD_OK) {
+        delete prototype;
+        return nullptr;
     }
-    mesh->Release_Ref();
     return prototype;
 }

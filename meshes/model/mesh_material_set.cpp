@@ -120,10 +120,6 @@ void MeshMaterialSetClass::Clear_Words() {
     }
 }
 
-void MeshMaterialSetClass::Set_Pass_Count(int32_t count) {
-    Pass_Count = count < 0 ? 0 : (count > MAX_PASSES ? MAX_PASSES : count);
-}
-
 void MeshMaterialSetClass::Copy_From(const MeshMaterialSetClass& other) {
     Reset(other.Polygon_Count, other.Vertex_Count, other.Pass_Count);
     for (int i = 0; i < COLOR_ARRAYS; ++i) {
@@ -180,18 +176,6 @@ TextureClass* MeshMaterialSetClass::Get_Single_Texture(int pass, int stage) cons
     TextureClass* texture = Peek_Single_Texture(pass, stage);
     Add_Ref_To(texture);
     return texture;
-}
-
-TextureClass* MeshMaterialSetClass::Peek_Single_Texture(int pass, int stage) const {
-    return Is_Valid(pass, stage) ? Single_Texture[pass][stage] : nullptr;
-}
-
-ShaderBitsClass MeshMaterialSetClass::Get_Single_Shader(int pass) const {
-    return ShaderBitsClass(Is_Valid(pass) ? Single_Shader[pass] : 0);
-}
-
-LightingMaterialClass* MeshMaterialSetClass::Peek_Single_Material(int pass) const {
-    return Is_Valid(pass) ? Single_Material[pass] : nullptr;
 }
 
 // ---- Per element ----
@@ -292,18 +276,6 @@ SharedShaderArrayClass* MeshMaterialSetClass::Get_Shader_Array(int pass, bool cr
     return Shaders[pass];
 }
 
-const SharedTextureArrayClass* MeshMaterialSetClass::Peek_Texture_Array(int pass, int stage) const {
-    return Is_Valid(pass, stage) ? Textures[pass][stage] : nullptr;
-}
-
-const SharedMaterialArrayClass* MeshMaterialSetClass::Peek_Material_Array(int pass) const {
-    return Is_Valid(pass) ? Materials[pass] : nullptr;
-}
-
-const SharedShaderArrayClass* MeshMaterialSetClass::Peek_Shader_Array(int pass) const {
-    return Is_Valid(pass) ? Shaders[pass] : nullptr;
-}
-
 bool MeshMaterialSetClass::Has_Texture_Array(int pass, int stage) const {
     return Peek_Texture_Array(pass, stage) != nullptr;
 }
@@ -357,10 +329,6 @@ void MeshMaterialSetClass::Add_UV_Array(int pass, int stage, SharedUVArrayClass&
     if (index >= 0) {
         UV_Index[pass][stage] = index;
     }
-}
-
-int32_t MeshMaterialSetClass::Get_UV_Array_Index(int pass, int stage) const {
-    return Is_Valid(pass, stage) ? UV_Index[pass][stage] : -1;
 }
 
 void MeshMaterialSetClass::Set_UV_Array_Index(int pass, int stage, int32_t index) {
