@@ -1,7 +1,7 @@
 #pragma once
 // One allocation holding objects with lives of their own that are usually made and freed
-// together (a prototype, its mesh and the mesh's model): each object placed in it holds it, and
-// the last one freed frees it. A link back to the allocation lies before every object, so a
+// together (an object and the parts it owns by reference): each object placed in it holds it,
+// and the last one freed frees it. A link back to the allocation lies before every object, so a
 // class whose operator new places its objects here (in an allocation of their own when made
 // alone) frees them in its operator delete from their address alone.
 
