@@ -9,6 +9,7 @@
 
 #include "d3d8/d3d8_types.h"
 #include "device/state/vertex_material.h"
+#include "foundation/refcount/joint_allocation.h"
 #include "foundation/strings/pooled_string.h"
 #include "math/vector/float3.h"
 
@@ -24,7 +25,8 @@ enum ColorSourceType : int32_t {
     COLOR_SOURCE_COLOR2 = 2
 };
 
-class LightingMaterialClass : public VertexMaterialClass {
+// A loaded mesh's first material may share one allocation with the mesh and its model.
+class LightingMaterialClass : public VertexMaterialClass, public JointAllocatedClass {
 public:
     static constexpr int PRESET_COUNT = 2;
     static constexpr uint32_t LEGACY_RECORD_SIZE = 44;

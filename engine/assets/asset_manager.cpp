@@ -47,7 +47,8 @@ uint32_t Prototype_Bucket(const char* name) {
 }
 
 bool Is_Null_Name(const char* name) {
-    return name != nullptr && crt::Stricmp(name, "NULL") == 0;
+    // Only a name that starts with the letter is compared.
+    return name != nullptr && (name[0] == 'N' || name[0] == 'n') && crt::Stricmp(name, "NULL") == 0;
 }
 
 // Adds the element; a full array doubles (at least its step), so n additions copy O(n).
@@ -308,10 +309,11 @@ bool OV3DAssetManager::Load_3D_Assets(FileClass& file) {
         return false;
     }
     ChunkReaderClass reader(&file);
+    const int64_t file_rest = int64_t(file.Get_Size()) - file.Tell();
     while (reader.Enter_Chunk()) {
         // A chunk that claims more than the file holds is cut short: its loaders would size
         // their arrays by the claim.
-        if (int64_t(reader.Get_Chunk_Length()) > int64_t(file.Get_Size()) - file.Tell()) {
+        if (int64_t(reader.Get_Chunk_Length()) > file_rest - int64_t(reader.Get_Offset())) {
             reader.Leave_Chunk();
             break;
         }

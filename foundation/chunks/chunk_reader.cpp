@@ -7,6 +7,20 @@ ChunkReaderClass::ChunkReaderClass(FileClass* file)
                                ? static_cast<ReadAheadFileClass*>(file)
                                : nullptr) {}
 
+bool ChunkReaderClass::Read_Header(uint64_t room, Header& header) {
+    uint8_t bytes[8];
+    if (!Read_File(bytes, 8)) {
+        return false;
+    }
+    header = {ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
+    if ((header.Size & LENGTH_MASK) > room - 8) {
+        // A child longer than what is left of its parent: refuse it and stay before its header.
+        File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
+        return false;
+    }
+    return true;
+}
+
 uint64_t ChunkReaderClass::File_Rest() const {
     const int32_t size = File->Get_Size();
     const int32_t position = File->Tell();
@@ -36,26 +50,8 @@ uint32_t ChunkReaderClass::Read_Records(void* buffer, uint32_t size, uint32_t co
                             ? int32_t(bytes)
                             : File->Read(buffer, static_cast<int32_t>(bytes));
     const uint32_t records = got > 0 ? static_cast<uint32_t>(got) / size : 0;
-    Consumed[Depth - 1] += records * size;
-    MicroConsumed += records * size;
+    Position += records * size;
     return records;
-}
-
-const uint8_t* ChunkReaderClass::Take_Records(uint32_t size, uint32_t count, uint32_t& got) {
-    got = 0;
-    if (Buffered == nullptr || size == 0) {
-        return nullptr;
-    }
-    const uint32_t fit = Room() / size;
-    const uint32_t records = count < fit ? count : fit;
-    const char* bytes = Buffered->Take_Buffered(static_cast<int32_t>(records * size));
-    if (bytes == nullptr) {
-        return nullptr;
-    }
-    got = records;
-    Consumed[Depth - 1] += records * size;
-    MicroConsumed += records * size;
-    return reinterpret_cast<const uint8_t*>(bytes);
 }
 
 uint32_t ChunkReaderClass::Skip(uint32_t count) {
@@ -67,8 +63,7 @@ uint32_t ChunkReaderClass::Skip(uint32_t count) {
     if (int64_t(after) - before != int64_t(count)) {
         return 0;
     }
-    Consumed[Depth - 1] += count;
-    MicroConsumed += count;
+    Position += count;
     return count;
 }
 
@@ -77,19 +72,15 @@ bool ChunkReaderClass::Enter_Micro_Chunk() {
     if (Read(bytes, 2) != 2) {
         return false;
     }
-    uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
-    if (uint64_t(Consumed[Depth - 1]) + bytes[1] > length) {
+    if (Position + bytes[1] > Ends[Depth]) {
         // A micro chunk past the end of its chunk: refuse it and stay before its header.
         File->Seek(-2, FileClass::SEEK_FROM_CURRENT);
-        Consumed[Depth - 1] -= 2;
-        if (InMicroChunk) {
-            MicroConsumed -= 2;
-        }
+        Position -= 2;
         return false;
     }
     MicroId = bytes[0];
     MicroSize = bytes[1];
-    MicroConsumed = 0;
+    MicroEnd = Position + MicroSize;
     InMicroChunk = 1;
     return true;
 }
@@ -99,10 +90,10 @@ bool ChunkReaderClass::Leave_Micro_Chunk() {
         return true;
     }
     InMicroChunk = 0;
-    if (MicroConsumed < MicroSize) {
-        uint32_t rest = MicroSize - MicroConsumed;
+    if (MicroEnd > Position) {
+        const uint64_t rest = MicroEnd - Position;
         File->Seek(static_cast<int32_t>(rest), FileClass::SEEK_FROM_CURRENT);
-        Consumed[Depth - 1] += rest;
+        Position += rest;
     }
     return true;
 }

@@ -26,13 +26,9 @@ public:
     inline bool Enter_Chunk();
     // Skips the rest of the current chunk and returns to its parent. False at the top level.
     inline bool Leave_Chunk();
-    uint32_t Get_Chunk_Id() const { return Depth > 0 ? Headers[Depth - 1].Id : 0; }
-    uint32_t Get_Chunk_Length() const {
-        return Depth > 0 ? (Headers[Depth - 1].Size & LENGTH_MASK) : 0;
-    }
-    uint32_t Has_Sub_Chunks() const {
-        return Depth > 0 ? (Headers[Depth - 1].Size & SUB_CHUNK_FLAG) : 0;
-    }
+    uint32_t Get_Chunk_Id() const { return Headers[Depth].Id; }
+    uint32_t Get_Chunk_Length() const { return Headers[Depth].Size & LENGTH_MASK; }
+    uint32_t Has_Sub_Chunks() const { return Headers[Depth].Size & SUB_CHUNK_FLAG; }
     uint32_t Get_Depth() const { return Depth; }
 
     // Reads the next micro header inside the current chunk. False when none fits.
@@ -58,14 +54,18 @@ public:
     // Read_Records without a copy: the records where they lie in the file's read-ahead block,
     // with got set to their number, when the block holds all that Read_Records would read; else
     // null and nothing read. The bytes stay valid until the next call on the reader.
-    const uint8_t* Take_Records(uint32_t size, uint32_t count, uint32_t& got);
+    inline const uint8_t* Take_Records(uint32_t size, uint32_t count, uint32_t& got);
     // The rest of the current chunk (and micro chunk) the same way, with length set to its size:
     // the reader is then at the chunk's end. Null when the block holds less or nothing is left.
     const uint8_t* Take_Rest(uint32_t& length) { return Take_Records(1, Room(), length); }
     uint32_t Skip(uint32_t count);
 
+    // Bytes read or skipped since the reader was made, headers included.
+    uint64_t Get_Offset() const { return Position; }
     // Content bytes of the current chunk read or skipped so far.
-    uint32_t Get_Consumed() const { return Depth > 0 ? Consumed[Depth - 1] : 0; }
+    uint32_t Get_Consumed() const {
+        return Depth > 0 ? static_cast<uint32_t>(Position - (Ends[Depth] - Get_Chunk_Length())) : 0;
+    }
     // Bytes left in the current chunk and micro chunk that the file still holds (0 at the top
     // level): the bound for storage reserved for what is left.
     uint32_t Get_Bytes_Left() const;
@@ -79,6 +79,9 @@ private:
     bool Fits(uint32_t count) const { return Depth > 0 && count <= Room(); }
     // Bytes left in the current chunk and micro chunk.
     inline uint32_t Room() const;
+    // Enter_Chunk's header from the file: false at its end and for a chunk that does not fit in
+    // room bytes with its header (the file then stays before the header).
+    bool Read_Header(uint64_t room, Header& header);
     // Bytes the file holds past its position; UINT64_MAX when it cannot tell its size.
     uint64_t File_Rest() const;
 
@@ -102,43 +105,50 @@ private:
     // The file when it is a plain ReadAheadFileClass, whose buffered bytes are read directly.
     ReadAheadFileClass* Buffered;
     uint32_t Depth = 0;
-    uint32_t Consumed[MAX_DEPTH] = {};
-    Header Headers[MAX_DEPTH] = {};
+    // Bytes read or skipped since the reader was made; every end below is in these terms.
+    uint64_t Position = 0;
+    // Level d (1..Depth) is the chunk entered d-th: its header and where it ends. Level 0 is the
+    // file, without an end and without a header.
+    uint64_t Ends[MAX_DEPTH + 1] = {UINT64_MAX};
+    Header Headers[MAX_DEPTH + 1] = {};
     uint8_t InMicroChunk = 0;
-    uint32_t MicroConsumed = 0;
     uint8_t MicroId = 0;
     uint8_t MicroSize = 0;
+    uint64_t MicroEnd = 0;
 };
 
 // The walk's common steps, inline so that none costs a call.
 
 bool ChunkReaderClass::Enter_Chunk() {
-    if (Depth >= MAX_DEPTH) {
+    // In locals: the header's bytes may alias the reader's fields for the compiler.
+    const uint32_t depth = Depth;
+    if (depth >= MAX_DEPTH) {
         return false;
     }
-    uint32_t parent_rest = LENGTH_MASK; // any length fits at the top level
-    if (Depth > 0) {
-        const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
-        const uint32_t consumed = Consumed[Depth - 1];
-        // Not even a header fits in what is left of the parent.
-        if (consumed > length || length - consumed < 8) {
+    const uint64_t position = Position;
+    const uint64_t room = Ends[depth] - position;
+    // Not even a header fits in what is left of the parent.
+    if (room < 8) {
+        return false;
+    }
+    // The header straight from the read-ahead block when it holds it; moved past only when the
+    // chunk fits.
+    const auto* at = reinterpret_cast<const uint8_t*>(
+        Buffered != nullptr ? Buffered->Peek_Buffered(8) : nullptr);
+    Header header;
+    if (at != nullptr) {
+        header = {ByteOrder::Get_U32(at), ByteOrder::Get_U32(at + 4)};
+        if ((header.Size & LENGTH_MASK) > room - 8) {
             return false;
         }
-        parent_rest = length - consumed - 8;
-    }
-    uint8_t bytes[8];
-    if (!Read_File(bytes, 8)) {
+        Buffered->Skip_Buffered(8);
+    } else if (!Read_Header(room, header)) {
         return false;
     }
-    const Header header{ByteOrder::Get_U32(bytes), ByteOrder::Get_U32(bytes + 4)};
-    if ((header.Size & LENGTH_MASK) > parent_rest) {
-        // A child longer than what is left of its parent: refuse it and stay before its header.
-        File->Seek(-8, FileClass::SEEK_FROM_CURRENT);
-        return false;
-    }
-    Headers[Depth] = header;
-    Consumed[Depth] = 0;
-    ++Depth;
+    Position = position + 8;
+    Depth = depth + 1;
+    Headers[depth + 1] = header;
+    Ends[depth + 1] = position + 8 + (header.Size & LENGTH_MASK);
     return true;
 }
 
@@ -146,14 +156,12 @@ bool ChunkReaderClass::Leave_Chunk() {
     if (Depth == 0) {
         return false;
     }
-    const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
-    if (Consumed[Depth - 1] < length) {
-        Skip_File(length - Consumed[Depth - 1]);
+    const uint64_t end = Ends[Depth];
+    if (Position < end) {
+        Skip_File(static_cast<uint32_t>(end - Position));
     }
+    Position = end;
     --Depth;
-    if (Depth > 0) {
-        Consumed[Depth - 1] += 8 + length;
-    }
     InMicroChunk = 0; // a micro chunk cannot outlive its chunk
     return true;
 }
@@ -162,20 +170,34 @@ uint32_t ChunkReaderClass::Read(void* buffer, uint32_t count) {
     if (!Fits(count) || !Read_File(buffer, count)) {
         return 0;
     }
-    Consumed[Depth - 1] += count;
-    MicroConsumed += count;
+    Position += count;
     return count;
+}
+
+const uint8_t* ChunkReaderClass::Take_Records(uint32_t size, uint32_t count, uint32_t& got) {
+    got = 0;
+    if (Buffered == nullptr || size == 0) {
+        return nullptr;
+    }
+    const uint32_t fit = Room() / size;
+    const uint32_t records = count < fit ? count : fit;
+    const char* bytes = Buffered->Take_Buffered(static_cast<int32_t>(records * size));
+    if (bytes == nullptr) {
+        return nullptr;
+    }
+    got = records;
+    Position += records * size;
+    return reinterpret_cast<const uint8_t*>(bytes);
 }
 
 uint32_t ChunkReaderClass::Room() const {
     if (Depth == 0) {
         return 0;
     }
-    const uint32_t length = Headers[Depth - 1].Size & LENGTH_MASK;
-    uint32_t room = Consumed[Depth - 1] < length ? length - Consumed[Depth - 1] : 0;
+    uint64_t room = Ends[Depth] - Position;
     if (InMicroChunk) {
-        const uint32_t micro = MicroConsumed < MicroSize ? MicroSize - MicroConsumed : 0;
+        const uint64_t micro = MicroEnd > Position ? MicroEnd - Position : 0;
         room = micro < room ? micro : room;
     }
-    return room;
+    return static_cast<uint32_t>(room);
 }

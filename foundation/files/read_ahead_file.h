@@ -40,6 +40,15 @@ public:
         BytesLeft -= count;
         return bytes;
     }
+    // The next `count` (> 0) bytes where they lie in the block, the reader not moved; null when
+    // the block holds fewer. Skip_Buffered(count) then moves past them.
+    const char* Peek_Buffered(int32_t count) const {
+        return count <= BytesLeft ? Buffer + ReadPosition : nullptr;
+    }
+    void Skip_Buffered(int32_t count) {
+        ReadPosition += count;
+        BytesLeft -= count;
+    }
     // Read's common case without a call through the file's table: all `count` bytes from the
     // block, or nothing (false) when the block holds fewer.
     bool Read_Buffered(void* buffer, int32_t count) {

@@ -6,6 +6,7 @@
 // the entries it lacks unset.
 
 #include "foundation/chunks/chunk_reader.h"
+#include "meshes/model/mesh_data.h"
 
 #include <cstdint>
 
@@ -99,7 +100,7 @@ private:
     SharedUVArrayClass* Read_Coords(int32_t count);
     // Reads an u32 id; false at the chunk's end.
     bool Read_Id(uint32_t& id);
-    MeshMaterialSetClass& Default_Set();
+    MeshMaterialSetClass& Default_Set() { return Model.Peek_Default_Set(); }
 
     ChunkReaderClass& Reader;
     MeshDataClass& Model;

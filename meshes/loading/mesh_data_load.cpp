@@ -24,6 +24,10 @@ constexpr uint32_t ATTRIBUTE_NPATCHES = 0x20000000;
 
 int32_t MeshDataClass::Load(ChunkReaderClass& reader) {
     Reset(0, 0, 1);
+    return Load_New(reader);
+}
+
+int32_t MeshDataClass::Load_New(ChunkReaderClass& reader, JointAllocationClass* spare) {
     uint32_t version = 0;
     uint8_t header[HEADER_SIZE];
     if (Read_Header(reader, version, header) != LOAD_OK) {
@@ -33,6 +37,7 @@ int32_t MeshDataClass::Load(ChunkReaderClass& reader) {
     Default_Set->Reset(Polygon_Count, Vertex_Count, 1);
     MeshLoadStateClass state(version, Polygon_Count, Vertex_Count);
     state.Attributes = Attributes;
+    state.Spare = spare;
     state.Legacy_Count = ByteOrder::Get_U32(header + 48);
     if (state.Version >= VERSION_GEOMETRY_TYPE && (Attributes & TYPE_MASK) == TYPE_SKIN) {
         Flags |= NPATCHES_ALLOWED;
@@ -120,10 +125,6 @@ void MeshChunkLoaderClass::Select_Prelit_Variant(uint32_t prelit_mode) {
         State.Prelit_Chunk = CHUNK_PRELIT_VERTEX_LIT;
         Model.Flags |= MeshDataClass::PRELIT_VERTEX_LIT;
     }
-}
-
-MeshMaterialSetClass& MeshChunkLoaderClass::Default_Set() {
-    return *Model.Default_Set;
 }
 
 int32_t MeshChunkLoaderClass::Read_Chunks() {

@@ -1,5 +1,7 @@
 #include "meshes/loading/mesh_load_state.h"
 
+#include "meshes/lighting_material.h"
+
 MeshLoadStateClass::~MeshLoadStateClass() {
     for (LightingMaterialClass*& material : Materials) {
         Release_Ref_Slot(material);
@@ -7,6 +9,13 @@ MeshLoadStateClass::~MeshLoadStateClass() {
     for (TextureClass*& texture : Textures) {
         Release_Ref_Slot(texture);
     }
+}
+
+LightingMaterialClass* MeshLoadStateClass::New_Material() {
+    if (Spare != nullptr && Spare->Has_Room(sizeof(LightingMaterialClass))) {
+        return new (*Spare) LightingMaterialClass();
+    }
+    return new LightingMaterialClass();
 }
 
 LightingMaterialClass* MeshLoadStateClass::Material(uint32_t id) const {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <vector>
 
+class JointAllocationClass;
 class LightingMaterialClass;
 class TextureClass;
 
@@ -36,6 +37,8 @@ public:
     TextureClass* Texture(uint32_t id) const;
     bool Has_Shader(uint32_t id) const { return id < Shaders.size(); }
 
+    // A new lighting material with one reference, in Spare while it has room.
+    LightingMaterialClass* New_Material();
     // Appends with a reference of the state's own; the new index.
     int32_t Add_Material(LightingMaterialClass* material);
     int32_t Add_Texture(TextureClass* texture);
@@ -51,6 +54,8 @@ public:
     int32_t Pass = 0;
     int32_t Stage = 0;
     bool Modulate_Seen = false;
+    // An allocation the model lives in with room kept for lighting materials, or null.
+    JointAllocationClass* Spare = nullptr;
 
     // The lists a mesh of a few materials fills without an allocation.
     static constexpr size_t SHORT_LIST = 16;

@@ -91,7 +91,7 @@ int32_t MeshChunkLoaderClass::Read_Shaders() {
 int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
     Reserve_For(State.Materials, State.Info_Vertex_Material_Count, Reader, MIN_MATERIAL_CHUNK);
     while (Reader.Enter_Chunk()) {
-        auto* material = new LightingMaterialClass();
+        LightingMaterialClass* material = State.New_Material();
         const int32_t result = material->Load(Reader);
         Reader.Leave_Chunk();
         if (result != LightingMaterialClass::LOAD_OK) {

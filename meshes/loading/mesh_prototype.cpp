@@ -1,5 +1,6 @@
 #include "meshes/loading/mesh_prototype.h"
 
+#include "meshes/lighting_material.h"
 #include "meshes/mesh/mesh.h"
 #include "meshes/model/mesh_data.h"
 
@@ -28,11 +29,19 @@ MeshDataClass* MeshPrototypeClass::Peek_Model() const {
 }
 
 AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
-    auto* mesh = new Mesh();
-    AssetPrototypeClass* prototype = nullptr;
-    if (mesh->Load_Model(reader) == MeshDataClass::LOAD_OK) {
-        prototype = new MeshPrototypeClass(mesh);
+    // The prototype, its mesh, the mesh's model and its first lighting material in one
+    // allocation, freed with the last of them.
+    JointAllocationClass& joint = *JointAllocationClass::Create(
+        JointAllocationClass::Room_For(sizeof(Mesh)) +
+        JointAllocationClass::Room_For(sizeof(MeshDataClass)) +
+        JointAllocationClass::Room_For(sizeof(LightingMaterialClass)) +
+        JointAllocationClass::Room_For(sizeof(MeshPrototypeClass)));
+    auto* mesh = new (joint) Mesh();
+    auto* prototype = new (joint) MeshPrototypeClass(mesh);
+    mesh->Release_Ref(); // the prototype's reference remains
+    if (mesh->Load_Model(reader, new (joint) MeshDataClass(), &joint) != MeshDataClass::LOAD_OK) {
+        delete prototype;
+        return nullptr;
     }
-    mesh->Release_Ref();
     return prototype;
 }

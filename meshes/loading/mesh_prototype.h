@@ -3,12 +3,13 @@
 // model) are the meshes placed in scenes.
 
 #include "engine/base/asset_prototype.h"
+#include "foundation/refcount/joint_allocation.h"
 
 class ChunkReaderClass;
 class Mesh;
 class MeshDataClass;
 
-class MeshPrototypeClass : public AssetPrototypeClass {
+class MeshPrototypeClass : public AssetPrototypeClass, public JointAllocatedClass {
 public:
     // Adds a reference to mesh.
     explicit MeshPrototypeClass(Mesh* mesh);

@@ -1,5 +1,9 @@
 #include "meshes/loading/shader_record.h"
 
+#include <cstddef>
+#include <iterator>
+#include <utility>
+
 namespace {
 
 struct FieldFromByte {
@@ -16,13 +20,17 @@ constexpr FieldFromByte FIELDS[] = {
     {10, ShaderBitsClass::DETAIL_ALPHA}, {12, ShaderBitsClass::ALPHA_TEST},
 };
 
+// Every field laid in with its offset and place known at compile time.
+template <size_t... I>
+void Lay_Fields(ShaderBitsClass& word, const uint8_t* record, std::index_sequence<I...>) {
+    (word.Set_Field(FIELDS[I].Field, record[FIELDS[I].Offset]), ...);
+}
+
 } // namespace
 
 ShaderBitsClass ShaderRecord::To_Word(const uint8_t* record) {
     ShaderBitsClass word;
-    for (const FieldFromByte& f : FIELDS) {
-        word.Set_Field(f.Field, record[f.Offset]);
-    }
+    Lay_Fields(word, record, std::make_index_sequence<std::size(FIELDS)>());
     word.Set_Color_Mask(1);
     word.Set_Fog_Func(ShaderBitsClass::FOG_OFF);
     return word;

@@ -81,9 +81,14 @@ MeshDataClass* Mesh::Get_Model() const {
 }
 
 int32_t Mesh::Load_Model(ChunkReaderClass& reader) {
+    return Load_Model(reader, new MeshDataClass());
+}
+
+int32_t Mesh::Load_Model(ChunkReaderClass& reader, MeshDataClass* model,
+                         JointAllocationClass* spare) {
     Release_Model();
-    Model = new MeshDataClass();
-    if (Model->Load(reader) != MeshDataClass::LOAD_OK) {
+    Model = model;
+    if (Model->Load_New(reader, spare) != MeshDataClass::LOAD_OK) {
         Release_Model();
         return MeshDataClass::LOAD_ERROR;
     }

@@ -7,6 +7,7 @@
 
 #include "engine/objects/render_object_base.h"
 #include "foundation/containers/pod_array.h"
+#include "foundation/refcount/joint_allocation.h"
 #include "math/vector/float2.h"
 #include "math/vector/float3.h"
 #include "meshes/model/material_list.h"
@@ -24,7 +25,8 @@ class TextureClass;
 struct DynamicVertexStruct;
 struct LightEnvironmentStruct;
 
-class Mesh : public RenderObjectClass {
+// A prototype's mesh shares one allocation with the prototype and its model.
+class Mesh : public RenderObjectClass, public JointAllocatedClass {
 public:
     // Bits of a render context's override word that Render reads.
     static constexpr uint32_t OVERRIDE_LATE_PASSES = 0x4;
@@ -48,6 +50,10 @@ public:
     // Reads the mesh chunk the reader is in: 0 on success, 2 when the model could not be read
     // (the mesh is then without one). Named apart from the persistence Load.
     int32_t Load_Model(ChunkReaderClass& reader);
+    // The same into model, a new one as constructed, whose reference the mesh takes over (spare:
+    // see MeshDataClass::Load_New).
+    int32_t Load_Model(ChunkReaderClass& reader, MeshDataClass* model,
+                       JointAllocationClass* spare = nullptr);
     // Gives this mesh a model of its own when it is shared (or always with force).
     void Make_Unique(bool force = false);
     void Release_Model();

@@ -5,6 +5,7 @@
 // between split vertices. Models are shared by reference count; whoever changes a shared model
 // copies it first (the copy shares the geometry arrays until Make_Geometry_Unique).
 
+#include "foundation/refcount/joint_allocation.h"
 #include "meshes/geometry/mesh_shape.h"
 #include "meshes/model/mesh_material_set.h"
 #include "meshes/model/mesh_render_link.h"
@@ -20,7 +21,7 @@ class RenderContextClass;
 class VertexFormatBucketClass;
 struct DynamicVertexStruct;
 
-class MeshDataClass : public MeshShapeClass {
+class MeshDataClass : public MeshShapeClass, public JointAllocatedClass {
 public:
     // Geometry flags set from the mesh header.
     static constexpr uint32_t PRELIT_VERTEX_LIT = 0x2000;
@@ -37,6 +38,9 @@ public:
     void Reset(int32_t polygon_count, int32_t vertex_count, int32_t pass_count);
     // The mesh chunk's content: 2 only for a missing or short header.
     int32_t Load(ChunkReaderClass& reader) override;
+    // Load for a model as its constructor left it: nothing to reset first. spare, when given,
+    // is an allocation with room kept for the model's lighting materials.
+    int32_t Load_New(ChunkReaderClass& reader, JointAllocationClass* spare = nullptr);
 
     // Private copies of the position and normal arrays.
     void Make_Geometry_Unique();

@@ -2,7 +2,9 @@
 
 #include "meshes/mappers/uv_mapper.h"
 
+#include <cstddef>
 #include <cstring>
+#include <type_traits>
 
 namespace {
 
@@ -20,6 +22,20 @@ template <typename T, typename Copy> void Make_Unique(T*& slot, Copy copy) {
         slot->Release_Ref();
         slot = duplicate;
     }
+}
+
+// Whether any of the pointer slots from FIRST to END (one past the last byte) of set is set: the
+// slots lie together in the set (see its members), and their bytes are ORed a word at a time.
+template <size_t FIRST, size_t END> bool Any_Slot_Set(const MeshMaterialSetClass* set) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(set);
+    uintptr_t any = 0;
+#pragma GCC unroll 64
+    for (size_t at = FIRST; at < END; at += sizeof(uintptr_t)) {
+        uintptr_t slot;
+        std::memcpy(&slot, bytes + at, sizeof slot);
+        any |= slot;
+    }
+    return any != 0;
 }
 
 } // namespace
@@ -62,24 +78,13 @@ void MeshMaterialSetClass::Store_Counts(int32_t polygon_count, int32_t vertex_co
 }
 
 bool MeshMaterialSetClass::Holds_References() const {
-    // ORs of every slot, without a branch per slot.
-    uintptr_t any = 0;
-    for (int i = 0; i < COLOR_ARRAYS; ++i) {
-        any |= reinterpret_cast<uintptr_t>(Colors[i]);
-    }
-    for (int i = 0; i < MAX_UV_ARRAYS; ++i) {
-        any |= reinterpret_cast<uintptr_t>(UV_Arrays[i]);
-    }
-    for (int pass = 0; pass < MAX_PASSES; ++pass) {
-        for (int stage = 0; stage < MAX_STAGES; ++stage) {
-            any |= reinterpret_cast<uintptr_t>(Single_Texture[pass][stage]) |
-                   reinterpret_cast<uintptr_t>(Textures[pass][stage]);
-        }
-        any |= reinterpret_cast<uintptr_t>(Single_Material[pass]) |
-               reinterpret_cast<uintptr_t>(Materials[pass]) |
-               reinterpret_cast<uintptr_t>(Shaders[pass]);
-    }
-    return any != 0;
+    static_assert(std::is_standard_layout_v<MeshMaterialSetClass>);
+    constexpr size_t FIRST = offsetof(MeshMaterialSetClass, Shaders);
+    constexpr size_t END = offsetof(MeshMaterialSetClass, Materials) + sizeof(Materials);
+    static_assert(END - FIRST == sizeof(void*) * (MAX_PASSES + MAX_UV_ARRAYS + COLOR_ARRAYS +
+                                                  2 * MAX_PASSES * MAX_STAGES + 2 * MAX_PASSES),
+                  "the reference slots lie together");
+    return Any_Slot_Set<FIRST, END>(this);
 }
 
 void MeshMaterialSetClass::Release_All() {
@@ -113,10 +118,6 @@ void MeshMaterialSetClass::Clear_Words() {
         Diffuse_Source[pass] = COLOR_SOURCE_MATERIAL;
         Emissive_Source[pass] = COLOR_SOURCE_MATERIAL;
     }
-}
-
-void MeshMaterialSetClass::Set_Pass_Count(int32_t count) {
-    Pass_Count = count < 0 ? 0 : (count > MAX_PASSES ? MAX_PASSES : count);
 }
 
 void MeshMaterialSetClass::Copy_From(const MeshMaterialSetClass& other) {
@@ -175,18 +176,6 @@ TextureClass* MeshMaterialSetClass::Get_Single_Texture(int pass, int stage) cons
     TextureClass* texture = Peek_Single_Texture(pass, stage);
     Add_Ref_To(texture);
     return texture;
-}
-
-TextureClass* MeshMaterialSetClass::Peek_Single_Texture(int pass, int stage) const {
-    return Is_Valid(pass, stage) ? Single_Texture[pass][stage] : nullptr;
-}
-
-ShaderBitsClass MeshMaterialSetClass::Get_Single_Shader(int pass) const {
-    return ShaderBitsClass(Is_Valid(pass) ? Single_Shader[pass] : 0);
-}
-
-LightingMaterialClass* MeshMaterialSetClass::Peek_Single_Material(int pass) const {
-    return Is_Valid(pass) ? Single_Material[pass] : nullptr;
 }
 
 // ---- Per element ----
@@ -287,18 +276,6 @@ SharedShaderArrayClass* MeshMaterialSetClass::Get_Shader_Array(int pass, bool cr
     return Shaders[pass];
 }
 
-const SharedTextureArrayClass* MeshMaterialSetClass::Peek_Texture_Array(int pass, int stage) const {
-    return Is_Valid(pass, stage) ? Textures[pass][stage] : nullptr;
-}
-
-const SharedMaterialArrayClass* MeshMaterialSetClass::Peek_Material_Array(int pass) const {
-    return Is_Valid(pass) ? Materials[pass] : nullptr;
-}
-
-const SharedShaderArrayClass* MeshMaterialSetClass::Peek_Shader_Array(int pass) const {
-    return Is_Valid(pass) ? Shaders[pass] : nullptr;
-}
-
 bool MeshMaterialSetClass::Has_Texture_Array(int pass, int stage) const {
     return Peek_Texture_Array(pass, stage) != nullptr;
 }
@@ -352,10 +329,6 @@ void MeshMaterialSetClass::Add_UV_Array(int pass, int stage, SharedUVArrayClass&
     if (index >= 0) {
         UV_Index[pass][stage] = index;
     }
-}
-
-int32_t MeshMaterialSetClass::Get_UV_Array_Index(int pass, int stage) const {
-    return Is_Valid(pass, stage) ? UV_Index[pass][stage] : -1;
 }
 
 void MeshMaterialSetClass::Set_UV_Array_Index(int pass, int stage, int32_t index) {
@@ -453,20 +426,11 @@ void MeshMaterialSetClass::Set_Emissive_Source(int pass, ColorSourceType source)
 // ---- Whole-set operations ----
 
 bool MeshMaterialSetClass::Is_Empty() const {
-    if (Colors[0] != nullptr || Colors[1] != nullptr || UV_Arrays[0] != nullptr) {
-        return false;
-    }
-    for (int pass = 0; pass < MAX_PASSES; ++pass) {
-        for (int stage = 0; stage < MAX_STAGES; ++stage) {
-            if (Single_Texture[pass][stage] != nullptr || Textures[pass][stage] != nullptr) {
-                return false;
-            }
-        }
-        if (Single_Material[pass] != nullptr || Materials[pass] != nullptr) {
-            return false;
-        }
-    }
-    return true;
+    // Colours, textures and materials follow the coordinate arrays; words are not examined, and
+    // the coordinate arrays fill from slot 0.
+    constexpr size_t FIRST = offsetof(MeshMaterialSetClass, Colors);
+    constexpr size_t END = offsetof(MeshMaterialSetClass, Materials) + sizeof(Materials);
+    return UV_Arrays[0] == nullptr && !Any_Slot_Set<FIRST, END>(this);
 }
 
 void MeshMaterialSetClass::Configure_Material(LightingMaterialClass* material, int pass,

@@ -36,7 +36,9 @@ public:
     void Reset(int32_t polygon_count, int32_t vertex_count, int32_t pass_count);
 
     int32_t Get_Pass_Count() const { return Pass_Count; }
-    void Set_Pass_Count(int32_t count);
+    void Set_Pass_Count(int32_t count) {
+        Pass_Count = count < 0 ? 0 : (count > MAX_PASSES ? MAX_PASSES : count);
+    }
     int32_t Get_Vertex_Count() const { return Vertex_Count; }
     int32_t Get_Polygon_Count() const { return Polygon_Count; }
 
@@ -51,9 +53,15 @@ public:
     void Set_Single_Material(LightingMaterialClass* material, int pass);
     // With a reference added.
     TextureClass* Get_Single_Texture(int pass, int stage) const;
-    TextureClass* Peek_Single_Texture(int pass, int stage) const;
-    ShaderBitsClass Get_Single_Shader(int pass) const;
-    LightingMaterialClass* Peek_Single_Material(int pass) const;
+    TextureClass* Peek_Single_Texture(int pass, int stage) const {
+        return Is_Valid(pass, stage) ? Single_Texture[pass][stage] : nullptr;
+    }
+    ShaderBitsClass Get_Single_Shader(int pass) const {
+        return ShaderBitsClass(Is_Valid(pass) ? Single_Shader[pass] : 0);
+    }
+    LightingMaterialClass* Peek_Single_Material(int pass) const {
+        return Is_Valid(pass) ? Single_Material[pass] : nullptr;
+    }
 
     // ---- Per element (the single value where the pass has no array) ----
     void Set_Texture(int32_t polygon, TextureClass* texture, int pass, int stage);
@@ -69,9 +77,15 @@ public:
     SharedTextureArrayClass* Get_Texture_Array(int pass, int stage, bool create = false);
     SharedMaterialArrayClass* Get_Material_Array(int pass, bool create = false);
     SharedShaderArrayClass* Get_Shader_Array(int pass, bool create = false);
-    const SharedTextureArrayClass* Peek_Texture_Array(int pass, int stage) const;
-    const SharedMaterialArrayClass* Peek_Material_Array(int pass) const;
-    const SharedShaderArrayClass* Peek_Shader_Array(int pass) const;
+    const SharedTextureArrayClass* Peek_Texture_Array(int pass, int stage) const {
+        return Is_Valid(pass, stage) ? Textures[pass][stage] : nullptr;
+    }
+    const SharedMaterialArrayClass* Peek_Material_Array(int pass) const {
+        return Is_Valid(pass) ? Materials[pass] : nullptr;
+    }
+    const SharedShaderArrayClass* Peek_Shader_Array(int pass) const {
+        return Is_Valid(pass) ? Shaders[pass] : nullptr;
+    }
     bool Has_Texture_Array(int pass, int stage) const;
     bool Has_Material_Array(int pass) const;
     bool Has_Shader_Array(int pass) const;
@@ -82,7 +96,9 @@ public:
     void Add_UV_Array(int pass, int stage, const Float2Class* pairs, int32_t count);
     // The same for an array whose checksum is up to date: shared itself when stored.
     void Add_UV_Array(int pass, int stage, SharedUVArrayClass& array);
-    int32_t Get_UV_Array_Index(int pass, int stage) const;
+    int32_t Get_UV_Array_Index(int pass, int stage) const {
+        return Is_Valid(pass, stage) ? UV_Index[pass][stage] : -1;
+    }
     void Set_UV_Array_Index(int pass, int stage, int32_t index);
     SharedUVArrayClass* Peek_UV_Array(int32_t index) const;
     // The array in slot index; created (zero pairs) when absent and create is set.
@@ -153,15 +169,17 @@ private:
     int32_t Pass_Count = 1;
     int32_t Vertex_Count = 0;
     int32_t Polygon_Count = 0;
-    SharedUVArrayClass* UV_Arrays[MAX_UV_ARRAYS] = {};
     int32_t UV_Index[MAX_PASSES][MAX_STAGES];
-    SharedColorArrayClass* Colors[COLOR_ARRAYS] = {};
+    uint32_t Single_Shader[MAX_PASSES] = {};
     ColorSourceType Diffuse_Source[MAX_PASSES];
     ColorSourceType Emissive_Source[MAX_PASSES];
-    TextureClass* Single_Texture[MAX_PASSES][MAX_STAGES] = {};
-    uint32_t Single_Shader[MAX_PASSES] = {};
-    LightingMaterialClass* Single_Material[MAX_PASSES] = {};
-    SharedTextureArrayClass* Textures[MAX_PASSES][MAX_STAGES] = {};
-    SharedMaterialArrayClass* Materials[MAX_PASSES] = {};
+    // Every slot that holds a reference, together from Shaders to Materials, so that one scan
+    // tells whether the set holds any (Is_Empty's slots follow UV_Arrays).
     SharedShaderArrayClass* Shaders[MAX_PASSES] = {};
+    SharedUVArrayClass* UV_Arrays[MAX_UV_ARRAYS] = {};
+    SharedColorArrayClass* Colors[COLOR_ARRAYS] = {};
+    TextureClass* Single_Texture[MAX_PASSES][MAX_STAGES] = {};
+    SharedTextureArrayClass* Textures[MAX_PASSES][MAX_STAGES] = {};
+    LightingMaterialClass* Single_Material[MAX_PASSES] = {};
+    SharedMaterialArrayClass* Materials[MAX_PASSES] = {};
 };

@@ -502,4 +502,25 @@ TEST_F(MeshLoaderTest, MeshesLoadThroughTheAssetManager) {
     object->Release_Ref();
 }
 
+TEST_F(MeshLoaderTest, APrototypesModelAndMaterialOutliveItWhileHeld) {
+    // The prototype, its mesh, the model and its material share one allocation; each still
+    // lives as long as its holders do.
+    MemoryFileClass file(Textured_Quad("hull", "ship"));
+    ASSERT_TRUE(Manager->Load_3D_Assets(file));
+    RenderObjectClass* object = Manager->Create_Render_Obj("ship.hull");
+    ASSERT_NE(object, nullptr);
+    MeshDataClass* kept = static_cast<Mesh*>(object)->Get_Model();
+    LightingMaterialClass* material = kept->Peek_Default_Set().Get_Material(0, 0);
+    ASSERT_NE(material, nullptr);
+    const float alpha = material->Get_Diffuse_Alpha();
+    object->Release_Ref();
+    Manager->Free_Assets();
+    EXPECT_EQ(Manager->Find_Prototype("ship.hull"), nullptr);
+    EXPECT_STREQ(kept->Get_Name(), "ship.hull");
+    EXPECT_EQ(kept->Get_Polygon_Count(), 2);
+    kept->Release_Ref();
+    EXPECT_EQ(material->Get_Diffuse_Alpha(), alpha);
+    material->Release_Ref();
+}
+
 } // namespace

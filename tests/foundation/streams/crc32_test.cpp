@@ -90,6 +90,26 @@ TEST(Crc32Test, UpperCaseFormMapsOnlyAsciiLetters) {
     EXPECT_NE(Compute_String_CRC32("abc", 0), Compute_String_CRC32("ABC", 0));
 }
 
+TEST(Crc32Test, UpperCaseFormMatchesByteLoopForEveryByteAtEveryPlace) {
+    // Every non-NUL byte value in each place of texts around the eight-byte step, against the
+    // text upper-cased byte by byte.
+    for (size_t length : {1u, 7u, 8u, 9u, 15u, 16u, 17u, 24u}) {
+        for (size_t at = 0; at < length; ++at) {
+            for (int value = 1; value < 256; ++value) {
+                std::string text(length, 'q');
+                text[at] = static_cast<char>(value);
+                std::string upper = text;
+                for (char& c : upper) {
+                    c = c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+                }
+                ASSERT_EQ(Compute_Upper_String_CRC32(text.c_str(), 0x1234u),
+                          Compute_String_CRC32(upper.c_str(), 0x1234u))
+                    << "length " << length << " place " << at << " byte " << value;
+            }
+        }
+    }
+}
+
 TEST(Crc32Test, EmptyAndNullInputsReturnTheStart) {
     EXPECT_EQ(Compute_CRC32(nullptr, 10, 0x55u), 0x55u);
     EXPECT_EQ(Compute_CRC32("x", 0, 0x55u), 0x55u);

@@ -1,0 +1,76 @@
+#pragma once
+// One allocation holding objects with lives of their own that are usually made and freed
+// together (an object and the parts it owns by reference): each object placed in it holds it,
+// and the last one freed frees it. A link back to the allocation lies before every object, so a
+// class whose operator new places its objects here (in an allocation of their own when made
+// alone) frees them in its operator delete from their address alone.
+
+#include <atomic>
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+class JointAllocationClass {
+public:
+    // Bytes an object of size bytes takes in a joint allocation.
+    static constexpr size_t Room_For(size_t size) { return LINK + Round_Up(size); }
+    // An allocation with room bytes for objects (the sum of their Room_For), holding none yet.
+    static JointAllocationClass* Create(size_t room) {
+        return new (::operator new(Header() + room)) JointAllocationClass(room);
+    }
+    JointAllocationClass(const JointAllocationClass&) = delete;
+    JointAllocationClass& operator=(const JointAllocationClass&) = delete;
+
+    // Whether the room left holds an object of size bytes.
+    bool Has_Room(size_t size) const { return Room - Used >= Room_For(size); }
+    // Memory for an object of size bytes from the room (which must hold it), the allocation held
+    // for the object.
+    void* Place(size_t size) {
+        char* at = reinterpret_cast<char*>(this) + Header() + Used;
+        Used += Room_For(size);
+        new (at) JointAllocationClass*(this);
+        ++Holders;
+        return at + LINK;
+    }
+    // Memory for an object of size bytes in an allocation of its own.
+    static void* Place_Alone(size_t size) { return Create(Room_For(size))->Place(size); }
+    // The object at memory (from Place) is gone; the last one frees the allocation.
+    static void Release(void* memory) {
+        JointAllocationClass* joint = *std::launder(
+            reinterpret_cast<JointAllocationClass**>(static_cast<char*>(memory) - LINK));
+        if (--joint->Holders == 0) {
+            joint->~JointAllocationClass();
+            ::operator delete(joint);
+        }
+    }
+
+private:
+    static constexpr size_t ALIGN = alignof(std::max_align_t);
+    static constexpr size_t Round_Up(size_t bytes) { return (bytes + ALIGN - 1) & ~(ALIGN - 1); }
+    // The link before an object, padded so that the object stays aligned.
+    static constexpr size_t LINK = ALIGN;
+    static_assert(sizeof(JointAllocationClass*) <= LINK);
+    // The room starts past the allocation's own fields.
+    static constexpr size_t Header() { return Round_Up(sizeof(JointAllocationClass)); }
+
+    explicit JointAllocationClass(size_t room) : Room(room) {}
+    ~JointAllocationClass() = default;
+
+    std::atomic<int32_t> Holders{0};
+    const size_t Room;
+    size_t Used = 0;
+};
+
+// A base whose operators place a class's objects in joint allocations: `new T(...)` places one
+// alone, `new (joint) T(...)` in joint, and delete releases either.
+class JointAllocatedClass {
+public:
+    static void* operator new(size_t size) { return JointAllocationClass::Place_Alone(size); }
+    static void* operator new(size_t size, JointAllocationClass& joint) {
+        return joint.Place(size);
+    }
+    static void operator delete(void* memory) { JointAllocationClass::Release(memory); }
+    static void operator delete(void* memory, JointAllocationClass&) {
+        JointAllocationClass::Release(memory);
+    }
+};
