@@ -71,12 +71,11 @@ void For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit
     constexpr size_t REMEMBERED = 4;
     LightingMaterialClass* recent[REMEMBERED] = {}; // null is never visited
     size_t next = 0;
-    for (int32_t v = 0; v < array->Get_Count(); ++v) {
+    const int32_t count = array->Get_Count();
+    for (int32_t v = 0; v < count; ++v) {
         LightingMaterialClass* m = array->Peek(v);
-        bool seen = false;
-        for (LightingMaterialClass* r : recent) {
-            seen |= r == m;
-        }
+        static_assert(REMEMBERED == 4);
+        const bool seen = (m == recent[0]) | (m == recent[1]) | (m == recent[2]) | (m == recent[3]);
         if (!seen) {
             recent[next++ % REMEMBERED] = m;
             visit(m);
@@ -84,27 +83,95 @@ void For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit
     }
 }
 
+// Folds the colours of the materials of a pass into its vertex colours. A material's fold is
+// worked out when it first comes and kept for the last few materials; the colour sources of a
+// material that folds are set then.
+class ColorFolder {
+public:
+    // For count vertices.
+    ColorFolder(const ColorPresence& presence, int32_t count) : Presence(presence), Count(count) {}
+
+    // Folds colours[first, last) of vertices whose material is m (null: left alone).
+    void Fold(LightingMaterialClass* m, uint32_t* colors, int32_t first, int32_t last) {
+        if (m == nullptr) {
+            return;
+        }
+        const Entry& e = Entry_Of(m, first);
+        for (int32_t v = first; e.Folds && v < last; ++v) {
+            colors[v] = e.Tabled ? e.Table(colors[v]) : VertexColor::Scale(colors[v], e.Factor);
+        }
+    }
+
+    // Whether any vertex had a material.
+    bool Any_Material() const { return Made > 0; }
+
+private:
+    static constexpr size_t KEPT = 4;
+    // A table is made for the first materials of a large array only, so that a file whose
+    // materials change all the time cannot make one per vertex.
+    static constexpr int32_t TABLE_MIN = 1024;
+
+    struct Entry {
+        LightingMaterialClass* Material = nullptr;
+        bool Folds = false;
+        bool Tabled = false;
+        Float4Class Factor{0, 0, 0, 0};
+        VertexColor::ScaleTable Table; // set where Tabled
+    };
+
+    // m is not null.
+    const Entry& Entry_Of(LightingMaterialClass* m, int32_t at_vertex) {
+        static_assert(KEPT == 4);
+        size_t at = KEPT;
+        at = Entries[0].Material == m ? 0 : at;
+        at = Entries[1].Material == m ? 1 : at;
+        at = Entries[2].Material == m ? 2 : at;
+        at = Entries[3].Material == m ? 3 : at;
+        return at < KEPT ? Entries[at] : Make(m, at_vertex);
+    }
+
+    const Entry& Make(LightingMaterialClass* m, int32_t at_vertex) {
+        Entry& e = Entries[Made++ % KEPT];
+        e.Material = m;
+        Float3Class factor(0, 0, 0);
+        ColorSourceType sources[3] = {};
+        e.Folds = Fold_Row(Presence, *m, factor, sources);
+        e.Factor = Float4Class(factor.x, factor.y, factor.z, m->Get_Diffuse_Alpha());
+        e.Tabled = e.Folds && Made <= KEPT && Count - at_vertex >= TABLE_MIN;
+        if (e.Folds) {
+            m->Set_Ambient_Color_Source(sources[0]);
+            m->Set_Diffuse_Color_Source(sources[1]);
+            m->Set_Emissive_Color_Source(sources[2]);
+        }
+        if (e.Tabled) {
+            e.Table.Set(e.Factor);
+        }
+        return e;
+    }
+
+    const ColorPresence& Presence;
+    const int32_t Count;
+    Entry Entries[KEPT + 1];
+    size_t Made = 0;
+};
+
 } // namespace
 
 void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     bool lighting_may_drop = true;
-    const auto presence_of = [this](int pass) {
-        ColorPresence presence;
-        For_Each_Distinct_Material(*this, pass,
-                                   [&presence](LightingMaterialClass* m) { Note(presence, m); });
-        return presence;
-    };
+    ColorPresence presences[MAX_PASSES];
     for (int pass = 0; pass < Pass_Count; ++pass) {
         if (Single_Material[pass] == nullptr && Materials[pass] == nullptr) {
             Single_Material[pass] = new LightingMaterialClass();
         }
-        For_Each_Distinct_Material(*this, pass, [this, pass, lighting](LightingMaterialClass* m) {
+        ColorPresence& presence = presences[pass];
+        For_Each_Distinct_Material(*this, pass, [&](LightingMaterialClass* m) {
             Configure_Material(m, pass, lighting);
+            Note(presence, m);
         });
         if (Colors[0] == nullptr && Colors[1] == nullptr) {
             continue;
         }
-        const ColorPresence presence = presence_of(pass);
         if (Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
             Emissive_Source[pass] != COLOR_SOURCE_MATERIAL && Colors[0] != nullptr &&
             Colors[1] != nullptr) {
@@ -122,51 +189,22 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         }
         Make_Color_Array_Unique(0);
         uint32_t* colors = Colors[0]->Get_Array();
-        // The fold depends on the material alone: kept for the last few materials.
-        struct Fold {
-            LightingMaterialClass* Material = nullptr;
-            bool Folds = false;
-            Float3Class Factor{0, 0, 0};
-            float Alpha = 1.0f;
-        };
-        constexpr size_t KEPT = 4;
-        Fold folds[KEPT];
-        size_t next = 0;
+        const int32_t count = Colors[0]->Get_Count();
+        ColorFolder folder(presence, count);
         const SharedMaterialArrayClass* materials = Materials[pass];
-        for (int32_t v = 0; v < Colors[0]->Get_Count(); ++v) {
-            LightingMaterialClass* m = materials == nullptr         ? Single_Material[pass]
-                                       : v < materials->Get_Count() ? materials->Peek(v)
-                                                                    : nullptr;
-            if (m == nullptr) {
-                continue;
+        if (materials == nullptr) {
+            if (count > 0 && Single_Material[pass] != nullptr) {
+                folder.Fold(Single_Material[pass], colors, 0, count);
             }
-            size_t at = KEPT;
-            for (size_t k = 0; k < KEPT; ++k) {
-                at = folds[k].Material == m ? k : at;
+        } else {
+            // Vertices past the material array have no material.
+            const int32_t with_material = std::min(count, materials->Get_Count());
+            for (int32_t v = 0; v < with_material; ++v) {
+                folder.Fold(materials->Peek(v), colors, v, v + 1);
             }
-            if (at == KEPT) {
-                at = next++ % KEPT;
-                Fold& fold = folds[at];
-                fold.Material = m;
-                fold.Factor = Float3Class(0, 0, 0);
-                ColorSourceType sources[3] = {};
-                fold.Folds = Fold_Row(presence, *m, fold.Factor, sources);
-                fold.Alpha = m->Get_Diffuse_Alpha();
-                if (fold.Folds) {
-                    m->Set_Ambient_Color_Source(sources[0]);
-                    m->Set_Diffuse_Color_Source(sources[1]);
-                    m->Set_Emissive_Color_Source(sources[2]);
-                }
-            }
-            const Fold& fold = folds[at];
-            if (fold.Folds) {
-                const Float4Class c = VertexColor::Unpack(colors[v]);
-                colors[v] = VertexColor::Pack(Float4Class(c.x * fold.Factor.x, c.y * fold.Factor.y,
-                                                          c.z * fold.Factor.z, c.w * fold.Alpha));
-            }
-            if (!presence.Emissive_Only() && Pass_Count != 1) {
-                lighting_may_drop = false;
-            }
+        }
+        if (folder.Any_Material() && !presence.Emissive_Only() && Pass_Count != 1) {
+            lighting_may_drop = false;
         }
     }
     if (!lighting_may_drop) {
@@ -174,7 +212,7 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     }
     for (int pass = 0; pass < Pass_Count; ++pass) {
         if (Diffuse_Source[pass] == COLOR_SOURCE_MATERIAL || Colors[0] == nullptr ||
-            !presence_of(pass).Emissive_Only()) {
+            !presences[pass].Emissive_Only()) {
             continue;
         }
         For_Each_Pass_Material(pass, [](LightingMaterialClass* m) { m->Set_Lighting(false); });
