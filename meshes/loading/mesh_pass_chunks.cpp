@@ -10,10 +10,11 @@
 #include "meshes/model/mesh_data.h"
 #include "meshes/model/vertex_color.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t SINGLE_ID = 4;
-constexpr uint32_t NO_TEXTURE = 0xFFFFFFFF;
 constexpr uint32_t PAIR_SIZE = 8;
 constexpr uint32_t COLOR_SIZE = 4;
 constexpr uint32_t FACE_COORD_RECORD = 12;
@@ -50,10 +51,20 @@ public:
         }
     }
 
-    // id indexes the list.
-    void Store(SharedObjectArrayClass<T>& array, int32_t index, uint32_t id) {
-        array.Set_Adopted(index, List[id]);
-        ++Owed[id];
+    // Stores the entries the ids[0, n) name (ids at or past the list's end are passed over) at
+    // array indices first on, as far as the array reaches.
+    void Store(SharedObjectArrayClass<T>& array, int32_t first, const uint8_t* ids, int32_t n) {
+        const uint32_t listed = static_cast<uint32_t>(List.size());
+        T* const* entries = List.data();
+        int32_t* const owed = Owed;
+        const int32_t end = std::min(n, array.Get_Count() - first);
+        for (int32_t i = 0; i < end; ++i) {
+            const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
+            if (id < listed) {
+                array.Set_Adopted(first + i, entries[id]);
+                ++owed[id];
+            }
+        }
     }
 
 private:
@@ -65,27 +76,39 @@ private:
     int32_t* Owed = Small;
 };
 
-// Whether a word blends without alpha test.
+// Whether a word blends without alpha test (without a branch: words come in any order).
 bool Sorts(ShaderBitsClass word) {
-    return word.Get_Dst_Blend_Func() != 0 && word.Get_Alpha_Test() == 0;
+    return (word.Get_Dst_Blend_Func() != 0) & (word.Get_Alpha_Test() == 0);
 }
 
-// Hands take(index, id) each of the up to count u32 ids the chunk holds.
-template <typename Take> void For_Each_Id(ChunkReaderClass& reader, int32_t count, Take take) {
-    ChunkRecords::Read(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
-                       [&take](const uint8_t* bytes, uint32_t i) {
-                           take(static_cast<int32_t>(i), ByteOrder::Get_U32(bytes));
-                           return true;
-                       });
+// Hands take(first, ids, n) the up to count u32 ids the chunk holds a span at a time: n ids of 4
+// bytes from ids on, the first of them for element first.
+template <typename Take> void For_Id_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
+    ChunkRecords::Read_Spans(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
+                             [&take](const uint8_t* ids, uint32_t first, uint32_t n) {
+                                 take(static_cast<int32_t>(first), ids, static_cast<int32_t>(n));
+                                 return n;
+                             });
 }
 
-// Hands take(index, rgba) each of the colours the chunk holds for the count entries.
-template <typename Take> void For_Each_Color(ChunkReaderClass& reader, int32_t count, Take take) {
-    ChunkRecords::Read(reader, COLOR_SIZE, count > 0 ? static_cast<uint32_t>(count) : 0,
-                       [&take](const uint8_t* rgba, uint32_t i) {
-                           take(static_cast<int32_t>(i), rgba);
-                           return true;
-                       });
+// The index of the first of the n ids that is below limit, or n.
+int32_t First_Below(const uint8_t* ids, int32_t n, uint64_t limit) {
+    int32_t i = 0;
+    while (i < n && ByteOrder::Get_U32(ids + 4 * i) >= limit) {
+        ++i;
+    }
+    return i;
+}
+
+// Hands take(first, records, n) the colour records the chunk holds for the count entries a span
+// at a time: n records of red, green, blue and alpha bytes from records on.
+template <typename Take> void For_Color_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
+    ChunkRecords::Read_Spans(reader, COLOR_SIZE, count > 0 ? static_cast<uint32_t>(count) : 0,
+                             [&take](const uint8_t* records, uint32_t first, uint32_t n) {
+                                 take(static_cast<int32_t>(first), records,
+                                      static_cast<int32_t>(n));
+                                 return n;
+                             });
 }
 
 } // namespace
@@ -155,14 +178,15 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
     }
     SharedMaterialArrayClass* materials = nullptr; // made at the first id that names one
     EntryStore<LightingMaterialClass, decltype(State.Materials)> store(State.Materials);
-    For_Each_Id(Reader, Model.Get_Vertex_Count(), [&](int32_t v, uint32_t vertex_id) {
-        if (vertex_id < State.Materials.size()) {
-            materials = materials != nullptr ? materials : set.Get_Material_Array(pass, true);
-            if (v < materials->Get_Count()) {
-                store.Store(*materials, v, vertex_id);
+    For_Id_Spans(
+        Reader, Model.Get_Vertex_Count(), [&](int32_t first, const uint8_t* ids, int32_t n) {
+            const int32_t skip =
+                materials != nullptr ? 0 : First_Below(ids, n, State.Materials.size());
+            if (skip < n) {
+                materials = materials != nullptr ? materials : set.Get_Material_Array(pass, true);
+                store.Store(*materials, first + skip, ids + 4 * skip, n - skip);
             }
-        }
-    });
+        });
     return MeshDataClass::LOAD_OK;
 }
 
@@ -181,16 +205,30 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
         }
     } else {
         SharedShaderArrayClass* words = nullptr; // made at the first id that names one
-        For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
-            if (State.Has_Shader(polygon_id)) {
-                const ShaderBitsClass word(State.Shaders[polygon_id]);
-                words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
-                if (p < words->Get_Count()) {
-                    (*words)[p] = word.Get_Bits();
-                }
-                sorts |= Sorts(word);
-            }
-        });
+        const uint32_t* listed = State.Shaders.data();
+        const uint32_t listed_count = static_cast<uint32_t>(State.Shaders.size());
+        For_Id_Spans(Reader, Model.Get_Polygon_Count(),
+                     [&](int32_t first, const uint8_t* ids, int32_t n) {
+                         int32_t i = words != nullptr ? 0 : First_Below(ids, n, listed_count);
+                         if (i == n) {
+                             return;
+                         }
+                         words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
+                         uint32_t* out = words->Get_Array();
+                         const int32_t stored = words->Get_Count() - first;
+                         bool any_sorts = false;
+                         for (; i < n; ++i) {
+                             const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
+                             if (id < listed_count) {
+                                 const uint32_t word = listed[id];
+                                 if (i < stored) {
+                                     out[first + i] = word;
+                                 }
+                                 any_sorts |= Sorts(ShaderBitsClass(word));
+                             }
+                         }
+                         sorts |= any_sorts;
+                     });
     }
     if (may_sort && sorts) {
         Model.Set_Flags(MeshShapeClass::SORTED, true);
@@ -207,11 +245,21 @@ int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors() {
     if (fresh || State.Prelit_Chunk == CHUNK_PRELIT_VERTEX_LIT) {
         set.Make_Color_Array_Unique(0);
         SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
-        For_Each_Color(Reader, colors->Get_Count(), [&](int32_t v, const uint8_t* rgba) {
-            const uint32_t old = (*colors)[v];
-            (*colors)[v] = fresh ? VertexColor::From_RGBA(rgba, rgba[3])
-                                 : (old & 0x00FFFFFFu) | uint32_t(rgba[3]) << 24;
-        });
+        uint32_t* out = colors->Get_Array();
+        For_Color_Spans(Reader, colors->Get_Count(),
+                        [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
+                            uint32_t* c = out + first;
+                            if (fresh) {
+                                for (int32_t v = 0; v < n; ++v) {
+                                    c[v] = VertexColor::From_RGBA(records + 4 * v);
+                                }
+                            } else {
+                                for (int32_t v = 0; v < n; ++v) {
+                                    c[v] = (c[v] & 0x00FFFFFFu) | uint32_t(records[4 * v + 3])
+                                                                      << 24;
+                                }
+                            }
+                        });
     }
     set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
     return MeshDataClass::LOAD_OK;
@@ -224,10 +272,16 @@ int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors() {
     const bool fresh = set.Peek_Color_Array(0) == nullptr;
     set.Make_Color_Array_Unique(0);
     SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
-    For_Each_Color(Reader, colors->Get_Count(), [&](int32_t v, const uint8_t* rgba) {
-        const uint32_t record = VertexColor::From_RGBA(rgba, 0xFF);
-        (*colors)[v] = fresh ? record : VertexColor::Modulate_RGB((*colors)[v], record);
-    });
+    uint32_t* out = colors->Get_Array();
+    For_Color_Spans(Reader, colors->Get_Count(),
+                    [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
+                        uint32_t* c = out + first;
+                        for (int32_t v = 0; v < n; ++v) {
+                            const uint32_t record =
+                                VertexColor::From_RGBA(records + 4 * v) | 0xFF000000u;
+                            c[v] = fresh ? record : VertexColor::Modulate_RGB(c[v], record);
+                        }
+                    });
     set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
     return MeshDataClass::LOAD_OK;
 }
@@ -245,15 +299,18 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
         return MeshDataClass::LOAD_OK;
     }
     SharedTextureArrayClass* textures = nullptr; // made at the first id that names one
+    // No list comes near 2^32 entries: the id for none (0xFFFFFFFF) is past its end.
     EntryStore<TextureClass, decltype(State.Textures)> store(State.Textures);
-    For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
-        if (polygon_id != NO_TEXTURE && polygon_id < State.Textures.size()) {
-            textures = textures != nullptr ? textures : set.Get_Texture_Array(pass, stage, true);
-            if (p < textures->Get_Count()) {
-                store.Store(*textures, p, polygon_id);
-            }
-        }
-    });
+    For_Id_Spans(Reader, Model.Get_Polygon_Count(),
+                 [&](int32_t first, const uint8_t* ids, int32_t n) {
+                     const int32_t skip =
+                         textures != nullptr ? 0 : First_Below(ids, n, State.Textures.size());
+                     if (skip < n) {
+                         textures = textures != nullptr ? textures
+                                                        : set.Get_Texture_Array(pass, stage, true);
+                         store.Store(*textures, first + skip, ids + 4 * skip, n - skip);
+                     }
+                 });
     return MeshDataClass::LOAD_OK;
 }
 

@@ -5,6 +5,7 @@
 #include "meshes/model/vertex_color.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace {
 
@@ -91,14 +92,30 @@ public:
     // For count vertices.
     ColorFolder(const ColorPresence& presence, int32_t count) : Presence(presence), Count(count) {}
 
-    // Folds colours[first, last) of vertices whose material is m (null: left alone).
-    void Fold(LightingMaterialClass* m, uint32_t* colors, int32_t first, int32_t last) {
-        if (m == nullptr) {
+    // Folds colours[0, count) with material m each.
+    void Fold_All(LightingMaterialClass* m, uint32_t* colors) {
+        if (m == nullptr || Count <= 0) {
             return;
         }
-        const Entry& e = Entry_Of(m, first);
-        for (int32_t v = first; e.Folds && v < last; ++v) {
-            colors[v] = e.Tabled ? e.Table(colors[v]) : VertexColor::Scale(colors[v], e.Factor);
+        const Entry& e = Entry_Of(m, 0);
+        for (int32_t v = 0; e.Folds && v < Count; ++v) {
+            colors[v] = Folded(e, colors[v]);
+        }
+    }
+
+    // Folds colours[0, count) with the material of each vertex in the array; those past its end
+    // or without one are left alone.
+    void Fold_Each(const SharedMaterialArrayClass& materials, uint32_t* colors) {
+        const int32_t with_material = std::min(Count, materials.Get_Count());
+        for (int32_t v = 0; v < with_material; ++v) {
+            LightingMaterialClass* m = materials.Peek(v);
+            if (m == nullptr) {
+                continue;
+            }
+            const Entry& e = Entry_Of(m, v);
+            if (e.Folds) {
+                colors[v] = Folded(e, colors[v]);
+            }
         }
     }
 
@@ -119,18 +136,23 @@ private:
         VertexColor::ScaleTable Table; // set where Tabled
     };
 
-    // m is not null.
-    const Entry& Entry_Of(LightingMaterialClass* m, int32_t at_vertex) {
-        static_assert(KEPT == 4);
-        size_t at = KEPT;
-        at = Entries[0].Material == m ? 0 : at;
-        at = Entries[1].Material == m ? 1 : at;
-        at = Entries[2].Material == m ? 2 : at;
-        at = Entries[3].Material == m ? 3 : at;
-        return at < KEPT ? Entries[at] : Make(m, at_vertex);
+    static uint32_t Folded(const Entry& e, uint32_t color) {
+        return e.Tabled ? e.Table(color) : VertexColor::Scale(color, e.Factor);
     }
 
-    const Entry& Make(LightingMaterialClass* m, int32_t at_vertex) {
+    // m is not null.
+    const Entry& Entry_Of(LightingMaterialClass* m, int32_t at_vertex) {
+        // A bit per kept entry (they differ, so one at most) rather than tests that mispredict
+        // where materials take turns.
+        static_assert(KEPT == 4);
+        const unsigned hits =
+            unsigned(Entries[0].Material == m) | unsigned(Entries[1].Material == m) << 1 |
+            unsigned(Entries[2].Material == m) << 2 | unsigned(Entries[3].Material == m) << 3;
+        return hits != 0 ? Entries[std::countr_zero(hits)] : Make(m, at_vertex);
+    }
+
+    // Out of the loops that look entries up.
+    [[gnu::noinline]] const Entry& Make(LightingMaterialClass* m, int32_t at_vertex) {
         Entry& e = Entries[Made++ % KEPT];
         e.Material = m;
         Float3Class factor(0, 0, 0);
@@ -191,17 +213,10 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         uint32_t* colors = Colors[0]->Get_Array();
         const int32_t count = Colors[0]->Get_Count();
         ColorFolder folder(presence, count);
-        const SharedMaterialArrayClass* materials = Materials[pass];
-        if (materials == nullptr) {
-            if (count > 0 && Single_Material[pass] != nullptr) {
-                folder.Fold(Single_Material[pass], colors, 0, count);
-            }
+        if (Materials[pass] == nullptr) {
+            folder.Fold_All(Single_Material[pass], colors);
         } else {
-            // Vertices past the material array have no material.
-            const int32_t with_material = std::min(count, materials->Get_Count());
-            for (int32_t v = 0; v < with_material; ++v) {
-                folder.Fold(materials->Peek(v), colors, v, v + 1);
-            }
+            folder.Fold_Each(*Materials[pass], colors);
         }
         if (folder.Any_Material() && !presence.Emissive_Only() && Pass_Count != 1) {
             lighting_may_drop = false;

@@ -2,6 +2,7 @@
 // Vertex colours as the mesh model stores them: 32-bit ARGB, each channel a byte read as
 // byte / 255 and written back as trunc(255 x value).
 
+#include "bytes/byte_order.h"
 #include "math/vector/float4.h"
 
 #include <cstdint>
@@ -29,9 +30,16 @@ inline uint32_t Pack(const Float4Class& c) {
     return Channel(c.w) << 24 | Channel(c.x) << 16 | Channel(c.y) << 8 | Channel(c.z);
 }
 
-// A colour record of a file: red, green, blue, alpha bytes.
+// A colour record of a file: red, green, blue, alpha bytes (red and blue swapped in one word, so
+// that a loop over records vectorises).
+inline uint32_t From_RGBA(const uint8_t* rgba) {
+    const uint32_t abgr = ByteOrder::Get_U32(rgba);
+    return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | ((abgr >> 16) & 0xFFu);
+}
+
+// The same with the alpha given.
 inline uint32_t From_RGBA(const uint8_t* rgba, uint8_t alpha) {
-    return uint32_t(alpha) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    return (From_RGBA(rgba) & 0x00FFFFFFu) | uint32_t(alpha) << 24;
 }
 
 // Red, green, blue and alpha multiplied by the factor's x, y, z and w.
