@@ -63,19 +63,44 @@ void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
 // What a float triple that is not finite does: ends the reading, or reads as zero.
 enum class NotFinite { REFUSE, ZERO };
 
+// Records are checked a block at a time, in loops of a fixed count that the compiler vectorises.
+constexpr uint32_t BLOCK_RECORDS = 8;
+
+// Whether none of the count 32-bit float patterns at bytes is an infinity or a NaN (all exponent
+// bits set).
+template <uint32_t COUNT> bool All_Finite_Bits(const uint8_t* bytes) {
+    uint32_t not_finite = 0;
+    for (uint32_t k = 0; k < COUNT; ++k) {
+        not_finite |= uint32_t((ByteOrder::Get_U32(bytes + 4 * k) & 0x7F800000u) == 0x7F800000u);
+    }
+    return not_finite == 0;
+}
+
 int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule) {
     const uint32_t want = static_cast<uint32_t>(count);
+    const auto copy = [out](const uint8_t* record, uint32_t at) {
+        out[at] = Float3Class(ByteOrder::Get_Float(record), ByteOrder::Get_Float(record + 4),
+                              ByteOrder::Get_Float(record + 8));
+    };
     const uint32_t taken = ChunkRecords::Read_Spans(
-        reader, 12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
-            for (uint32_t i = 0; i < n; ++i) {
-                float v[3];
-                if (!FiniteNumbers::Get_Floats(records + 12 * i, v, 3)) {
-                    if (rule == NotFinite::REFUSE) {
-                        return i;
-                    }
-                    v[0] = v[1] = v[2] = 0.0f;
+        reader, 12, want, [&copy, out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
+            uint32_t i = 0;
+            for (; i + BLOCK_RECORDS <= n && All_Finite_Bits<3 * BLOCK_RECORDS>(records + 12 * i);
+                 i += BLOCK_RECORDS) {
+                for (uint32_t k = 0; k < BLOCK_RECORDS; ++k) {
+                    copy(records + 12 * (i + k), first + i + k);
                 }
-                out[first + i] = Float3Class(v[0], v[1], v[2]);
+            }
+            // The rest, and a block that holds a number that is not finite, one by one.
+            for (; i < n; ++i) {
+                const uint8_t* record = records + 12 * i;
+                if (All_Finite_Bits<3>(record)) {
+                    copy(record, first + i);
+                } else if (rule == NotFinite::REFUSE) {
+                    return i;
+                } else {
+                    out[first + i] = Float3Class(0.0f, 0.0f, 0.0f);
+                }
             }
             return n;
         });
