@@ -78,28 +78,30 @@ template <uint32_t COUNT> bool All_Finite_Bits(const uint8_t* bytes) {
 
 int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule) {
     const uint32_t want = static_cast<uint32_t>(count);
-    const auto copy = [out](const uint8_t* record, uint32_t at) {
-        out[at] = Float3Class(ByteOrder::Get_Float(record), ByteOrder::Get_Float(record + 4),
-                              ByteOrder::Get_Float(record + 8));
-    };
     const uint32_t taken = ChunkRecords::Read_Spans(
-        reader, 12, want, [&copy, out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
+        reader, 12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
+            Float3Class* const o = out + first;
             uint32_t i = 0;
-            for (; i + BLOCK_RECORDS <= n && All_Finite_Bits<3 * BLOCK_RECORDS>(records + 12 * i);
-                 i += BLOCK_RECORDS) {
-                for (uint32_t k = 0; k < BLOCK_RECORDS; ++k) {
-                    copy(records + 12 * (i + k), first + i + k);
+            while (i < n) {
+                // The records up to the first one holding a number that is not finite, found a
+                // block at a time.
+                uint32_t end = i;
+                while (end + BLOCK_RECORDS <= n &&
+                       All_Finite_Bits<3 * BLOCK_RECORDS>(records + 12 * end)) {
+                    end += BLOCK_RECORDS;
                 }
-            }
-            // The rest, and a block that holds a number that is not finite, one by one.
-            for (; i < n; ++i) {
-                const uint8_t* record = records + 12 * i;
-                if (All_Finite_Bits<3>(record)) {
-                    copy(record, first + i);
-                } else if (rule == NotFinite::REFUSE) {
-                    return i;
-                } else {
-                    out[first + i] = Float3Class(0.0f, 0.0f, 0.0f);
+                while (end < n && All_Finite_Bits<3>(records + 12 * end)) {
+                    ++end;
+                }
+                for (const uint8_t* r = records + 12 * i; i < end; ++i, r += 12) {
+                    o[i] = Float3Class(ByteOrder::Get_Float(r), ByteOrder::Get_Float(r + 4),
+                                       ByteOrder::Get_Float(r + 8));
+                }
+                if (i < n) {
+                    if (rule == NotFinite::REFUSE) {
+                        return i;
+                    }
+                    o[i++] = Float3Class(0.0f, 0.0f, 0.0f);
                 }
             }
             return n;
