@@ -32,21 +32,27 @@ bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
 }
 
 // Stores entries of a load list into a per-element array and adds each entry's references in
-// one step when it goes, rather than one atomic step per element.
+// one step when it goes, rather than one atomic step per element. The references owed are counted
+// in four lanes (element i in lane i % 4), so that a count does not wait for the one before it
+// when ids repeat.
 template <typename T, typename Entries> class EntryStore {
 public:
-    explicit EntryStore(const Entries& list) : List(list) {
-        if (list.size() > SMALL) {
-            Large.assign(list.size(), 0);
+    explicit EntryStore(const Entries& list) : List(list), Listed(list.size()) {
+        if (LANES * Listed > SMALL) {
+            Large.assign(LANES * Listed, 0);
             Owed = Large.data();
         }
     }
     EntryStore(const EntryStore&) = delete;
     EntryStore& operator=(const EntryStore&) = delete;
     ~EntryStore() {
-        for (size_t id = 0; id < List.size(); ++id) {
-            if (Owed[id] != 0 && List[id] != nullptr) {
-                List[id]->Add_Refs(Owed[id]);
+        for (size_t id = 0; id < Listed; ++id) {
+            int32_t owed = 0;
+            for (size_t lane = 0; lane < LANES; ++lane) {
+                owed += Owed[lane * Listed + id];
+            }
+            if (owed != 0 && List[id] != nullptr) {
+                List[id]->Add_Refs(owed);
             }
         }
     }
@@ -54,23 +60,36 @@ public:
     // Stores the entries the ids[0, n) name (ids at or past the list's end are passed over) at
     // array indices first on, as far as the array reaches.
     void Store(SharedObjectArrayClass<T>& array, int32_t first, const uint8_t* ids, int32_t n) {
-        const uint32_t listed = static_cast<uint32_t>(List.size());
+        const uint32_t listed = static_cast<uint32_t>(Listed);
         T* const* entries = List.data();
-        int32_t* const owed = Owed;
-        const int32_t end = std::min(n, array.Get_Count() - first);
-        for (int32_t i = 0; i < end; ++i) {
+        const auto store = [&](int32_t i, int32_t* owed) {
             const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
             if (id < listed) {
                 array.Set_Adopted(first + i, entries[id]);
                 ++owed[id];
             }
+        };
+        int32_t* const owed = Owed;
+        const int32_t end = std::min(n, array.Get_Count() - first);
+        int32_t i = 0;
+        static_assert(LANES == 4);
+        for (; i + 4 <= end; i += 4) {
+            store(i, owed);
+            store(i + 1, owed + listed);
+            store(i + 2, owed + 2 * listed);
+            store(i + 3, owed + 3 * listed);
+        }
+        for (; i < end; ++i) {
+            store(i, owed);
         }
     }
 
 private:
-    static constexpr size_t SMALL = 16;
+    static constexpr size_t LANES = 4;
+    static constexpr size_t SMALL = LANES * 16;
 
     const Entries& List;
+    const size_t Listed;
     int32_t Small[SMALL] = {};
     std::vector<int32_t> Large;
     int32_t* Owed = Small;
