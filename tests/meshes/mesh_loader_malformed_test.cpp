@@ -7,6 +7,7 @@
 #include "bytes/byte_order.h"
 #include "mesh_model_fixture.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace meshmodel;
@@ -269,7 +270,7 @@ TEST_F(MeshLoaderMalformedTest, IdsOfLargeMeshesNameTheirEntriesAcrossReads) {
         words[p] = uint32_t(p % 2);
     }
     for (size_t p = 1100; p < textures.size(); p += 3) {
-        textures[p] = uint32_t(p % 4); // 3 is past the list
+        textures[p] = p % 4 < 2 ? uint32_t(p % 4) : 3; // 3 is past the list; c.tga goes unnamed
     }
     for (size_t v = 1030; v < vertices; ++v) {
         materials[v] = uint32_t(v % 3); // 2 is past the list
@@ -296,7 +297,7 @@ TEST_F(MeshLoaderMalformedTest, IdsOfLargeMeshesNameTheirEntriesAcrossReads) {
     for (size_t p = 0; p < polygons; ++p) {
         const uint32_t expected = p < 1500 ? 0u : set.Get_Shader(1500 + p % 2, 0).Get_Bits();
         ASSERT_EQ(set.Get_Shader(int32_t(p), 0).Get_Bits(), expected) << p;
-        const bool named = p >= 1100 && p < textures.size() && (p - 1100) % 3 == 0 && p % 4 < 3;
+        const bool named = p >= 1100 && p < textures.size() && (p - 1100) % 3 == 0 && p % 4 < 2;
         const TextureClass* texture = set.Peek_Texture(int32_t(p), 0, 0);
         ASSERT_EQ(Name_Of(texture), named ? std::string(1, char('a' + p % 4)) + ".tga" : "") << p;
     }
@@ -312,6 +313,15 @@ TEST_F(MeshLoaderMalformedTest, IdsOfLargeMeshesNameTheirEntriesAcrossReads) {
     }
     // The blending word sorts the mesh.
     EXPECT_NE(model->Get_Flags() & MeshShapeClass::SORTED, 0u);
+    // Each polygon naming a texture holds a reference of its own: the unnamed one has the others'.
+    TextureClass* named[] = {Manager->Get_Texture("a.tga"), Manager->Get_Texture("b.tga")};
+    TextureClass* unnamed = Manager->Get_Texture("c.tga");
+    for (int id = 0; id < 2; ++id) {
+        const auto polygons_naming = std::count(textures.begin(), textures.end(), uint32_t(id));
+        EXPECT_EQ(named[id]->Num_Refs(), unnamed->Num_Refs() + polygons_naming) << id;
+        named[id]->Release_Ref();
+    }
+    unnamed->Release_Ref();
     model->Release_Ref();
 }
 
