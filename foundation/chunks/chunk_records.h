@@ -32,12 +32,10 @@ uint32_t Read_Spans(ChunkReaderClass& reader, uint32_t size, uint32_t count, Tak
             got = reader.Read_Records(block, size, want);
             records = block;
         }
-        if (got == 0) {
-            break;
-        }
-        const uint32_t taken = take(records, index, got);
+        const uint32_t taken = got > 0 ? take(records, index, got) : 0;
         index += taken;
-        if (taken < got || got < want) {
+        // Fewer than wanted: the chunk or the file ended, or take stopped.
+        if (taken < want) {
             break;
         }
     }

@@ -66,11 +66,11 @@ enum class NotFinite { REFUSE, ZERO };
 // Records are checked a block at a time, in loops of a fixed count that the compiler vectorises.
 constexpr uint32_t BLOCK_RECORDS = 8;
 
-// Whether none of the count 32-bit float patterns at bytes is an infinity or a NaN (all exponent
-// bits set).
-template <uint32_t COUNT> bool All_Finite_Bits(const uint8_t* bytes) {
+// Whether the floats of BLOCK_RECORDS records of three at bytes are all finite: none has all
+// exponent bits set (a loop the compiler vectorises).
+bool Finite_Block(const uint8_t* bytes) {
     uint32_t not_finite = 0;
-    for (uint32_t k = 0; k < COUNT; ++k) {
+    for (uint32_t k = 0; k < 3 * BLOCK_RECORDS; ++k) {
         not_finite |= uint32_t((ByteOrder::Get_U32(bytes + 4 * k) & 0x7F800000u) == 0x7F800000u);
     }
     return not_finite == 0;
@@ -82,29 +82,29 @@ int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, 
         reader, 12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
             Float3Class* const o = out + first;
             uint32_t i = 0;
-            while (i < n) {
-                // The records up to the first one holding a number that is not finite, found a
-                // block at a time.
-                uint32_t end = i;
-                while (end + BLOCK_RECORDS <= n &&
-                       All_Finite_Bits<3 * BLOCK_RECORDS>(records + 12 * end)) {
-                    end += BLOCK_RECORDS;
+            for (;;) {
+                for (; i + BLOCK_RECORDS <= n && Finite_Block(records + 12 * i);
+                     i += BLOCK_RECORDS) {
+                    const uint8_t* r = records + 12 * i;
+                    Float3Class* to = o + i;
+                    for (uint32_t k = 0; k < BLOCK_RECORDS; ++k, r += 12, ++to) {
+                        *to = Float3Class(ByteOrder::Get_Float(r), ByteOrder::Get_Float(r + 4),
+                                          ByteOrder::Get_Float(r + 8));
+                    }
                 }
-                while (end < n && All_Finite_Bits<3>(records + 12 * end)) {
-                    ++end;
+                if (i == n) {
+                    return n;
                 }
-                for (const uint8_t* r = records + 12 * i; i < end; ++i, r += 12) {
-                    o[i] = Float3Class(ByteOrder::Get_Float(r), ByteOrder::Get_Float(r + 4),
-                                       ByteOrder::Get_Float(r + 8));
-                }
-                if (i < n) {
+                // One record: of the last few, or of a block that holds a number not finite.
+                float v[3];
+                if (!FiniteNumbers::Get_Floats(records + 12 * i, v, 3)) {
                     if (rule == NotFinite::REFUSE) {
                         return i;
                     }
-                    o[i++] = Float3Class(0.0f, 0.0f, 0.0f);
+                    v[0] = v[1] = v[2] = 0.0f;
                 }
+                o[i++] = Float3Class(v[0], v[1], v[2]);
             }
-            return n;
         });
     return taken == want ? MeshShapeClass::LOAD_OK : MeshShapeClass::LOAD_ERROR;
 }

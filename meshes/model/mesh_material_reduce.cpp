@@ -186,12 +186,16 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         if (Single_Material[pass] == nullptr && Materials[pass] == nullptr) {
             Single_Material[pass] = new LightingMaterialClass();
         }
+        // The material colours matter only with vertex colours.
+        const bool colored = Colors[0] != nullptr || Colors[1] != nullptr;
         ColorPresence& presence = presences[pass];
         For_Each_Distinct_Material(*this, pass, [&](LightingMaterialClass* m) {
             Configure_Material(m, pass, lighting);
-            Note(presence, m);
+            if (colored) {
+                Note(presence, m);
+            }
         });
-        if (Colors[0] == nullptr && Colors[1] == nullptr) {
+        if (!colored) {
             continue;
         }
         if (Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
