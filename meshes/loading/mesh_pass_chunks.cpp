@@ -31,6 +31,25 @@ bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
     return set.Peek_Single_Texture(pass, stage) != nullptr || set.Has_Texture_Array(pass, stage);
 }
 
+// Hands take(first, ids, n) the up to count u32 ids the chunk holds a span at a time: n ids of 4
+// bytes from ids on, the first of them for element first.
+template <typename Take> void For_Id_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
+    ChunkRecords::Read_Spans(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
+                             [&take](const uint8_t* ids, uint32_t first, uint32_t n) {
+                                 take(static_cast<int32_t>(first), ids, static_cast<int32_t>(n));
+                                 return n;
+                             });
+}
+
+// The index of the first of the n ids that is below limit, or n.
+int32_t First_Below(const uint8_t* ids, int32_t n, uint64_t limit) {
+    int32_t i = 0;
+    while (i < n && ByteOrder::Get_U32(ids + 4 * i) >= limit) {
+        ++i;
+    }
+    return i;
+}
+
 // Stores entries of a load list into a per-element array and adds each entry's references in
 // one step when it goes, rather than one atomic step per element. The references owed are counted
 // in four lanes (element i in lane i % 4), so that a count does not wait for the one before it
@@ -57,8 +76,22 @@ public:
         }
     }
 
-    // Stores the entries the ids[0, n) name (ids at or past the list's end are passed over) at
-    // array indices first on, as far as the array reaches.
+    // Reads the up to count u32 ids of the chunk into the array make() answers, made at the first
+    // id that names an entry (ids at or past the list's end are passed over).
+    template <typename Make> void Read_Ids(ChunkReaderClass& reader, int32_t count, Make make) {
+        SharedObjectArrayClass<T>* array = nullptr;
+        For_Id_Spans(reader, count, [&](int32_t first, const uint8_t* ids, int32_t n) {
+            const int32_t skip = array != nullptr ? 0 : First_Below(ids, n, Listed);
+            if (skip < n) {
+                array = array != nullptr ? array : make();
+                Store(*array, first + skip, ids + 4 * skip, n - skip);
+            }
+        });
+    }
+
+private:
+    // Stores the entries the ids[0, n) name at array indices first on, as far as the array
+    // reaches.
     void Store(SharedObjectArrayClass<T>& array, int32_t first, const uint8_t* ids, int32_t n) {
         const uint32_t listed = static_cast<uint32_t>(Listed);
         T* const* entries = List.data();
@@ -84,7 +117,6 @@ public:
         }
     }
 
-private:
     static constexpr size_t LANES = 4;
     static constexpr size_t SMALL = LANES * 16;
 
@@ -98,25 +130,6 @@ private:
 // Whether a word blends without alpha test (without a branch: words come in any order).
 bool Sorts(ShaderBitsClass word) {
     return (word.Get_Dst_Blend_Func() != 0) & (word.Get_Alpha_Test() == 0);
-}
-
-// Hands take(first, ids, n) the up to count u32 ids the chunk holds a span at a time: n ids of 4
-// bytes from ids on, the first of them for element first.
-template <typename Take> void For_Id_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
-    ChunkRecords::Read_Spans(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
-                             [&take](const uint8_t* ids, uint32_t first, uint32_t n) {
-                                 take(static_cast<int32_t>(first), ids, static_cast<int32_t>(n));
-                                 return n;
-                             });
-}
-
-// The index of the first of the n ids that is below limit, or n.
-int32_t First_Below(const uint8_t* ids, int32_t n, uint64_t limit) {
-    int32_t i = 0;
-    while (i < n && ByteOrder::Get_U32(ids + 4 * i) >= limit) {
-        ++i;
-    }
-    return i;
 }
 
 // Hands take(first, records, n) the colour records the chunk holds for the count entries a span
@@ -195,17 +208,9 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
         }
         return MeshDataClass::LOAD_OK;
     }
-    SharedMaterialArrayClass* materials = nullptr; // made at the first id that names one
     EntryStore<LightingMaterialClass, decltype(State.Materials)> store(State.Materials);
-    For_Id_Spans(
-        Reader, Model.Get_Vertex_Count(), [&](int32_t first, const uint8_t* ids, int32_t n) {
-            const int32_t skip =
-                materials != nullptr ? 0 : First_Below(ids, n, State.Materials.size());
-            if (skip < n) {
-                materials = materials != nullptr ? materials : set.Get_Material_Array(pass, true);
-                store.Store(*materials, first + skip, ids + 4 * skip, n - skip);
-            }
-        });
+    store.Read_Ids(Reader, Model.Get_Vertex_Count(),
+                   [&set, pass] { return set.Get_Material_Array(pass, true); });
     return MeshDataClass::LOAD_OK;
 }
 
@@ -317,19 +322,10 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
         }
         return MeshDataClass::LOAD_OK;
     }
-    SharedTextureArrayClass* textures = nullptr; // made at the first id that names one
     // No list comes near 2^32 entries: the id for none (0xFFFFFFFF) is past its end.
     EntryStore<TextureClass, decltype(State.Textures)> store(State.Textures);
-    For_Id_Spans(Reader, Model.Get_Polygon_Count(),
-                 [&](int32_t first, const uint8_t* ids, int32_t n) {
-                     const int32_t skip =
-                         textures != nullptr ? 0 : First_Below(ids, n, State.Textures.size());
-                     if (skip < n) {
-                         textures = textures != nullptr ? textures
-                                                        : set.Get_Texture_Array(pass, stage, true);
-                         store.Store(*textures, first + skip, ids + 4 * skip, n - skip);
-                     }
-                 });
+    store.Read_Ids(Reader, Model.Get_Polygon_Count(),
+                   [&set, pass, stage] { return set.Get_Texture_Array(pass, stage, true); });
     return MeshDataClass::LOAD_OK;
 }
 

@@ -173,7 +173,7 @@ private:
 
     const ColorPresence& Presence;
     const int32_t Count;
-    Entry Entries[KEPT + 1];
+    Entry Entries[KEPT];
     size_t Made = 0;
 };
 
