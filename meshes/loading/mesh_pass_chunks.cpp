@@ -129,7 +129,7 @@ private:
 
 // Whether a word blends without alpha test (without a branch: words come in any order).
 bool Sorts(ShaderBitsClass word) {
-    return (word.Get_Dst_Blend_Func() != 0) & (word.Get_Alpha_Test() == 0);
+    return (unsigned(word.Get_Dst_Blend_Func() != 0) & unsigned(word.Get_Alpha_Test() == 0)) != 0;
 }
 
 // Hands take(first, records, n) the colour records the chunk holds for the count entries a span
