@@ -5,6 +5,7 @@
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
+#include "foundation/containers/small_vector.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/model/mesh_data.h"
@@ -127,9 +128,9 @@ private:
     int32_t* Owed = Small;
 };
 
-// Whether a word blends without alpha test (without a branch: words come in any order).
+// Whether a word blends without alpha test.
 bool Sorts(ShaderBitsClass word) {
-    return (unsigned(word.Get_Dst_Blend_Func() != 0) & unsigned(word.Get_Alpha_Test() == 0)) != 0;
+    return word.Get_Dst_Blend_Func() != 0 && word.Get_Alpha_Test() == 0;
 }
 
 // Hands take(first, records, n) the colour records the chunk holds for the count entries a span
@@ -231,6 +232,12 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
         SharedShaderArrayClass* words = nullptr; // made at the first id that names one
         const uint32_t* listed = State.Shaders.data();
         const uint32_t listed_count = static_cast<uint32_t>(State.Shaders.size());
+        // Whether each listed word sorts, looked up per polygon.
+        SmallVectorClass<uint8_t, MeshLoadStateClass::SHORT_LIST> sorting;
+        sorting.reserve(listed_count);
+        for (uint32_t w = 0; w < listed_count; ++w) {
+            sorting.push_back(Sorts(ShaderBitsClass(listed[w])) ? 1 : 0);
+        }
         For_Id_Spans(Reader, Model.Get_Polygon_Count(),
                      [&](int32_t first, const uint8_t* ids, int32_t n) {
                          int32_t i = words != nullptr ? 0 : First_Below(ids, n, listed_count);
@@ -240,18 +247,18 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
                          words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
                          uint32_t* out = words->Get_Array();
                          const int32_t stored = words->Get_Count() - first;
-                         bool any_sorts = false;
+                         const uint8_t* sorts_of = sorting.data();
+                         uint8_t any_sorts = 0;
                          for (; i < n; ++i) {
                              const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
                              if (id < listed_count) {
-                                 const uint32_t word = listed[id];
                                  if (i < stored) {
-                                     out[first + i] = word;
+                                     out[first + i] = listed[id];
                                  }
-                                 any_sorts |= Sorts(ShaderBitsClass(word));
+                                 any_sorts |= sorts_of[id];
                              }
                          }
-                         sorts |= any_sorts;
+                         sorts |= any_sorts != 0;
                      });
     }
     if (may_sort && sorts) {
