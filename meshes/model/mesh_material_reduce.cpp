@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <vector>
 
 namespace {
 
@@ -58,30 +59,46 @@ bool Fold_Row(const ColorPresence& p, const LightingMaterialClass& m, Float3Clas
     return false;
 }
 
+constexpr size_t REMEMBERED = 4;
+// Folds through tables, and through slots noted in the walk over the materials, pay off from this
+// many vertices on. A table is made for the first materials of an array only, so that a file whose
+// materials change all the time cannot make one per vertex.
+constexpr int32_t TABLE_MIN = 1024;
+
 // Calls visit once per material of the pass as far as a memory of the last few tells (for visits
 // whose repeat changes nothing); without a test that mispredicts on every change of material.
+// With slots (one per element of the pass's material array), each vertex's place in the memory
+// is noted too; the answer tells whether the slots hold: no more materials came than the memory
+// keeps. A vertex without a material then has a place no material was visited in.
 template <typename Visit>
-void For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit) {
+bool For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit,
+                                uint8_t* slots = nullptr) {
     const SharedMaterialArrayClass* array = set.Peek_Material_Array(pass);
     if (array == nullptr) {
         if (LightingMaterialClass* single = set.Peek_Single_Material(pass)) {
             visit(single);
         }
-        return;
+        return false;
     }
-    constexpr size_t REMEMBERED = 4;
     LightingMaterialClass* recent[REMEMBERED] = {}; // null is never visited
     size_t next = 0;
     const int32_t count = array->Get_Count();
     for (int32_t v = 0; v < count; ++v) {
         LightingMaterialClass* m = array->Peek(v);
         static_assert(REMEMBERED == 4);
-        const bool seen = (m == recent[0]) | (m == recent[1]) | (m == recent[2]) | (m == recent[3]);
-        if (!seen) {
-            recent[next++ % REMEMBERED] = m;
+        const unsigned hits = unsigned(m == recent[0]) | unsigned(m == recent[1]) << 1 |
+                              unsigned(m == recent[2]) << 2 | unsigned(m == recent[3]) << 3;
+        unsigned at = std::countr_zero(hits);
+        if (hits == 0) {
+            at = static_cast<unsigned>(next++ % REMEMBERED);
+            recent[at] = m;
             visit(m);
         }
+        if (slots != nullptr) {
+            slots[v] = static_cast<uint8_t>(at);
+        }
     }
+    return slots != nullptr && next <= REMEMBERED;
 }
 
 // Folds the colours of the materials of a pass into its vertex colours. A material's fold is
@@ -119,14 +136,28 @@ public:
         }
     }
 
+    // Folds colours[0, n) with the materials of the slots For_Each_Distinct_Material noted for
+    // them (materials[slot]; the slots hold, and n is within the folder's count).
+    void Fold_Slots(LightingMaterialClass* const* materials, size_t count, const uint8_t* slots,
+                    int32_t n, uint32_t* colors) {
+        // The table of each slot's material, null where it does not fold or for no material.
+        const VertexColor::ScaleTable* tables[REMEMBERED] = {};
+        for (size_t k = 0; k < count; ++k) {
+            const Entry& e = Make(materials[k], 0);
+            tables[k] = e.Folds ? &e.Table : nullptr;
+        }
+        for (int32_t v = 0; v < n; ++v) {
+            if (const VertexColor::ScaleTable* table = tables[slots[v]]) {
+                colors[v] = (*table)(colors[v]);
+            }
+        }
+    }
+
     // Whether any vertex had a material.
     bool Any_Material() const { return Made > 0; }
 
 private:
-    static constexpr size_t KEPT = 4;
-    // A table is made for the first materials of a large array only, so that a file whose
-    // materials change all the time cannot make one per vertex.
-    static constexpr int32_t TABLE_MIN = 1024;
+    static constexpr size_t KEPT = REMEMBERED;
 
     struct Entry {
         LightingMaterialClass* Material = nullptr;
@@ -188,13 +219,29 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         }
         // The material colours matter only with vertex colours.
         const bool colored = Colors[0] != nullptr || Colors[1] != nullptr;
+        // A large per-vertex array whose materials fold into colour array 0 (over all its
+        // vertices) notes each vertex's material as a slot in the same walk.
+        const bool slotted = Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
+                             Colors[0] != nullptr && Materials[pass] != nullptr &&
+                             Materials[pass]->Get_Count() >= TABLE_MIN &&
+                             Materials[pass]->Get_Count() <= Colors[0]->Get_Count();
+        std::vector<uint8_t> slots(slotted ? static_cast<size_t>(Materials[pass]->Get_Count()) : 0);
+        LightingMaterialClass* visited[REMEMBERED] = {};
+        size_t visits = 0;
         ColorPresence& presence = presences[pass];
-        For_Each_Distinct_Material(*this, pass, [&](LightingMaterialClass* m) {
-            Configure_Material(m, pass, lighting);
-            if (colored) {
-                Note(presence, m);
-            }
-        });
+        const bool slots_hold = For_Each_Distinct_Material(
+            *this, pass,
+            [&](LightingMaterialClass* m) {
+                Configure_Material(m, pass, lighting);
+                if (colored) {
+                    Note(presence, m);
+                }
+                if (visits < REMEMBERED) {
+                    visited[visits] = m;
+                }
+                ++visits;
+            },
+            slotted ? slots.data() : nullptr);
         if (!colored) {
             continue;
         }
@@ -219,6 +266,8 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         ColorFolder folder(presence, count);
         if (Materials[pass] == nullptr) {
             folder.Fold_All(Single_Material[pass], colors);
+        } else if (slots_hold) {
+            folder.Fold_Slots(visited, visits, slots.data(), Materials[pass]->Get_Count(), colors);
         } else {
             folder.Fold_Each(*Materials[pass], colors);
         }

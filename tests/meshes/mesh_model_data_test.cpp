@@ -379,6 +379,7 @@ TEST(MeshReductionTest, LargeArraysFoldEachVertexWithItsMaterial) {
     };
     const Case cases[] = {
         {"two in turn", 2, 1, false},
+        {"three in turn with gaps", 3, 1, true},
         {"six in turn", 6, 1, true},
         {"six in runs", 6, 400, false},
     };
