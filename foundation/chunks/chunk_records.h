@@ -11,11 +11,13 @@ namespace ChunkRecords {
 
 constexpr uint32_t BLOCK_SIZE = 4096;
 
-// Hands up to count records of size bytes (1 to BLOCK_SIZE, else none) to take(record, index) in
-// file order until take answers false; the number of records taken. Fewer than count when the chunk
-// or the file ends first or take stopped. Records past the one take refused may have been read.
-template <typename Take>
-uint32_t Read(ChunkReaderClass& reader, uint32_t size, uint32_t count, Take take) {
+// Hands up to count records of size bytes (1 to BLOCK_SIZE, else none) in file order to
+// take(records, first, n): n (at least 1) records lying one after another from records on, the
+// first of them record number first. take answers how many of them it took; fewer than n stops
+// the reading. The number of records taken: fewer than count when the chunk or the file ends
+// first or take stopped. Records past those taken may have been read.
+template <typename TakeSpan>
+uint32_t Read_Spans(ChunkReaderClass& reader, uint32_t size, uint32_t count, TakeSpan take) {
     if (size == 0 || size > BLOCK_SIZE) {
         return 0;
     }
@@ -30,16 +32,28 @@ uint32_t Read(ChunkReaderClass& reader, uint32_t size, uint32_t count, Take take
             got = reader.Read_Records(block, size, want);
             records = block;
         }
-        for (uint32_t i = 0; i < got; ++i, ++index) {
-            if (!take(records + i * size, index)) {
-                return index;
-            }
-        }
-        if (got < want) {
+        const uint32_t taken = got > 0 ? take(records, index, got) : 0;
+        index += taken;
+        // Fewer than wanted: the chunk or the file ended, or take stopped.
+        if (taken < want) {
             break;
         }
     }
     return index;
+}
+
+// The same one record at a time: take(record, index) until it answers false.
+template <typename Take>
+uint32_t Read(ChunkReaderClass& reader, uint32_t size, uint32_t count, Take take) {
+    return Read_Spans(reader, size, count,
+                      [&take, size](const uint8_t* records, uint32_t first, uint32_t n) {
+                          for (uint32_t i = 0; i < n; ++i) {
+                              if (!take(records + i * size, first + i)) {
+                                  return i;
+                              }
+                          }
+                          return n;
+                      });
 }
 
 } // namespace ChunkRecords

@@ -12,6 +12,7 @@
 #include "meshes/chunk_bytes.h"
 #include "meshes/geometry/mesh_shape.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -62,21 +63,50 @@ void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
 // What a float triple that is not finite does: ends the reading, or reads as zero.
 enum class NotFinite { REFUSE, ZERO };
 
+// Records are checked a block at a time, in loops of a fixed count that the compiler vectorises.
+constexpr uint32_t BLOCK_RECORDS = 8;
+
+// Whether the floats of BLOCK_RECORDS records of three at bytes are all finite: none has all
+// exponent bits set (a loop the compiler vectorises).
+bool Finite_Block(const uint8_t* bytes) {
+    uint32_t not_finite = 0;
+    for (uint32_t k = 0; k < 3 * BLOCK_RECORDS; ++k) {
+        not_finite |= uint32_t((ByteOrder::Get_U32(bytes + 4 * k) & 0x7F800000u) == 0x7F800000u);
+    }
+    return not_finite == 0;
+}
+
 int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule) {
-    const uint32_t taken = ChunkRecords::Read(reader, 12, static_cast<uint32_t>(count),
-                                              [out, rule](const uint8_t* record, uint32_t i) {
-                                                  float v[3];
-                                                  if (!FiniteNumbers::Get_Floats(record, v, 3)) {
-                                                      if (rule == NotFinite::REFUSE) {
-                                                          return false;
-                                                      }
-                                                      v[0] = v[1] = v[2] = 0.0f;
-                                                  }
-                                                  out[i] = Float3Class(v[0], v[1], v[2]);
-                                                  return true;
-                                              });
-    return taken == static_cast<uint32_t>(count) ? MeshShapeClass::LOAD_OK
-                                                 : MeshShapeClass::LOAD_ERROR;
+    const uint32_t want = static_cast<uint32_t>(count);
+    const uint32_t taken = ChunkRecords::Read_Spans(
+        reader, 12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
+            Float3Class* const o = out + first;
+            uint32_t i = 0;
+            for (;;) {
+                for (; i + BLOCK_RECORDS <= n && Finite_Block(records + 12 * i);
+                     i += BLOCK_RECORDS) {
+                    const uint8_t* r = records + 12 * i;
+                    Float3Class* to = o + i;
+                    for (uint32_t k = 0; k < BLOCK_RECORDS; ++k, r += 12, ++to) {
+                        *to = Float3Class(ByteOrder::Get_Float(r), ByteOrder::Get_Float(r + 4),
+                                          ByteOrder::Get_Float(r + 8));
+                    }
+                }
+                if (i == n) {
+                    return n;
+                }
+                // One record: of the last few, or of a block that holds a number not finite.
+                float v[3];
+                if (!FiniteNumbers::Get_Floats(records + 12 * i, v, 3)) {
+                    if (rule == NotFinite::REFUSE) {
+                        return i;
+                    }
+                    v[0] = v[1] = v[2] = 0.0f;
+                }
+                o[i++] = Float3Class(v[0], v[1], v[2]);
+            }
+        });
+    return taken == want ? MeshShapeClass::LOAD_OK : MeshShapeClass::LOAD_ERROR;
 }
 
 } // namespace
@@ -256,24 +286,37 @@ int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
     if (!scratch.Ensure_Capacity(Polygon_Count)) {
         return LOAD_ERROR;
     }
+    Float4Class* planes = scratch.Peek_Items();
+    const int32_t vertices = Vertex_Count;
     const uint32_t count = static_cast<uint32_t>(Polygon_Count);
-    const uint32_t taken =
-        ChunkRecords::Read(reader, TRIANGLE_RECORD, count, [&](const uint8_t* r, uint32_t record) {
-            const auto i = static_cast<int32_t>(record);
-            for (int k = 0; k < 3; ++k) {
-                tris[i].I[k] = static_cast<uint16_t>(ByteOrder::Get_U32(r + 4 * k) & 0xFFFF);
+    // A triangle naming a vertex past the array ends the reading, its indices cleared.
+    const uint32_t taken = ChunkRecords::Read_Spans(
+        reader, TRIANGLE_RECORD, count,
+        [tris, types, planes, vertices](const uint8_t* records, uint32_t first, uint32_t n) {
+            // Locals, as the byte stores could alias anything reached through a reference.
+            TriIndexStruct* const t = tris + first;
+            uint8_t* const s = types + first;
+            Float4Class* const p = planes + first;
+            for (uint32_t i = 0; i < n; ++i) {
+                const uint8_t* r = records + i * TRIANGLE_RECORD;
+                // The low half of each 32-bit index.
+                const uint16_t a = ByteOrder::Get_U16(r);
+                const uint16_t b = ByteOrder::Get_U16(r + 4);
+                const uint16_t c = ByteOrder::Get_U16(r + 8);
+                if (std::max({a, b, c}) >= vertices) {
+                    t[i] = TriIndexStruct{{0, 0, 0}};
+                    return i;
+                }
+                t[i] = TriIndexStruct{{a, b, c}};
+                s[i] = r[12];
+                p[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
+                                   ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
             }
-            if (tris[i].I[0] >= Vertex_Count || tris[i].I[1] >= Vertex_Count ||
-                tris[i].I[2] >= Vertex_Count) {
-                tris[i] = TriIndexStruct{{0, 0, 0}};
-                return false;
-            }
-            types[i] = r[12];
-            Triangles_Read = i + 1;
-            scratch[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
-                                     ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
-            return true;
+            return n;
         });
+    if (taken > 0) {
+        Triangles_Read = static_cast<int32_t>(taken);
+    }
     if (taken != count) {
         return LOAD_ERROR;
     }

@@ -47,12 +47,16 @@ bool MeshChunkLoaderClass::Read_Id(uint32_t& id) {
 SharedUVArrayClass* MeshChunkLoaderClass::Read_Coords(int32_t count) {
     auto* array = new SharedUVArrayClass(count);
     Float2Class* coords = array->Get_Array();
-    if (ChunkRecords::Read(Reader, PAIR_SIZE, static_cast<uint32_t>(count),
-                           [coords](const uint8_t* pair, uint32_t i) {
-                               coords[i] = Float2Class(ByteOrder::Get_Float(pair),
-                                                       1.0f - ByteOrder::Get_Float(pair + 4));
-                               return true;
-                           }) != static_cast<uint32_t>(count)) {
+    if (ChunkRecords::Read_Spans(Reader, PAIR_SIZE, static_cast<uint32_t>(count),
+                                 [coords](const uint8_t* pairs, uint32_t first, uint32_t n) {
+                                     Float2Class* c = coords + first;
+                                     for (uint32_t i = 0; i < n; ++i) {
+                                         const uint8_t* pair = pairs + PAIR_SIZE * i;
+                                         c[i] = Float2Class(ByteOrder::Get_Float(pair),
+                                                            1.0f - ByteOrder::Get_Float(pair + 4));
+                                     }
+                                     return n;
+                                 }) != static_cast<uint32_t>(count)) {
         array->Release_Ref();
         return nullptr;
     }

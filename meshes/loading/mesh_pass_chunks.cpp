@@ -5,15 +5,17 @@
 #include "bytes/byte_order.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
+#include "foundation/containers/small_vector.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/model/mesh_data.h"
 #include "meshes/model/vertex_color.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr uint32_t SINGLE_ID = 4;
-constexpr uint32_t NO_TEXTURE = 0xFFFFFFFF;
 constexpr uint32_t PAIR_SIZE = 8;
 constexpr uint32_t COLOR_SIZE = 4;
 constexpr uint32_t FACE_COORD_RECORD = 12;
@@ -30,36 +32,97 @@ bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
     return set.Peek_Single_Texture(pass, stage) != nullptr || set.Has_Texture_Array(pass, stage);
 }
 
+// Hands take(first, ids, n) the up to count u32 ids the chunk holds a span at a time: n ids of 4
+// bytes from ids on, the first of them for element first.
+template <typename Take> void For_Id_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
+    ChunkRecords::Read_Spans(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
+                             [&take](const uint8_t* ids, uint32_t first, uint32_t n) {
+                                 take(static_cast<int32_t>(first), ids, static_cast<int32_t>(n));
+                                 return n;
+                             });
+}
+
+// The index of the first of the n ids that is below limit, or n.
+int32_t First_Below(const uint8_t* ids, int32_t n, uint64_t limit) {
+    int32_t i = 0;
+    while (i < n && ByteOrder::Get_U32(ids + 4 * i) >= limit) {
+        ++i;
+    }
+    return i;
+}
+
 // Stores entries of a load list into a per-element array and adds each entry's references in
-// one step when it goes, rather than one atomic step per element.
+// one step when it goes, rather than one atomic step per element. The references owed are counted
+// in four lanes (element i in lane i % 4), so that a count does not wait for the one before it
+// when ids repeat.
 template <typename T, typename Entries> class EntryStore {
 public:
-    explicit EntryStore(const Entries& list) : List(list) {
-        if (list.size() > SMALL) {
-            Large.assign(list.size(), 0);
+    explicit EntryStore(const Entries& list) : List(list), Listed(list.size()) {
+        if (LANES * Listed > SMALL) {
+            Large.assign(LANES * Listed, 0);
             Owed = Large.data();
         }
     }
     EntryStore(const EntryStore&) = delete;
     EntryStore& operator=(const EntryStore&) = delete;
     ~EntryStore() {
-        for (size_t id = 0; id < List.size(); ++id) {
-            if (Owed[id] != 0 && List[id] != nullptr) {
-                List[id]->Add_Refs(Owed[id]);
+        for (size_t id = 0; id < Listed; ++id) {
+            int32_t owed = 0;
+            for (size_t lane = 0; lane < LANES; ++lane) {
+                owed += Owed[lane * Listed + id];
+            }
+            if (owed != 0 && List[id] != nullptr) {
+                List[id]->Add_Refs(owed);
             }
         }
     }
 
-    // id indexes the list.
-    void Store(SharedObjectArrayClass<T>& array, int32_t index, uint32_t id) {
-        array.Set_Adopted(index, List[id]);
-        ++Owed[id];
+    // Reads the up to count u32 ids of the chunk into the array make() answers, made at the first
+    // id that names an entry (ids at or past the list's end are passed over).
+    template <typename Make> void Read_Ids(ChunkReaderClass& reader, int32_t count, Make make) {
+        SharedObjectArrayClass<T>* array = nullptr;
+        For_Id_Spans(reader, count, [&](int32_t first, const uint8_t* ids, int32_t n) {
+            const int32_t skip = array != nullptr ? 0 : First_Below(ids, n, Listed);
+            if (skip < n) {
+                array = array != nullptr ? array : make();
+                Store(*array, first + skip, ids + 4 * skip, n - skip);
+            }
+        });
     }
 
 private:
-    static constexpr size_t SMALL = 16;
+    // Stores the entries the ids[0, n) name at array indices first on, as far as the array
+    // reaches.
+    void Store(SharedObjectArrayClass<T>& array, int32_t first, const uint8_t* ids, int32_t n) {
+        const uint32_t listed = static_cast<uint32_t>(Listed);
+        T* const* entries = List.data();
+        const auto store = [&](int32_t i, int32_t* owed) {
+            const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
+            if (id < listed) {
+                array.Set_Adopted(first + i, entries[id]);
+                ++owed[id];
+            }
+        };
+        int32_t* const owed = Owed;
+        const int32_t end = std::min(n, array.Get_Count() - first);
+        int32_t i = 0;
+        static_assert(LANES == 4);
+        for (; i + 4 <= end; i += 4) {
+            store(i, owed);
+            store(i + 1, owed + listed);
+            store(i + 2, owed + 2 * listed);
+            store(i + 3, owed + 3 * listed);
+        }
+        for (; i < end; ++i) {
+            store(i, owed);
+        }
+    }
+
+    static constexpr size_t LANES = 4;
+    static constexpr size_t SMALL = LANES * 16;
 
     const Entries& List;
+    const size_t Listed;
     int32_t Small[SMALL] = {};
     std::vector<int32_t> Large;
     int32_t* Owed = Small;
@@ -70,22 +133,15 @@ bool Sorts(ShaderBitsClass word) {
     return word.Get_Dst_Blend_Func() != 0 && word.Get_Alpha_Test() == 0;
 }
 
-// Hands take(index, id) each of the up to count u32 ids the chunk holds.
-template <typename Take> void For_Each_Id(ChunkReaderClass& reader, int32_t count, Take take) {
-    ChunkRecords::Read(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
-                       [&take](const uint8_t* bytes, uint32_t i) {
-                           take(static_cast<int32_t>(i), ByteOrder::Get_U32(bytes));
-                           return true;
-                       });
-}
-
-// Hands take(index, rgba) each of the colours the chunk holds for the count entries.
-template <typename Take> void For_Each_Color(ChunkReaderClass& reader, int32_t count, Take take) {
-    ChunkRecords::Read(reader, COLOR_SIZE, count > 0 ? static_cast<uint32_t>(count) : 0,
-                       [&take](const uint8_t* rgba, uint32_t i) {
-                           take(static_cast<int32_t>(i), rgba);
-                           return true;
-                       });
+// Hands take(first, records, n) the colour records the chunk holds for the count entries a span
+// at a time: n records of red, green, blue and alpha bytes from records on.
+template <typename Take> void For_Color_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
+    ChunkRecords::Read_Spans(reader, COLOR_SIZE, count > 0 ? static_cast<uint32_t>(count) : 0,
+                             [&take](const uint8_t* records, uint32_t first, uint32_t n) {
+                                 take(static_cast<int32_t>(first), records,
+                                      static_cast<int32_t>(n));
+                                 return n;
+                             });
 }
 
 } // namespace
@@ -153,16 +209,9 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
         }
         return MeshDataClass::LOAD_OK;
     }
-    SharedMaterialArrayClass* materials = nullptr; // made at the first id that names one
     EntryStore<LightingMaterialClass, decltype(State.Materials)> store(State.Materials);
-    For_Each_Id(Reader, Model.Get_Vertex_Count(), [&](int32_t v, uint32_t vertex_id) {
-        if (vertex_id < State.Materials.size()) {
-            materials = materials != nullptr ? materials : set.Get_Material_Array(pass, true);
-            if (v < materials->Get_Count()) {
-                store.Store(*materials, v, vertex_id);
-            }
-        }
-    });
+    store.Read_Ids(Reader, Model.Get_Vertex_Count(),
+                   [&set, pass] { return set.Get_Material_Array(pass, true); });
     return MeshDataClass::LOAD_OK;
 }
 
@@ -181,16 +230,36 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
         }
     } else {
         SharedShaderArrayClass* words = nullptr; // made at the first id that names one
-        For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
-            if (State.Has_Shader(polygon_id)) {
-                const ShaderBitsClass word(State.Shaders[polygon_id]);
-                words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
-                if (p < words->Get_Count()) {
-                    (*words)[p] = word.Get_Bits();
-                }
-                sorts |= Sorts(word);
-            }
-        });
+        const uint32_t* listed = State.Shaders.data();
+        const uint32_t listed_count = static_cast<uint32_t>(State.Shaders.size());
+        // Whether each listed word sorts, looked up per polygon.
+        SmallVectorClass<uint8_t, MeshLoadStateClass::SHORT_LIST> sorting;
+        sorting.reserve(listed_count);
+        for (uint32_t w = 0; w < listed_count; ++w) {
+            sorting.push_back(Sorts(ShaderBitsClass(listed[w])) ? 1 : 0);
+        }
+        For_Id_Spans(Reader, Model.Get_Polygon_Count(),
+                     [&](int32_t first, const uint8_t* ids, int32_t n) {
+                         int32_t i = words != nullptr ? 0 : First_Below(ids, n, listed_count);
+                         if (i == n) {
+                             return;
+                         }
+                         words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
+                         uint32_t* out = words->Get_Array();
+                         const int32_t stored = words->Get_Count() - first;
+                         const uint8_t* sorts_of = sorting.data();
+                         uint8_t any_sorts = 0;
+                         for (; i < n; ++i) {
+                             const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
+                             if (id < listed_count) {
+                                 if (i < stored) {
+                                     out[first + i] = listed[id];
+                                 }
+                                 any_sorts |= sorts_of[id];
+                             }
+                         }
+                         sorts |= any_sorts != 0;
+                     });
     }
     if (may_sort && sorts) {
         Model.Set_Flags(MeshShapeClass::SORTED, true);
@@ -207,11 +276,21 @@ int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors() {
     if (fresh || State.Prelit_Chunk == CHUNK_PRELIT_VERTEX_LIT) {
         set.Make_Color_Array_Unique(0);
         SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
-        For_Each_Color(Reader, colors->Get_Count(), [&](int32_t v, const uint8_t* rgba) {
-            const uint32_t old = (*colors)[v];
-            (*colors)[v] = fresh ? VertexColor::From_RGBA(rgba, rgba[3])
-                                 : (old & 0x00FFFFFFu) | uint32_t(rgba[3]) << 24;
-        });
+        uint32_t* out = colors->Get_Array();
+        For_Color_Spans(Reader, colors->Get_Count(),
+                        [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
+                            uint32_t* c = out + first;
+                            if (fresh) {
+                                for (int32_t v = 0; v < n; ++v) {
+                                    c[v] = VertexColor::From_RGBA(records + 4 * v);
+                                }
+                            } else {
+                                for (int32_t v = 0; v < n; ++v) {
+                                    c[v] = (c[v] & 0x00FFFFFFu) | uint32_t(records[4 * v + 3])
+                                                                      << 24;
+                                }
+                            }
+                        });
     }
     set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
     return MeshDataClass::LOAD_OK;
@@ -224,10 +303,16 @@ int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors() {
     const bool fresh = set.Peek_Color_Array(0) == nullptr;
     set.Make_Color_Array_Unique(0);
     SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
-    For_Each_Color(Reader, colors->Get_Count(), [&](int32_t v, const uint8_t* rgba) {
-        const uint32_t record = VertexColor::From_RGBA(rgba, 0xFF);
-        (*colors)[v] = fresh ? record : VertexColor::Modulate_RGB((*colors)[v], record);
-    });
+    uint32_t* out = colors->Get_Array();
+    For_Color_Spans(Reader, colors->Get_Count(),
+                    [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
+                        uint32_t* c = out + first;
+                        for (int32_t v = 0; v < n; ++v) {
+                            const uint32_t record =
+                                VertexColor::From_RGBA(records + 4 * v) | 0xFF000000u;
+                            c[v] = fresh ? record : VertexColor::Modulate_RGB(c[v], record);
+                        }
+                    });
     set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
     return MeshDataClass::LOAD_OK;
 }
@@ -244,16 +329,10 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
         }
         return MeshDataClass::LOAD_OK;
     }
-    SharedTextureArrayClass* textures = nullptr; // made at the first id that names one
+    // No list comes near 2^32 entries: the id for none (0xFFFFFFFF) is past its end.
     EntryStore<TextureClass, decltype(State.Textures)> store(State.Textures);
-    For_Each_Id(Reader, Model.Get_Polygon_Count(), [&](int32_t p, uint32_t polygon_id) {
-        if (polygon_id != NO_TEXTURE && polygon_id < State.Textures.size()) {
-            textures = textures != nullptr ? textures : set.Get_Texture_Array(pass, stage, true);
-            if (p < textures->Get_Count()) {
-                store.Store(*textures, p, polygon_id);
-            }
-        }
-    });
+    store.Read_Ids(Reader, Model.Get_Polygon_Count(),
+                   [&set, pass, stage] { return set.Get_Texture_Array(pass, stage, true); });
     return MeshDataClass::LOAD_OK;
 }
 

@@ -5,6 +5,8 @@
 #include "meshes/model/vertex_color.h"
 
 #include <algorithm>
+#include <bit>
+#include <vector>
 
 namespace {
 
@@ -57,54 +59,192 @@ bool Fold_Row(const ColorPresence& p, const LightingMaterialClass& m, Float3Clas
     return false;
 }
 
+constexpr size_t REMEMBERED = 4;
+// Folds through tables, and through slots noted in the walk over the materials, pay off from this
+// many vertices on. A table is made for the first materials of an array only, so that a file whose
+// materials change all the time cannot make one per vertex.
+constexpr int32_t TABLE_MIN = 1024;
+
 // Calls visit once per material of the pass as far as a memory of the last few tells (for visits
 // whose repeat changes nothing); without a test that mispredicts on every change of material.
+// With slots (one per element of the pass's material array), each vertex's place in the memory
+// is noted too; the answer tells whether the slots hold: no more materials came than the memory
+// keeps. A vertex without a material then has a place no material was visited in.
 template <typename Visit>
-void For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit) {
+bool For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit,
+                                uint8_t* slots = nullptr) {
     const SharedMaterialArrayClass* array = set.Peek_Material_Array(pass);
     if (array == nullptr) {
         if (LightingMaterialClass* single = set.Peek_Single_Material(pass)) {
             visit(single);
         }
-        return;
+        return false;
     }
-    constexpr size_t REMEMBERED = 4;
     LightingMaterialClass* recent[REMEMBERED] = {}; // null is never visited
     size_t next = 0;
-    for (int32_t v = 0; v < array->Get_Count(); ++v) {
+    const int32_t count = array->Get_Count();
+    for (int32_t v = 0; v < count; ++v) {
         LightingMaterialClass* m = array->Peek(v);
-        bool seen = false;
-        for (LightingMaterialClass* r : recent) {
-            seen |= r == m;
-        }
-        if (!seen) {
-            recent[next++ % REMEMBERED] = m;
+        static_assert(REMEMBERED == 4);
+        const unsigned hits = unsigned(m == recent[0]) | unsigned(m == recent[1]) << 1 |
+                              unsigned(m == recent[2]) << 2 | unsigned(m == recent[3]) << 3;
+        unsigned at = std::countr_zero(hits);
+        if (hits == 0) {
+            at = static_cast<unsigned>(next++ % REMEMBERED);
+            recent[at] = m;
             visit(m);
         }
+        if (slots != nullptr) {
+            slots[v] = static_cast<uint8_t>(at);
+        }
     }
+    return slots != nullptr && next <= REMEMBERED;
 }
+
+// Folds the colours of the materials of a pass into its vertex colours. A material's fold is
+// worked out when it first comes and kept for the last few materials; the colour sources of a
+// material that folds are set then.
+class ColorFolder {
+public:
+    // For count vertices.
+    ColorFolder(const ColorPresence& presence, int32_t count) : Presence(presence), Count(count) {}
+
+    // Folds colours[0, count) with material m each.
+    void Fold_All(LightingMaterialClass* m, uint32_t* colors) {
+        if (m == nullptr || Count <= 0) {
+            return;
+        }
+        const Entry& e = Entry_Of(m, 0);
+        for (int32_t v = 0; e.Folds && v < Count; ++v) {
+            colors[v] = Folded(e, colors[v]);
+        }
+    }
+
+    // Folds colours[0, count) with the material of each vertex in the array; those past its end
+    // or without one are left alone.
+    void Fold_Each(const SharedMaterialArrayClass& materials, uint32_t* colors) {
+        const int32_t with_material = std::min(Count, materials.Get_Count());
+        for (int32_t v = 0; v < with_material; ++v) {
+            LightingMaterialClass* m = materials.Peek(v);
+            if (m == nullptr) {
+                continue;
+            }
+            const Entry& e = Entry_Of(m, v);
+            if (e.Folds) {
+                colors[v] = Folded(e, colors[v]);
+            }
+        }
+    }
+
+    // Folds colours[0, n) with the materials of the slots For_Each_Distinct_Material noted for
+    // them (materials[slot]; the slots hold, and n is within the folder's count).
+    void Fold_Slots(LightingMaterialClass* const* materials, size_t count, const uint8_t* slots,
+                    int32_t n, uint32_t* colors) {
+        // The table of each slot's material, null where it does not fold or for no material.
+        const VertexColor::ScaleTable* tables[REMEMBERED] = {};
+        for (size_t k = 0; k < count; ++k) {
+            const Entry& e = Make(materials[k], 0);
+            tables[k] = e.Folds ? &e.Table : nullptr;
+        }
+        for (int32_t v = 0; v < n; ++v) {
+            if (const VertexColor::ScaleTable* table = tables[slots[v]]) {
+                colors[v] = (*table)(colors[v]);
+            }
+        }
+    }
+
+    // Whether any vertex had a material.
+    bool Any_Material() const { return Made > 0; }
+
+private:
+    static constexpr size_t KEPT = REMEMBERED;
+
+    struct Entry {
+        LightingMaterialClass* Material = nullptr;
+        bool Folds = false;
+        bool Tabled = false;
+        Float4Class Factor{0, 0, 0, 0};
+        VertexColor::ScaleTable Table; // set where Tabled
+    };
+
+    static uint32_t Folded(const Entry& e, uint32_t color) {
+        return e.Tabled ? e.Table(color) : VertexColor::Scale(color, e.Factor);
+    }
+
+    // m is not null.
+    const Entry& Entry_Of(LightingMaterialClass* m, int32_t at_vertex) {
+        // A bit per kept entry (they differ, so one at most) rather than tests that mispredict
+        // where materials take turns.
+        static_assert(KEPT == 4);
+        const unsigned hits =
+            unsigned(Entries[0].Material == m) | unsigned(Entries[1].Material == m) << 1 |
+            unsigned(Entries[2].Material == m) << 2 | unsigned(Entries[3].Material == m) << 3;
+        return hits != 0 ? Entries[std::countr_zero(hits)] : Make(m, at_vertex);
+    }
+
+    // Out of the loops that look entries up.
+    [[gnu::noinline]] const Entry& Make(LightingMaterialClass* m, int32_t at_vertex) {
+        Entry& e = Entries[Made++ % KEPT];
+        e.Material = m;
+        Float3Class factor(0, 0, 0);
+        ColorSourceType sources[3] = {};
+        e.Folds = Fold_Row(Presence, *m, factor, sources);
+        e.Factor = Float4Class(factor.x, factor.y, factor.z, m->Get_Diffuse_Alpha());
+        e.Tabled = e.Folds && Made <= KEPT && Count - at_vertex >= TABLE_MIN;
+        if (e.Folds) {
+            m->Set_Ambient_Color_Source(sources[0]);
+            m->Set_Diffuse_Color_Source(sources[1]);
+            m->Set_Emissive_Color_Source(sources[2]);
+        }
+        if (e.Tabled) {
+            e.Table.Set(e.Factor);
+        }
+        return e;
+    }
+
+    const ColorPresence& Presence;
+    const int32_t Count;
+    Entry Entries[KEPT];
+    size_t Made = 0;
+};
 
 } // namespace
 
 void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     bool lighting_may_drop = true;
-    const auto presence_of = [this](int pass) {
-        ColorPresence presence;
-        For_Each_Distinct_Material(*this, pass,
-                                   [&presence](LightingMaterialClass* m) { Note(presence, m); });
-        return presence;
-    };
+    ColorPresence presences[MAX_PASSES];
     for (int pass = 0; pass < Pass_Count; ++pass) {
         if (Single_Material[pass] == nullptr && Materials[pass] == nullptr) {
             Single_Material[pass] = new LightingMaterialClass();
         }
-        For_Each_Distinct_Material(*this, pass, [this, pass, lighting](LightingMaterialClass* m) {
-            Configure_Material(m, pass, lighting);
-        });
-        if (Colors[0] == nullptr && Colors[1] == nullptr) {
+        // The material colours matter only with vertex colours.
+        const bool colored = Colors[0] != nullptr || Colors[1] != nullptr;
+        // A large per-vertex array whose materials fold into colour array 0 (over all its
+        // vertices) notes each vertex's material as a slot in the same walk.
+        const bool slotted = Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
+                             Colors[0] != nullptr && Materials[pass] != nullptr &&
+                             Materials[pass]->Get_Count() >= TABLE_MIN &&
+                             Materials[pass]->Get_Count() <= Colors[0]->Get_Count();
+        std::vector<uint8_t> slots(slotted ? static_cast<size_t>(Materials[pass]->Get_Count()) : 0);
+        LightingMaterialClass* visited[REMEMBERED] = {};
+        size_t visits = 0;
+        ColorPresence& presence = presences[pass];
+        const bool slots_hold = For_Each_Distinct_Material(
+            *this, pass,
+            [&](LightingMaterialClass* m) {
+                Configure_Material(m, pass, lighting);
+                if (colored) {
+                    Note(presence, m);
+                }
+                if (visits < REMEMBERED) {
+                    visited[visits] = m;
+                }
+                ++visits;
+            },
+            slotted ? slots.data() : nullptr);
+        if (!colored) {
             continue;
         }
-        const ColorPresence presence = presence_of(pass);
         if (Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
             Emissive_Source[pass] != COLOR_SOURCE_MATERIAL && Colors[0] != nullptr &&
             Colors[1] != nullptr) {
@@ -122,51 +262,17 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         }
         Make_Color_Array_Unique(0);
         uint32_t* colors = Colors[0]->Get_Array();
-        // The fold depends on the material alone: kept for the last few materials.
-        struct Fold {
-            LightingMaterialClass* Material = nullptr;
-            bool Folds = false;
-            Float3Class Factor{0, 0, 0};
-            float Alpha = 1.0f;
-        };
-        constexpr size_t KEPT = 4;
-        Fold folds[KEPT];
-        size_t next = 0;
-        const SharedMaterialArrayClass* materials = Materials[pass];
-        for (int32_t v = 0; v < Colors[0]->Get_Count(); ++v) {
-            LightingMaterialClass* m = materials == nullptr         ? Single_Material[pass]
-                                       : v < materials->Get_Count() ? materials->Peek(v)
-                                                                    : nullptr;
-            if (m == nullptr) {
-                continue;
-            }
-            size_t at = KEPT;
-            for (size_t k = 0; k < KEPT; ++k) {
-                at = folds[k].Material == m ? k : at;
-            }
-            if (at == KEPT) {
-                at = next++ % KEPT;
-                Fold& fold = folds[at];
-                fold.Material = m;
-                fold.Factor = Float3Class(0, 0, 0);
-                ColorSourceType sources[3] = {};
-                fold.Folds = Fold_Row(presence, *m, fold.Factor, sources);
-                fold.Alpha = m->Get_Diffuse_Alpha();
-                if (fold.Folds) {
-                    m->Set_Ambient_Color_Source(sources[0]);
-                    m->Set_Diffuse_Color_Source(sources[1]);
-                    m->Set_Emissive_Color_Source(sources[2]);
-                }
-            }
-            const Fold& fold = folds[at];
-            if (fold.Folds) {
-                const Float4Class c = VertexColor::Unpack(colors[v]);
-                colors[v] = VertexColor::Pack(Float4Class(c.x * fold.Factor.x, c.y * fold.Factor.y,
-                                                          c.z * fold.Factor.z, c.w * fold.Alpha));
-            }
-            if (!presence.Emissive_Only() && Pass_Count != 1) {
-                lighting_may_drop = false;
-            }
+        const int32_t count = Colors[0]->Get_Count();
+        ColorFolder folder(presence, count);
+        if (Materials[pass] == nullptr) {
+            folder.Fold_All(Single_Material[pass], colors);
+        } else if (slots_hold) {
+            folder.Fold_Slots(visited, visits, slots.data(), Materials[pass]->Get_Count(), colors);
+        } else {
+            folder.Fold_Each(*Materials[pass], colors);
+        }
+        if (folder.Any_Material() && !presence.Emissive_Only() && Pass_Count != 1) {
+            lighting_may_drop = false;
         }
     }
     if (!lighting_may_drop) {
@@ -174,7 +280,7 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     }
     for (int pass = 0; pass < Pass_Count; ++pass) {
         if (Diffuse_Source[pass] == COLOR_SOURCE_MATERIAL || Colors[0] == nullptr ||
-            !presence_of(pass).Emissive_Only()) {
+            !presences[pass].Emissive_Only()) {
             continue;
         }
         For_Each_Pass_Material(pass, [](LightingMaterialClass* m) { m->Set_Lighting(false); });

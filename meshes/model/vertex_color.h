@@ -2,6 +2,7 @@
 // Vertex colours as the mesh model stores them: 32-bit ARGB, each channel a byte read as
 // byte / 255 and written back as trunc(255 x value).
 
+#include "bytes/byte_order.h"
 #include "math/vector/float4.h"
 
 #include <cstdint>
@@ -29,16 +30,48 @@ inline uint32_t Pack(const Float4Class& c) {
     return Channel(c.w) << 24 | Channel(c.x) << 16 | Channel(c.y) << 8 | Channel(c.z);
 }
 
-// A colour record of a file: red, green, blue, alpha bytes.
+// A colour record of a file: red, green, blue, alpha bytes (red and blue swapped in one word, so
+// that a loop over records vectorises).
+inline uint32_t From_RGBA(const uint8_t* rgba) {
+    const uint32_t abgr = ByteOrder::Get_U32(rgba);
+    return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | ((abgr >> 16) & 0xFFu);
+}
+
+// The same with the alpha given.
 inline uint32_t From_RGBA(const uint8_t* rgba, uint8_t alpha) {
-    return uint32_t(alpha) << 24 | uint32_t(rgba[0]) << 16 | uint32_t(rgba[1]) << 8 | rgba[2];
+    return (From_RGBA(rgba) & 0x00FFFFFFu) | uint32_t(alpha) << 24;
+}
+
+// Red, green, blue and alpha multiplied by the factor's x, y, z and w.
+inline uint32_t Scale(uint32_t argb, const Float4Class& factor) {
+    const Float4Class c = Unpack(argb);
+    return Pack(Float4Class(c.x * factor.x, c.y * factor.y, c.z * factor.z, c.w * factor.w));
 }
 
 // Red, green and blue multiplied channel by channel; the alpha of a is kept.
 inline uint32_t Modulate_RGB(uint32_t a, uint32_t b) {
-    const Float4Class x = Unpack(a);
     const Float4Class y = Unpack(b);
-    return Pack(Float4Class(x.x * y.x, x.y * y.y, x.z * y.z, x.w));
+    return Scale(a, Float4Class(y.x, y.y, y.z, 1.0f));
 }
+
+// Scale by one factor for many colours: each channel's result for each byte value, looked up.
+class ScaleTable {
+public:
+    // The results for factor (left unset until then).
+    void Set(const Float4Class& factor) {
+        // A channel's result depends on its own byte alone.
+        for (uint32_t b = 0; b < 256; ++b) {
+            Results[b] = Scale(b * 0x01010101u, factor);
+        }
+    }
+
+    uint32_t operator()(uint32_t argb) const {
+        return (Results[argb >> 24] & 0xFF000000u) | (Results[(argb >> 16) & 0xFF] & 0xFF0000u) |
+               (Results[(argb >> 8) & 0xFF] & 0xFF00u) | (Results[argb & 0xFF] & 0xFFu);
+    }
+
+private:
+    uint32_t Results[256];
+};
 
 } // namespace VertexColor

@@ -7,6 +7,7 @@
 #include "bytes/byte_order.h"
 #include "mesh_model_fixture.h"
 
+#include <algorithm>
 #include <limits>
 
 using namespace meshmodel;
@@ -199,6 +200,129 @@ TEST_F(MeshLoaderMalformedTest, LaterErrorsKeepWhatWasReadAndBoundsHold) {
         c.Check(*model);
         model->Release_Ref();
     }
+}
+
+// Large chunks are read in blocks of records: a bad record in the middle of one is still found
+// exactly where it lies.
+TEST_F(MeshLoaderMalformedTest, ABadRecordInALargeChunkIsFoundWhereItLies) {
+    const MeshDesc grid = Grid(6); // 36 vertices, 50 triangles
+    const auto moved = [&](int count, float by) {
+        std::vector<Float3Class> v(grid.Vertices.begin(), grid.Vertices.begin() + count);
+        for (Float3Class& p : v) {
+            p.z += by;
+        }
+        return v;
+    };
+
+    // A normal that is not finite reads as zero, in any block.
+    std::vector<Float3Class> normals(grid.Vertices.size(), Float3Class(0, 0, 1));
+    normals[13] = Float3Class(0, NOT_A_NUMBER, 1);
+    normals[30] = Float3Class(INFINITE, 0, 0);
+    MeshDataClass* model = Load_Model(Mesh_File([&](ModelWriter& w) {
+        w.Geometry(grid);
+        w.Data(0x03, Triples(normals));
+    }));
+    ASSERT_NE(model->Peek_Vertex_Normals(), nullptr);
+    for (size_t i = 0; i < normals.size(); ++i) {
+        const Float3Class expected = i == 13 || i == 30 ? Float3Class(0, 0, 0) : normals[i];
+        EXPECT_EQ(model->Peek_Vertex_Normals()[i], expected) << i;
+    }
+    model->Release_Ref();
+
+    // A second position chunk with a NaN at 21 rewrites the positions before it and stops the
+    // reading: the later ones stay as the first chunk had them.
+    std::vector<Float3Class> second = moved(36, 5.0f);
+    second[21].x = NOT_A_NUMBER;
+    model = Load_Model(Mesh_File([&](ModelWriter& w) {
+        w.Geometry(grid);
+        w.Data(0x02, Triples(second));
+        w.Material_Info(2, 0, 0, 0);
+    }));
+    for (size_t i = 0; i < grid.Vertices.size(); ++i) {
+        EXPECT_EQ(model->Get_Vertices()[i], i < 21 ? second[i] : grid.Vertices[i]) << i;
+    }
+    EXPECT_EQ(model->Peek_Default_Set().Get_Pass_Count(), 1);
+    model->Release_Ref();
+
+    // A triangle naming a vertex past the array ends the triangles before it.
+    MeshDesc bad = grid;
+    bad.Triangles[27].I[2] = 36;
+    model = Load_Model(Mesh_File([&](ModelWriter& w) { w.Geometry(bad); }));
+    EXPECT_EQ(model->Get_Polygon_Count(), 27);
+    for (int t = 0; t < 27; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(model->Get_Polygons()[t].I[k], grid.Triangles[size_t(t)].I[k]) << t;
+        }
+    }
+    model->Release_Ref();
+}
+
+// Per-element ids over more elements than one read of records holds: the array is made at the
+// first id that names an entry, wherever it lies; ids past their lists and elements past a short
+// chunk are left unset.
+TEST_F(MeshLoaderMalformedTest, IdsOfLargeMeshesNameTheirEntriesAcrossReads) {
+    const MeshDesc grid = Grid(33); // 1089 vertices, 2048 triangles
+    const size_t polygons = grid.Triangles.size();
+    const size_t vertices = grid.Vertices.size();
+    std::vector<uint32_t> words(polygons, 7), textures(polygons - 100, 0xFFFFFFFF);
+    std::vector<uint32_t> materials(vertices, 5);
+    for (size_t p = 1500; p < polygons; ++p) {
+        words[p] = uint32_t(p % 2);
+    }
+    for (size_t p = 1100; p < textures.size(); p += 3) {
+        textures[p] = p % 4 < 2 ? uint32_t(p % 4) : 3; // 3 is past the list; c.tga goes unnamed
+    }
+    for (size_t v = 1030; v < vertices; ++v) {
+        materials[v] = uint32_t(v % 3); // 2 is past the list
+    }
+    ShaderDesc additive;
+    additive.Dst_Blend = 1;
+    MeshDataClass* model = Load_Model(Mesh_File([&](ModelWriter& w) {
+        w.Geometry(grid);
+        w.Material_Info(1, 2, 2, 3);
+        w.Shaders({ShaderDesc{}, additive});
+        w.Materials({MaterialDesc{}, MaterialDesc{}});
+        w.Textures({"a.tga", "b.tga", "c.tga"});
+        w.Pass([&] {
+            w.Data(0x39, U32s(materials));
+            w.Data(0x3A, U32s(words));
+            w.Stage([&] { w.Data(0x49, U32s(textures)); });
+        });
+    }));
+    const MeshMaterialSetClass& set = model->Peek_Default_Set();
+    ASSERT_TRUE(set.Has_Shader_Array(0));
+    ASSERT_TRUE(set.Has_Texture_Array(0, 0));
+    ASSERT_TRUE(set.Has_Material_Array(0));
+    EXPECT_NE(set.Get_Shader(1500, 0).Get_Bits(), set.Get_Shader(1501, 0).Get_Bits());
+    for (size_t p = 0; p < polygons; ++p) {
+        const uint32_t expected = p < 1500 ? 0u : set.Get_Shader(1500 + p % 2, 0).Get_Bits();
+        ASSERT_EQ(set.Get_Shader(int32_t(p), 0).Get_Bits(), expected) << p;
+        const bool named = p >= 1100 && p < textures.size() && (p - 1100) % 3 == 0 && p % 4 < 2;
+        const TextureClass* texture = set.Peek_Texture(int32_t(p), 0, 0);
+        ASSERT_EQ(Name_Of(texture), named ? std::string(1, char('a' + p % 4)) + ".tga" : "") << p;
+    }
+    const LightingMaterialClass* material_0 = set.Peek_Material(1032, 0);
+    const LightingMaterialClass* material_1 = set.Peek_Material(1030, 0);
+    ASSERT_NE(material_0, nullptr);
+    ASSERT_NE(material_1, nullptr);
+    EXPECT_NE(material_0, material_1);
+    for (size_t v = 0; v < vertices; ++v) {
+        const LightingMaterialClass* expected =
+            v < 1030 || v % 3 == 2 ? nullptr : (v % 3 == 0 ? material_0 : material_1);
+        ASSERT_EQ(set.Peek_Material(int32_t(v), 0), expected) << v;
+    }
+    // The blending word sorts the mesh.
+    EXPECT_NE(model->Get_Flags() & MeshShapeClass::SORTED, 0u);
+    // Each polygon naming a texture holds a reference of its own: the unnamed one has the others'.
+    TextureClass* named[] = {Manager->Get_Texture("a.tga"), Manager->Get_Texture("b.tga")};
+    TextureClass* unnamed = Manager->Get_Texture("c.tga");
+    for (int id = 0; id < 2; ++id) {
+        const auto polygons_naming = std::count(textures.begin(), textures.end(), uint32_t(id));
+        EXPECT_EQ(named[id]->Num_Refs(), unnamed->Num_Refs() + polygons_naming) << id;
+        named[id]->Release_Ref();
+    }
+    unnamed->Release_Ref();
+    model->Release_Ref();
 }
 
 // A legacy material chunk with the given name and texture name lengths.

@@ -367,6 +367,61 @@ TEST(MeshReductionTest, MaterialColoursFoldIntoVertexColours) {
     }
 }
 
+// Per-vertex materials over a large colour array: each vertex folds with its own material,
+// however many materials take turns (more than are kept at once) and where vertices have none.
+TEST(MeshReductionTest, LargeArraysFoldEachVertexWithItsMaterial) {
+    constexpr int32_t VERTICES = 3000;
+    struct Case {
+        const char* Name;
+        int Materials;
+        int Run;   // vertices in a row with one material
+        bool Gaps; // every seventh vertex without a material
+    };
+    const Case cases[] = {
+        {"two in turn", 2, 1, false},
+        {"three in turn with gaps", 3, 1, true},
+        {"six in turn", 6, 1, true},
+        {"six in runs", 6, 400, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        MeshMaterialSetClass set;
+        set.Reset(1, VERTICES, 1);
+        std::vector<LightingMaterialClass*> materials;
+        for (int i = 0; i < c.Materials; ++i) {
+            auto* m = new LightingMaterialClass();
+            m->Set_Diffuse_Color(0.1f + 0.15f * float(i), 0.9f - 0.1f * float(i), 0.5f);
+            m->Set_Ambient_Color(0, 0, 0);
+            m->Set_Diffuse_Alpha(1.0f - 0.12f * float(i));
+            materials.push_back(m);
+        }
+        std::vector<uint32_t> before(VERTICES);
+        std::vector<LightingMaterialClass*> at(VERTICES);
+        uint32_t* colors = set.Get_Color_Array(0, true)->Get_Array();
+        for (int32_t v = 0; v < VERTICES; ++v) {
+            before[v] = colors[v] = 0x9E3779B9u * uint32_t(v + 1);
+            at[v] = c.Gaps && v % 7 == 3 ? nullptr : materials[size_t(v / c.Run % c.Materials)];
+            set.Set_Material(v, at[v], 0);
+        }
+        set.Set_Diffuse_Source(0, COLOR_SOURCE_COLOR1);
+        set.Bake_Vertex_Colors(true);
+        const uint32_t* after = set.Peek_Color_Array(0)->Get_Array();
+        for (int32_t v = 0; v < VERTICES; ++v) {
+            uint32_t expected = before[v];
+            if (at[v] != nullptr) {
+                const Float3Class d = at[v]->Get_Diffuse_Color();
+                expected = VertexColor::Scale(
+                    before[v], Float4Class(d.x, d.y, d.z, at[v]->Get_Diffuse_Alpha()));
+            }
+            ASSERT_EQ(after[v], expected) << v;
+        }
+        for (LightingMaterialClass* m : materials) {
+            EXPECT_EQ(m->Get_Diffuse_Color_Source(), COLOR_SOURCE_COLOR1);
+            m->Release_Ref();
+        }
+    }
+}
+
 TEST(MeshReductionTest, PassesWithoutMaterialsOrColoursAndSharedColourArrays) {
     MeshMaterialSetClass set;
     set.Reset(1, 2, 2);
