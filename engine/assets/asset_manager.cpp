@@ -41,9 +41,13 @@ void Register_With_Instance(AssetLoaderClass* loader) {
     }
 }
 
-uint32_t Prototype_Bucket(const char* name) {
-    return Compute_Upper_String_CRC32(name != nullptr ? name : "", 0) &
-           static_cast<uint32_t>(OV3DAssetManager::PROTOTYPE_HASH_SIZE - 1);
+// The case-blind hash of a prototype name; its low bits pick the chain.
+uint32_t Prototype_Hash(const char* name) {
+    return Compute_Upper_String_CRC32(name != nullptr ? name : "", 0);
+}
+
+uint32_t Prototype_Bucket(uint32_t hash) {
+    return hash & static_cast<uint32_t>(OV3DAssetManager::PROTOTYPE_HASH_SIZE - 1);
 }
 
 bool Is_Null_Name(const char* name) {
@@ -155,13 +159,15 @@ AssetLoaderClass* OV3DAssetManager::Find_Prototype_Loader(uint32_t chunk_id) con
 
 void OV3DAssetManager::Add_Prototype(AssetPrototypeClass* prototype) {
     if (prototype != nullptr) {
-        Link_Prototype(prototype, Prototype_Bucket(prototype->Get_Name()));
+        Link_Prototype(prototype, Prototype_Hash(prototype->Get_Name()));
     }
 }
 
-void OV3DAssetManager::Link_Prototype(AssetPrototypeClass* prototype, uint32_t bucket) {
-    prototype->Next_Hash = PrototypeHash[bucket];
-    PrototypeHash[bucket] = prototype;
+void OV3DAssetManager::Link_Prototype(AssetPrototypeClass* prototype, uint32_t hash) {
+    AssetPrototypeClass*& chain = PrototypeHash[Prototype_Bucket(hash)];
+    prototype->Name_Hash = hash;
+    prototype->Next_Hash = chain;
+    chain = prototype;
     Append(Prototypes, prototype);
 }
 
@@ -171,7 +177,7 @@ void OV3DAssetManager::Remove_Prototype(AssetPrototypeClass* prototype) {
     }
     // The first prototype of that name leaves its chain.
     const char* name = prototype->Get_Name();
-    AssetPrototypeClass** link = &PrototypeHash[Prototype_Bucket(name)];
+    AssetPrototypeClass** link = &PrototypeHash[Prototype_Bucket(Prototype_Hash(name))];
     while (*link != nullptr) {
         const char* other = (*link)->Get_Name();
         if (*link == prototype ||
@@ -199,12 +205,15 @@ AssetPrototypeClass* OV3DAssetManager::Find_Prototype(const char* name) const {
     if (Is_Null_Name(name)) {
         return &EmptyPrototypeClass::Built_In();
     }
-    return Find_In_Chain(name, Prototype_Bucket(name));
+    return Find_In_Chain(name, Prototype_Hash(name));
 }
 
-AssetPrototypeClass* OV3DAssetManager::Find_In_Chain(const char* name, uint32_t bucket) const {
-    for (AssetPrototypeClass* prototype = PrototypeHash[bucket]; prototype != nullptr;
-         prototype = prototype->Next_Hash) {
+AssetPrototypeClass* OV3DAssetManager::Find_In_Chain(const char* name, uint32_t hash) const {
+    for (AssetPrototypeClass* prototype = PrototypeHash[Prototype_Bucket(hash)];
+         prototype != nullptr; prototype = prototype->Next_Hash) {
+        if (prototype->Name_Hash != hash) {
+            continue;
+        }
         const char* other = prototype->Get_Name();
         if (other != nullptr && crt::Stricmp(other, name) == 0) {
             return prototype;
@@ -244,13 +253,13 @@ bool OV3DAssetManager::Load_Prototype(ChunkReaderClass& reader) {
     // A prototype without a name cannot be asked for; the first definition of a name wins.
     // The name is hashed once, for the look-up and the link.
     const char* name = prototype->Get_Name();
-    const uint32_t bucket = name != nullptr ? Prototype_Bucket(name) : 0;
+    const uint32_t hash = name != nullptr ? Prototype_Hash(name) : 0;
     if (name == nullptr || name[0] == '\0' || Is_Null_Name(name) ||
-        Find_In_Chain(name, bucket) != nullptr) {
+        Find_In_Chain(name, hash) != nullptr) {
         delete prototype;
         return false;
     }
-    Link_Prototype(prototype, bucket);
+    Link_Prototype(prototype, hash);
     return true;
 }
 

@@ -160,10 +160,11 @@ private:
         OV3DAssetManager& Manager;
     };
 
-    // The first prototype of the name in the chain of bucket, or null.
-    AssetPrototypeClass* Find_In_Chain(const char* name, uint32_t bucket) const;
-    // Puts the prototype at the head of the chain of bucket and at the end of the list.
-    void Link_Prototype(AssetPrototypeClass* prototype, uint32_t bucket);
+    // The first prototype of the name, whose hash is given, in that hash's chain, or null.
+    AssetPrototypeClass* Find_In_Chain(const char* name, uint32_t hash) const;
+    // Puts the prototype, named with that hash, at the head of the hash's chain and at the end of
+    // the list.
+    void Link_Prototype(AssetPrototypeClass* prototype, uint32_t hash);
     void Release_Texture_Batch(TextureClass** batch, int count);
     // The table entry of a lower-cased name with the table's hash of it, or -1.
     int Find_Texture_Entry(const char* lower_name, uint32_t hash) const;

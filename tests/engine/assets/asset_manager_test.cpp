@@ -317,6 +317,37 @@ TEST_F(AssetManagerTest, PrototypeRemovalAndIteration) {
     EXPECT_EQ(names, (std::vector<std::string>{"A", "C"}));
 }
 
+// Enough names that chains hold several: each is found in either case, a repeat in other case
+// is refused and a removed one is gone while the rest of its chain stays.
+TEST_F(AssetManagerTest, NamesSharingAChainResolveApart) {
+    constexpr int NAMES = 1000;
+    std::vector<std::string> names;
+    ModelFile model;
+    for (int i = 0; i < NAMES; ++i) {
+        names.push_back("Proto_" + std::to_string(i));
+        model.Dazzle(names.back().c_str());
+    }
+    OV3DAssetManager manager;
+    MemoryFileClass file(model.Bytes());
+    ASSERT_TRUE(manager.Load_3D_Assets(file));
+    ASSERT_EQ(manager.Get_Prototype_Count(), NAMES);
+    MemoryFileClass again(ModelFile().Dazzle("PROTO_17").Dazzle("proto_1000").Bytes());
+    manager.Load_3D_Assets(again);
+    EXPECT_EQ(manager.Get_Prototype_Count(), NAMES + 1);
+    manager.Delete_Prototype("proto_500");
+    for (int i = 0; i < NAMES; ++i) {
+        std::string upper = names[i];
+        for (char& c : upper) {
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(manager.Render_Obj_Exists(names[i].c_str()), i != 500);
+        EXPECT_EQ(manager.Render_Obj_Exists(upper.c_str()), i != 500);
+    }
+    EXPECT_TRUE(manager.Render_Obj_Exists("Proto_1000"));
+    EXPECT_FALSE(manager.Render_Obj_Exists("Proto_1001"));
+}
+
 TEST_F(AssetManagerTest, LoadByNameAndOnDemand) {
     OV3DAssetManager manager;
     EXPECT_FALSE(manager.Load_3D_Assets("no_such_model.ovm"));
