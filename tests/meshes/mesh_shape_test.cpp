@@ -121,6 +121,47 @@ TEST(MeshShapeLoad, HostileIndicesNeverReachTheQueries) {
     shaded.Compute_Vertex_Normals(shaded.Peek_Vertex_Normals());
 }
 
+// Each index keeps its low half alone, whatever the high half holds, and is checked whole
+// (0x8001 is not read as negative); the type is the fourth word's low byte; the plane is stored
+// as normal and negated distance.
+TEST(MeshShapeLoad, TriangleRecordsKeepLowHalvesTypesAndPlanes) {
+    MeshDesc desc = One_Triangle();
+    const uint32_t words[][4] = {
+        {0x10002, 0xFFFF0001, 0, 0x1234}, {2, 1, 0, 0xFF}, {0, 0x8001, 1, 7}, {1, 2, 0, 8}};
+    Bytes records;
+    for (int t = 0; t < 4; ++t) {
+        for (uint32_t w : words[t]) {
+            Put32(records, w);
+        }
+        for (float f : {0.5f * float(t), -1.0f, 2.0f, 3.0f + float(t)}) {
+            Put_Float(records, f);
+        }
+    }
+    desc.Header_Polygons = 4;
+    MeshShapeClass shape;
+    const Bytes file = Chunk(
+        0, Cat({Header_Chunk(desc), Vertices_Chunk(desc.Vertices), Chunk(0x20, records)}), true);
+    ASSERT_EQ(Load_Mesh(shape, file), MeshShapeClass::LOAD_OK);
+    // The third record names vertex 0x8001 of three: the reading ends there.
+    ASSERT_EQ(shape.Get_Polygon_Count(), 2);
+    // The refused record's indices read cleared.
+    const uint16_t expected[3][3] = {{2, 1, 0}, {2, 1, 0}, {0, 0, 0}};
+    for (int t = 0; t < 3; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(shape.Get_Polygons()[t].I[k], expected[t][k]) << t << k;
+        }
+    }
+    EXPECT_EQ(shape.Get_Surface_Types()[0], 0x34);
+    EXPECT_EQ(shape.Get_Surface_Types()[1], 0xFF);
+    const Float4Class* planes = MeshShapeClass::Plane_Scratch().Peek_Items();
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(planes[t].x, 0.5f * float(t));
+        EXPECT_EQ(planes[t].y, -1.0f);
+        EXPECT_EQ(planes[t].z, 2.0f);
+        EXPECT_EQ(planes[t].w, -3.0f - float(t));
+    }
+}
+
 TEST(MeshShapeLoad, UserTextBonesAndVersionThresholds) {
     for (uint32_t version : {0x2FFFFu, 0x30000u}) {
         SCOPED_TRACE(version);
