@@ -81,7 +81,9 @@ bool Finite_Block(const uint8_t* bytes) {
     return not_finite == 0;
 }
 
-int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule) {
+// Reads count triples into out; written grows to the number read.
+int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule,
+                     int32_t& written) {
     const uint32_t want = static_cast<uint32_t>(count);
     const uint32_t taken = ChunkRecords::Read_Spans(
         reader, 12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
@@ -111,6 +113,7 @@ int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, 
                 o[i++] = Float3Class(v[0], v[1], v[2]);
             }
         });
+    written = std::max(written, static_cast<int32_t>(taken));
     return taken == want ? MeshShapeClass::LOAD_OK : MeshShapeClass::LOAD_ERROR;
 }
 
@@ -191,7 +194,8 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     }
     char name[2 * NAME_FIELD + 2];
     Compose_Name(h, name);
-    Reset_Named(polygons, vertices, name);
+    // The chunks fill the arrays; the load zeroes what they did not give.
+    Reset_Named(polygons, vertices, name, false);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
     Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);
@@ -229,6 +233,7 @@ int32_t MeshShapeClass::Load(ChunkReaderClass& reader) {
     }
     Triangles_Read = 0;
     Read_Chunks(reader);
+    Zero_Unwritten_Geometry();
     // A header count the file did not back keeps no polygons (they would be (0, 0, 0) anyway).
     if (Triangles_Read < Polygon_Count) {
         Polygon_Count = Triangles_Read;
@@ -284,12 +289,15 @@ int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
 
 int32_t MeshShapeClass::Read_Vertices(ChunkReaderClass& reader) {
     Float3Class* v = Get_Vertices();
-    return v != nullptr ? Read_Float3s(reader, v, Vertex_Count, NotFinite::REFUSE) : LOAD_OK;
+    return v != nullptr
+               ? Read_Float3s(reader, v, Vertex_Count, NotFinite::REFUSE, Written.Positions)
+               : LOAD_OK;
 }
 
 int32_t MeshShapeClass::Read_Vertex_Normals(ChunkReaderClass& reader) {
     Float3Class* n = Peek_Vertex_Normals();
-    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count, NotFinite::ZERO) : LOAD_OK;
+    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count, NotFinite::ZERO, Written.Normals)
+                        : LOAD_OK;
 }
 
 int32_t MeshShapeClass::Read_User_Text(ChunkReaderClass& reader) {
@@ -349,6 +357,9 @@ int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
             return Take_Triangles(records, n, vertices, tris + first, types + first,
                                   planes + first);
         });
+    // The record at taken, when refused, was cleared: it counts with the unset ones, zeroed too.
+    Written.Triangles = std::max(Written.Triangles, static_cast<int32_t>(taken));
+    Written.Surface_Types = std::max(Written.Surface_Types, static_cast<int32_t>(taken));
     if (taken > 0) {
         Triangles_Read = static_cast<int32_t>(taken);
     }

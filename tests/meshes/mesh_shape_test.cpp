@@ -162,6 +162,42 @@ TEST(MeshShapeLoad, TriangleRecordsKeepLowHalvesTypesAndPlanes) {
     }
 }
 
+// What the file does not give reads as zero: the records past a short triangle or position
+// chunk (either ends the reading) and the arrays of chunks the file lacks. The same shape loads a
+// full file first, so that unset room would show its old contents.
+TEST(MeshShapeLoad, ElementsTheFileDoesNotGiveReadAsZero) {
+    MeshDesc full = One_Triangle();
+    full.Vertices.push_back({4, 5, 6});
+    full.Triangles = {{{0, 1, 2}, 7}, {{1, 2, 3}, 8}, {{2, 3, 0}, 9}};
+    const std::vector<Float3Class> normals(4, Float3Class(0, 0, 1));
+    const std::vector<Tri> one(full.Triangles.begin(), full.Triangles.begin() + 1);
+    const std::vector<Float3Class> half(full.Vertices.begin(), full.Vertices.begin() + 2);
+    const struct {
+        Bytes Chunk;
+        size_t Triangles, Vertices; // given by the chunk
+    } cases[] = {{Triangles_Chunk(one), 1, 0}, {Vertices_Chunk(half), 0, 2}};
+    MeshShapeClass shape;
+    for (const auto& c : cases) {
+        ASSERT_EQ(Load_Mesh(shape, Mesh_File(full, Vertices_Chunk(normals, 0x03))),
+                  MeshShapeClass::LOAD_OK);
+        ASSERT_EQ(shape.Peek_Vertex_Normals()[3], Float3Class(0, 0, 1));
+        ASSERT_EQ(Load_Mesh(shape, Chunk(0, Cat({Header_Chunk(full), c.Chunk}), true)),
+                  MeshShapeClass::LOAD_OK);
+        for (size_t t = 0; t < 3; ++t) {
+            const bool given = t < c.Triangles;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(shape.Get_Polygons()[t].I[k], given ? full.Triangles[t].I[k] : 0) << t;
+            }
+            EXPECT_EQ(shape.Get_Surface_Types()[t], given ? full.Triangles[t].Surface : 0) << t;
+        }
+        for (size_t v = 0; v < 4; ++v) {
+            const Float3Class zero(0, 0, 0);
+            EXPECT_EQ(shape.Get_Vertices()[v], v < c.Vertices ? full.Vertices[v] : zero) << v;
+            EXPECT_EQ(shape.Peek_Vertex_Normals()[v], zero) << v;
+        }
+    }
+}
+
 TEST(MeshShapeLoad, UserTextBonesAndVersionThresholds) {
     for (uint32_t version : {0x2FFFFu, 0x30000u}) {
         SCOPED_TRACE(version);
