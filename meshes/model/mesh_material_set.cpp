@@ -266,6 +266,24 @@ SharedMaterialArrayClass* MeshMaterialSetClass::Get_Material_Array(int pass, boo
     return Materials[pass];
 }
 
+SharedTextureArrayClass* MeshMaterialSetClass::Create_Unset_Texture_Array(int pass, int stage) {
+    if (!Is_Valid(pass, stage) || Textures[pass][stage] != nullptr) {
+        return nullptr;
+    }
+    Textures[pass][stage] =
+        new SharedTextureArrayClass(Polygon_Count, SharedTextureArrayClass::UnsetTag{});
+    return Textures[pass][stage];
+}
+
+SharedMaterialArrayClass* MeshMaterialSetClass::Create_Unset_Material_Array(int pass) {
+    if (!Is_Valid(pass) || Materials[pass] != nullptr) {
+        return nullptr;
+    }
+    Materials[pass] =
+        new SharedMaterialArrayClass(Vertex_Count, SharedMaterialArrayClass::UnsetTag{});
+    return Materials[pass];
+}
+
 SharedShaderArrayClass* MeshMaterialSetClass::Get_Shader_Array(int pass, bool create) {
     if (!Is_Valid(pass)) {
         return nullptr;
