@@ -252,6 +252,9 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
         }
     } else {
         SharedShaderArrayClass* words = nullptr; // made at the first id that names one
+        // A fresh array comes unset: every word is written, 0 where no id names one.
+        const bool fresh = !set.Has_Shader_Array(pass);
+        int32_t unset_from = 0;
         const uint32_t* listed = State.Shaders.data();
         const uint32_t listed_count = static_cast<uint32_t>(State.Shaders.size());
         // Whether each listed word sorts, looked up per polygon.
@@ -266,9 +269,17 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
                          if (i == n) {
                              return;
                          }
-                         words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
+                         if (words == nullptr) {
+                             words = fresh ? set.Create_Unset_Shader_Array(pass)
+                                           : set.Get_Shader_Array(pass);
+                         }
                          uint32_t* out = words->Get_Array();
                          const int32_t stored = words->Get_Count() - first;
+                         if (fresh) {
+                             const int32_t from = std::min(first + i, words->Get_Count());
+                             std::fill(out + unset_from, out + from, 0u);
+                             unset_from = std::min(first + n, words->Get_Count());
+                         }
                          const uint8_t* sorts_of = sorting.data();
                          uint8_t any_sorts = 0;
                          for (; i < n; ++i) {
@@ -278,10 +289,15 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
                                      out[first + i] = listed[id];
                                  }
                                  any_sorts |= sorts_of[id];
+                             } else if (fresh && i < stored) {
+                                 out[first + i] = 0;
                              }
                          }
                          sorts |= any_sorts != 0;
                      });
+        if (words != nullptr && fresh) {
+            std::fill(words->Get_Array() + unset_from, words->Get_Array() + words->Get_Count(), 0u);
+        }
     }
     if (may_sort && sorts) {
         Model.Set_Flags(MeshShapeClass::SORTED, true);

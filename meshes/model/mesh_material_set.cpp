@@ -284,6 +284,14 @@ SharedMaterialArrayClass* MeshMaterialSetClass::Create_Unset_Material_Array(int 
     return Materials[pass];
 }
 
+SharedShaderArrayClass* MeshMaterialSetClass::Create_Unset_Shader_Array(int pass) {
+    if (!Is_Valid(pass) || Shaders[pass] != nullptr) {
+        return nullptr;
+    }
+    Shaders[pass] = new SharedShaderArrayClass(Polygon_Count);
+    return Shaders[pass];
+}
+
 SharedShaderArrayClass* MeshMaterialSetClass::Get_Shader_Array(int pass, bool create) {
     if (!Is_Valid(pass)) {
         return nullptr;

@@ -81,6 +81,7 @@ public:
     // before the set is used.
     SharedTextureArrayClass* Create_Unset_Texture_Array(int pass, int stage);
     SharedMaterialArrayClass* Create_Unset_Material_Array(int pass);
+    SharedShaderArrayClass* Create_Unset_Shader_Array(int pass);
     const SharedTextureArrayClass* Peek_Texture_Array(int pass, int stage) const {
         return Is_Valid(pass, stage) ? Textures[pass][stage] : nullptr;
     }
