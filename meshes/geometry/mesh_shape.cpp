@@ -24,10 +24,17 @@ SharedCharArrayClass* Copy_Text(const char* text) {
     return array;
 }
 
-template <typename T> SharedArrayClass<T>* Zeroed(SharedArrayClass<T>* array) {
-    std::memset(static_cast<void*>(array->Get_Array()), 0,
-                sizeof(T) * static_cast<size_t>(array->Get_Count()));
-    return array;
+// Zeroes array's elements from written on; all of them count as written then.
+template <typename T> void Zero_From(SharedArrayClass<T>* array, int32_t& written) {
+    if (array == nullptr) {
+        return;
+    }
+    const int32_t count = array->Get_Count();
+    if (written < count) {
+        std::memset(static_cast<void*>(array->Get_Array() + written), 0,
+                    sizeof(T) * static_cast<size_t>(count - written));
+    }
+    written = count;
 }
 
 } // namespace
@@ -56,6 +63,7 @@ MeshShapeClass& MeshShapeClass::operator=(const MeshShapeClass& other) {
     Box_Max = other.Box_Max;
     Sphere_Center = other.Sphere_Center;
     Sphere_Radius = other.Sphere_Radius;
+    Written = other.Written;
     Share_Ref(Name, other.Name);
     Share_Ref(User_Text, other.User_Text);
     Share_Ref(Triangles, other.Triangles);
@@ -73,10 +81,11 @@ MeshShapeClass::~MeshShapeClass() {
 }
 
 void MeshShapeClass::Reset(int32_t polygon_count, int32_t vertex_count) {
-    Reset_Named(polygon_count, vertex_count, nullptr);
+    Reset_Named(polygon_count, vertex_count, nullptr, true);
 }
 
-void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name) {
+void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name,
+                                 bool zeroed) {
     Flags = 0;
     Sort_Level = 0;
     Release_Ref_Slot(Name);
@@ -90,6 +99,7 @@ void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, co
     Release_Ref_Slot(Box_Tree);
     Polygon_Count = polygon_count > 0 ? polygon_count : 0;
     Vertex_Count = vertex_count > 0 ? vertex_count : 0;
+    Written = WrittenCounts{};
     const int32_t name_size = name != nullptr ? static_cast<int32_t>(std::strlen(name) + 1) : 0;
     if (Polygon_Count == 0 || Vertex_Count == 0) {
         Name = Copy_Text(name);
@@ -101,14 +111,24 @@ void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, co
                                 Block::Room_For<uint8_t>(Polygon_Count) +
                                 2 * Block::Room_For<Float3Class>(Vertex_Count) +
                                 (name != nullptr ? Block::Room_For<char>(name_size) : 0));
-    Triangles = Zeroed(block->Make<TriIndexStruct>(Polygon_Count));
-    Surface_Types = Zeroed(block->Make<uint8_t>(Polygon_Count));
-    Positions = Zeroed(block->Make<Float3Class>(Vertex_Count));
-    Normals = Zeroed(block->Make<Float3Class>(Vertex_Count));
+    Triangles = block->Make<TriIndexStruct>(Polygon_Count);
+    Surface_Types = block->Make<uint8_t>(Polygon_Count);
+    Positions = block->Make<Float3Class>(Vertex_Count);
+    Normals = block->Make<Float3Class>(Vertex_Count);
     if (name != nullptr) {
         Name = block->Make<char>(name_size);
         std::memcpy(Name->Get_Array(), name, static_cast<size_t>(name_size));
     }
+    if (zeroed) {
+        Zero_Unwritten_Geometry();
+    }
+}
+
+void MeshShapeClass::Zero_Unwritten_Geometry() {
+    Zero_From(Triangles, Written.Triangles);
+    Zero_From(Surface_Types, Written.Surface_Types);
+    Zero_From(Positions, Written.Positions);
+    Zero_From(Normals, Written.Normals);
 }
 
 const char* MeshShapeClass::Get_Name() const {

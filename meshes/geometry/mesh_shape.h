@@ -170,9 +170,20 @@ protected:
     float Sphere_Radius = 1.0f;
     AABoxTreeClass* Box_Tree = nullptr;
     int32_t Triangles_Read = 0; // whole triangle records of the last load
+    // Elements of each geometry array written from the start on; past them the array is unset.
+    struct WrittenCounts {
+        int32_t Triangles = 0;
+        int32_t Surface_Types = 0;
+        int32_t Positions = 0;
+        int32_t Normals = 0;
+    };
+    WrittenCounts Written;
 
-    // Reset that stores name (when not null) as well.
-    void Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name);
+    // Reset that stores name (when not null) as well; the geometry arrays stay unset (for a load
+    // to fill) unless zeroed.
+    void Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name, bool zeroed);
+    // Zeroes the geometry arrays past what was written of them.
+    void Zero_Unwritten_Geometry();
     // Reads chunk 0x1F and sizes the geometry from it; raw, when given, receives its bytes.
     int32_t Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw = nullptr);
 

@@ -13,8 +13,13 @@
 #include "meshes/geometry/mesh_shape.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -76,7 +81,9 @@ bool Finite_Block(const uint8_t* bytes) {
     return not_finite == 0;
 }
 
-int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule) {
+// Reads count triples into out; written grows to the number read.
+int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule,
+                     int32_t& written) {
     const uint32_t want = static_cast<uint32_t>(count);
     const uint32_t taken = ChunkRecords::Read_Spans(
         reader, 12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
@@ -106,7 +113,56 @@ int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, 
                 o[i++] = Float3Class(v[0], v[1], v[2]);
             }
         });
+    written = std::max(written, static_cast<int32_t>(taken));
     return taken == want ? MeshShapeClass::LOAD_OK : MeshShapeClass::LOAD_ERROR;
+}
+
+// Takes n triangle records (three 32-bit indices of which the low halves are kept, a word whose
+// low byte is the surface type, the plane as normal and distance) up to the first that names a
+// vertex past vertices, whose indices are cleared. Answers how many it took.
+uint32_t Take_Triangles(const uint8_t* records, uint32_t n, int32_t vertices, TriIndexStruct* tris,
+                        uint8_t* types, Float4Class* planes) {
+#if defined(__SSE2__)
+    const __m128i low_halves = _mm_set_epi32(0, 0xFFFF, 0xFFFF, 0xFFFF);
+    const __m128i last = _mm_set1_epi32(vertices - 1);
+    // The plane's fourth lane is stored negated.
+    const __m128 flip_w = _mm_castsi128_ps(_mm_set_epi32(INT32_MIN, 0, 0, 0));
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* r = records + i * TRIANGLE_RECORD;
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(r));
+        const __m128i indices = _mm_and_si128(words, low_halves);
+        if (_mm_movemask_epi8(_mm_cmpgt_epi32(indices, last)) != 0) {
+            tris[i] = TriIndexStruct{{0, 0, 0}};
+            return i;
+        }
+        // Sign-extended low halves pack to 16 bits unchanged.
+        const __m128i packed =
+            _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(words, 16), 16), words);
+        const uint32_t a_b = static_cast<uint32_t>(_mm_cvtsi128_si32(packed));
+        std::memcpy(tris[i].I, &a_b, sizeof(a_b));
+        tris[i].I[2] = static_cast<uint16_t>(_mm_extract_epi16(packed, 2));
+        types[i] = r[12];
+        _mm_storeu_ps(&planes[i].x,
+                      _mm_xor_ps(_mm_loadu_ps(reinterpret_cast<const float*>(r + 16)), flip_w));
+    }
+#else
+    const uint32_t limit = static_cast<uint32_t>(vertices);
+    for (uint32_t i = 0; i < n; ++i) {
+        const uint8_t* r = records + i * TRIANGLE_RECORD;
+        const uint32_t a = ByteOrder::Get_U16(r);
+        const uint32_t b = ByteOrder::Get_U16(r + 4);
+        const uint32_t c = ByteOrder::Get_U16(r + 8);
+        if ((a >= limit) | (b >= limit) | (c >= limit)) {
+            tris[i] = TriIndexStruct{{0, 0, 0}};
+            return i;
+        }
+        tris[i] = TriIndexStruct{{uint16_t(a), uint16_t(b), uint16_t(c)}};
+        types[i] = r[12];
+        planes[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
+                                ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
+    }
+#endif
+    return n;
 }
 
 } // namespace
@@ -138,7 +194,8 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     }
     char name[2 * NAME_FIELD + 2];
     Compose_Name(h, name);
-    Reset_Named(polygons, vertices, name);
+    // The chunks fill the arrays; the load zeroes what they did not give.
+    Reset_Named(polygons, vertices, name, false);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
     Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);
@@ -176,6 +233,7 @@ int32_t MeshShapeClass::Load(ChunkReaderClass& reader) {
     }
     Triangles_Read = 0;
     Read_Chunks(reader);
+    Zero_Unwritten_Geometry();
     // A header count the file did not back keeps no polygons (they would be (0, 0, 0) anyway).
     if (Triangles_Read < Polygon_Count) {
         Polygon_Count = Triangles_Read;
@@ -231,12 +289,15 @@ int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
 
 int32_t MeshShapeClass::Read_Vertices(ChunkReaderClass& reader) {
     Float3Class* v = Get_Vertices();
-    return v != nullptr ? Read_Float3s(reader, v, Vertex_Count, NotFinite::REFUSE) : LOAD_OK;
+    return v != nullptr
+               ? Read_Float3s(reader, v, Vertex_Count, NotFinite::REFUSE, Written.Positions)
+               : LOAD_OK;
 }
 
 int32_t MeshShapeClass::Read_Vertex_Normals(ChunkReaderClass& reader) {
     Float3Class* n = Peek_Vertex_Normals();
-    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count, NotFinite::ZERO) : LOAD_OK;
+    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count, NotFinite::ZERO, Written.Normals)
+                        : LOAD_OK;
 }
 
 int32_t MeshShapeClass::Read_User_Text(ChunkReaderClass& reader) {
@@ -293,27 +354,12 @@ int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
     const uint32_t taken = ChunkRecords::Read_Spans(
         reader, TRIANGLE_RECORD, count,
         [tris, types, planes, vertices](const uint8_t* records, uint32_t first, uint32_t n) {
-            // Locals, as the byte stores could alias anything reached through a reference.
-            TriIndexStruct* const t = tris + first;
-            uint8_t* const s = types + first;
-            Float4Class* const p = planes + first;
-            for (uint32_t i = 0; i < n; ++i) {
-                const uint8_t* r = records + i * TRIANGLE_RECORD;
-                // The low half of each 32-bit index.
-                const uint16_t a = ByteOrder::Get_U16(r);
-                const uint16_t b = ByteOrder::Get_U16(r + 4);
-                const uint16_t c = ByteOrder::Get_U16(r + 8);
-                if (std::max({a, b, c}) >= vertices) {
-                    t[i] = TriIndexStruct{{0, 0, 0}};
-                    return i;
-                }
-                t[i] = TriIndexStruct{{a, b, c}};
-                s[i] = r[12];
-                p[i] = Float4Class(ByteOrder::Get_Float(r + 16), ByteOrder::Get_Float(r + 20),
-                                   ByteOrder::Get_Float(r + 24), -ByteOrder::Get_Float(r + 28));
-            }
-            return n;
+            return Take_Triangles(records, n, vertices, tris + first, types + first,
+                                  planes + first);
         });
+    // The record at taken, when refused, was cleared: it counts with the unset ones, zeroed too.
+    Written.Triangles = std::max(Written.Triangles, static_cast<int32_t>(taken));
+    Written.Surface_Types = std::max(Written.Surface_Types, static_cast<int32_t>(taken));
     if (taken > 0) {
         Triangles_Read = static_cast<int32_t>(taken);
     }

@@ -152,6 +152,11 @@ public:
             }
         }
     }
+    // count entries left unset, for an owner that sets each of them (Set_Unset, Clear_Unset)
+    // before the array is read, copied or freed.
+    struct UnsetTag {};
+    SharedObjectArrayClass(int32_t count, UnsetTag)
+        : Count(count > 0 ? count : 0), Entries(Count) {}
     SharedObjectArrayClass& operator=(const SharedObjectArrayClass&) = delete;
     ~SharedObjectArrayClass() override {
         for (int32_t i = 0; i < Count; ++i) {
@@ -187,6 +192,12 @@ public:
             Entries[index]->Release_Ref();
         }
         Entries[index] = object;
+    }
+    // Sets an unset entry to object, whose reference the caller adds.
+    void Set_Unset(int32_t index, T* object) { Entries[index] = object; }
+    // Sets the unset entries [from, to) to null.
+    void Clear_Unset(int32_t from, int32_t to) {
+        std::fill(Entries.Get() + from, Entries.Get() + to, nullptr);
     }
 
 private:

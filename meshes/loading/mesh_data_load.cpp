@@ -50,6 +50,7 @@ int32_t MeshDataClass::Load_New(ChunkReaderClass& reader, JointAllocationClass* 
     Triangles_Read = 0;
     // A format error ends the reading; the model keeps what was read.
     loader.Read_Chunks();
+    Zero_Unwritten_Geometry();
     if (Triangles_Read < Polygon_Count) {
         Polygon_Count = Triangles_Read;
     }

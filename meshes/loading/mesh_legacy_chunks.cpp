@@ -200,6 +200,8 @@ int32_t MeshChunkLoaderClass::Read_Legacy_Material_Ids() {
     if (!several_shaders) {
         set.Set_Single_Shader(ShaderBitsClass(State.Shaders[static_cast<size_t>(first.Shader)]), 0);
     }
+    // Triangles the file has not given yet read as zero.
+    Model.Zero_Unwritten_Geometry();
     const TriIndexStruct* triangles = Model.Get_Polygons();
     const auto count = static_cast<uint32_t>(Model.Get_Polygon_Count());
     const uint32_t taken =

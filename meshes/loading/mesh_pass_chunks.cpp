@@ -78,29 +78,49 @@ public:
     }
 
     // Reads the up to count u32 ids of the chunk into the array make() answers, made at the first
-    // id that names an entry (ids at or past the list's end are passed over).
-    template <typename Make> void Read_Ids(ChunkReaderClass& reader, int32_t count, Make make) {
+    // id that names an entry (ids at or past the list's end are passed over). A fresh array comes
+    // with its entries unset: every one is set here, null where no id names an entry.
+    template <typename Make>
+    void Read_Ids(ChunkReaderClass& reader, int32_t count, bool fresh, Make make) {
         SharedObjectArrayClass<T>* array = nullptr;
+        int32_t unset_from = 0; // of a fresh array
         For_Id_Spans(reader, count, [&](int32_t first, const uint8_t* ids, int32_t n) {
             const int32_t skip = array != nullptr ? 0 : First_Below(ids, n, Listed);
-            if (skip < n) {
-                array = array != nullptr ? array : make();
-                Store(*array, first + skip, ids + 4 * skip, n - skip);
+            if (skip == n) {
+                return;
             }
+            array = array != nullptr ? array : make();
+            if (!fresh) {
+                Store<false>(*array, first + skip, ids + 4 * skip, n - skip);
+                return;
+            }
+            array->Clear_Unset(unset_from, std::min(first + skip, array->Get_Count()));
+            Store<true>(*array, first + skip, ids + 4 * skip, n - skip);
+            unset_from = std::min(first + n, array->Get_Count());
         });
+        if (array != nullptr && fresh) {
+            array->Clear_Unset(unset_from, array->Get_Count());
+        }
     }
 
 private:
     // Stores the entries the ids[0, n) name at array indices first on, as far as the array
-    // reaches.
+    // reaches; into UNSET entries, null where an id names none.
+    template <bool UNSET>
     void Store(SharedObjectArrayClass<T>& array, int32_t first, const uint8_t* ids, int32_t n) {
         const uint32_t listed = static_cast<uint32_t>(Listed);
         T* const* entries = List.data();
         const auto store = [&](int32_t i, int32_t* owed) {
             const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
             if (id < listed) {
-                array.Set_Adopted(first + i, entries[id]);
+                if constexpr (UNSET) {
+                    array.Set_Unset(first + i, entries[id]);
+                } else {
+                    array.Set_Adopted(first + i, entries[id]);
+                }
                 ++owed[id];
+            } else if constexpr (UNSET) {
+                array.Set_Unset(first + i, nullptr);
             }
         };
         int32_t* const owed = Owed;
@@ -210,8 +230,10 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
         return MeshDataClass::LOAD_OK;
     }
     EntryStore<LightingMaterialClass, decltype(State.Materials)> store(State.Materials);
-    store.Read_Ids(Reader, Model.Get_Vertex_Count(),
-                   [&set, pass] { return set.Get_Material_Array(pass, true); });
+    const bool fresh = !set.Has_Material_Array(pass);
+    store.Read_Ids(Reader, Model.Get_Vertex_Count(), fresh, [&set, pass, fresh] {
+        return fresh ? set.Create_Unset_Material_Array(pass) : set.Get_Material_Array(pass);
+    });
     return MeshDataClass::LOAD_OK;
 }
 
@@ -230,6 +252,9 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
         }
     } else {
         SharedShaderArrayClass* words = nullptr; // made at the first id that names one
+        // A fresh array comes unset: every word is written, 0 where no id names one.
+        const bool fresh = !set.Has_Shader_Array(pass);
+        int32_t unset_from = 0;
         const uint32_t* listed = State.Shaders.data();
         const uint32_t listed_count = static_cast<uint32_t>(State.Shaders.size());
         // Whether each listed word sorts, looked up per polygon.
@@ -244,9 +269,17 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
                          if (i == n) {
                              return;
                          }
-                         words = words != nullptr ? words : set.Get_Shader_Array(pass, true);
+                         if (words == nullptr) {
+                             words = fresh ? set.Create_Unset_Shader_Array(pass)
+                                           : set.Get_Shader_Array(pass);
+                         }
                          uint32_t* out = words->Get_Array();
                          const int32_t stored = words->Get_Count() - first;
+                         if (fresh) {
+                             const int32_t from = std::min(first + i, words->Get_Count());
+                             std::fill(out + unset_from, out + from, 0u);
+                             unset_from = std::min(first + n, words->Get_Count());
+                         }
                          const uint8_t* sorts_of = sorting.data();
                          uint8_t any_sorts = 0;
                          for (; i < n; ++i) {
@@ -256,10 +289,15 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
                                      out[first + i] = listed[id];
                                  }
                                  any_sorts |= sorts_of[id];
+                             } else if (fresh && i < stored) {
+                                 out[first + i] = 0;
                              }
                          }
                          sorts |= any_sorts != 0;
                      });
+        if (words != nullptr && fresh) {
+            std::fill(words->Get_Array() + unset_from, words->Get_Array() + words->Get_Count(), 0u);
+        }
     }
     if (may_sort && sorts) {
         Model.Set_Flags(MeshShapeClass::SORTED, true);
@@ -331,8 +369,11 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
     }
     // No list comes near 2^32 entries: the id for none (0xFFFFFFFF) is past its end.
     EntryStore<TextureClass, decltype(State.Textures)> store(State.Textures);
-    store.Read_Ids(Reader, Model.Get_Polygon_Count(),
-                   [&set, pass, stage] { return set.Get_Texture_Array(pass, stage, true); });
+    const bool fresh = !set.Has_Texture_Array(pass, stage);
+    store.Read_Ids(Reader, Model.Get_Polygon_Count(), fresh, [&set, pass, stage, fresh] {
+        return fresh ? set.Create_Unset_Texture_Array(pass, stage)
+                     : set.Get_Texture_Array(pass, stage);
+    });
     return MeshDataClass::LOAD_OK;
 }
 

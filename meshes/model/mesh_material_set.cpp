@@ -266,6 +266,32 @@ SharedMaterialArrayClass* MeshMaterialSetClass::Get_Material_Array(int pass, boo
     return Materials[pass];
 }
 
+SharedTextureArrayClass* MeshMaterialSetClass::Create_Unset_Texture_Array(int pass, int stage) {
+    if (!Is_Valid(pass, stage) || Textures[pass][stage] != nullptr) {
+        return nullptr;
+    }
+    Textures[pass][stage] =
+        new SharedTextureArrayClass(Polygon_Count, SharedTextureArrayClass::UnsetTag{});
+    return Textures[pass][stage];
+}
+
+SharedMaterialArrayClass* MeshMaterialSetClass::Create_Unset_Material_Array(int pass) {
+    if (!Is_Valid(pass) || Materials[pass] != nullptr) {
+        return nullptr;
+    }
+    Materials[pass] =
+        new SharedMaterialArrayClass(Vertex_Count, SharedMaterialArrayClass::UnsetTag{});
+    return Materials[pass];
+}
+
+SharedShaderArrayClass* MeshMaterialSetClass::Create_Unset_Shader_Array(int pass) {
+    if (!Is_Valid(pass) || Shaders[pass] != nullptr) {
+        return nullptr;
+    }
+    Shaders[pass] = new SharedShaderArrayClass(Polygon_Count);
+    return Shaders[pass];
+}
+
 SharedShaderArrayClass* MeshMaterialSetClass::Get_Shader_Array(int pass, bool create) {
     if (!Is_Valid(pass)) {
         return nullptr;

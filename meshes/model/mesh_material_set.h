@@ -77,6 +77,11 @@ public:
     SharedTextureArrayClass* Get_Texture_Array(int pass, int stage, bool create = false);
     SharedMaterialArrayClass* Get_Material_Array(int pass, bool create = false);
     SharedShaderArrayClass* Get_Shader_Array(int pass, bool create = false);
+    // The absent array created with its entries unset, for a reader that sets every one of them
+    // before the set is used.
+    SharedTextureArrayClass* Create_Unset_Texture_Array(int pass, int stage);
+    SharedMaterialArrayClass* Create_Unset_Material_Array(int pass);
+    SharedShaderArrayClass* Create_Unset_Shader_Array(int pass);
     const SharedTextureArrayClass* Peek_Texture_Array(int pass, int stage) const {
         return Is_Valid(pass, stage) ? Textures[pass][stage] : nullptr;
     }

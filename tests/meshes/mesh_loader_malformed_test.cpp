@@ -264,10 +264,11 @@ TEST_F(MeshLoaderMalformedTest, IdsOfLargeMeshesNameTheirEntriesAcrossReads) {
     const MeshDesc grid = Grid(33); // 1089 vertices, 2048 triangles
     const size_t polygons = grid.Triangles.size();
     const size_t vertices = grid.Vertices.size();
-    std::vector<uint32_t> words(polygons, 7), textures(polygons - 100, 0xFFFFFFFF);
+    // Words: a short chunk whose ids past the list (7) leave polygons unset.
+    std::vector<uint32_t> words(polygons - 40, 7), textures(polygons - 100, 0xFFFFFFFF);
     std::vector<uint32_t> materials(vertices, 5);
-    for (size_t p = 1500; p < polygons; ++p) {
-        words[p] = uint32_t(p % 2);
+    for (size_t p = 1500; p < words.size(); ++p) {
+        words[p] = p % 5 == 0 ? 7 : uint32_t(p % 2);
     }
     for (size_t p = 1100; p < textures.size(); p += 3) {
         textures[p] = p % 4 < 2 ? uint32_t(p % 4) : 3; // 3 is past the list; c.tga goes unnamed
@@ -293,9 +294,10 @@ TEST_F(MeshLoaderMalformedTest, IdsOfLargeMeshesNameTheirEntriesAcrossReads) {
     ASSERT_TRUE(set.Has_Shader_Array(0));
     ASSERT_TRUE(set.Has_Texture_Array(0, 0));
     ASSERT_TRUE(set.Has_Material_Array(0));
-    EXPECT_NE(set.Get_Shader(1500, 0).Get_Bits(), set.Get_Shader(1501, 0).Get_Bits());
+    EXPECT_NE(set.Get_Shader(1502, 0).Get_Bits(), set.Get_Shader(1503, 0).Get_Bits());
     for (size_t p = 0; p < polygons; ++p) {
-        const uint32_t expected = p < 1500 ? 0u : set.Get_Shader(1500 + p % 2, 0).Get_Bits();
+        const bool unset = p < 1500 || p >= words.size() || p % 5 == 0;
+        const uint32_t expected = unset ? 0u : set.Get_Shader(1502 + p % 2, 0).Get_Bits();
         ASSERT_EQ(set.Get_Shader(int32_t(p), 0).Get_Bits(), expected) << p;
         const bool named = p >= 1100 && p < textures.size() && (p - 1100) % 3 == 0 && p % 4 < 2;
         const TextureClass* texture = set.Peek_Texture(int32_t(p), 0, 0);

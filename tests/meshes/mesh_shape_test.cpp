@@ -121,6 +121,83 @@ TEST(MeshShapeLoad, HostileIndicesNeverReachTheQueries) {
     shaded.Compute_Vertex_Normals(shaded.Peek_Vertex_Normals());
 }
 
+// Each index keeps its low half alone, whatever the high half holds, and is checked whole
+// (0x8001 is not read as negative); the type is the fourth word's low byte; the plane is stored
+// as normal and negated distance.
+TEST(MeshShapeLoad, TriangleRecordsKeepLowHalvesTypesAndPlanes) {
+    MeshDesc desc = One_Triangle();
+    const uint32_t words[][4] = {
+        {0x10002, 0xFFFF0001, 0, 0x1234}, {2, 1, 0, 0xFF}, {0, 0x8001, 1, 7}, {1, 2, 0, 8}};
+    Bytes records;
+    for (int t = 0; t < 4; ++t) {
+        for (uint32_t w : words[t]) {
+            Put32(records, w);
+        }
+        for (float f : {0.5f * float(t), -1.0f, 2.0f, 3.0f + float(t)}) {
+            Put_Float(records, f);
+        }
+    }
+    desc.Header_Polygons = 4;
+    MeshShapeClass shape;
+    const Bytes file = Chunk(
+        0, Cat({Header_Chunk(desc), Vertices_Chunk(desc.Vertices), Chunk(0x20, records)}), true);
+    ASSERT_EQ(Load_Mesh(shape, file), MeshShapeClass::LOAD_OK);
+    // The third record names vertex 0x8001 of three: the reading ends there.
+    ASSERT_EQ(shape.Get_Polygon_Count(), 2);
+    // The refused record's indices read cleared.
+    const uint16_t expected[3][3] = {{2, 1, 0}, {2, 1, 0}, {0, 0, 0}};
+    for (int t = 0; t < 3; ++t) {
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_EQ(shape.Get_Polygons()[t].I[k], expected[t][k]) << t << k;
+        }
+    }
+    EXPECT_EQ(shape.Get_Surface_Types()[0], 0x34);
+    EXPECT_EQ(shape.Get_Surface_Types()[1], 0xFF);
+    const Float4Class* planes = MeshShapeClass::Plane_Scratch().Peek_Items();
+    for (int t = 0; t < 2; ++t) {
+        EXPECT_EQ(planes[t].x, 0.5f * float(t));
+        EXPECT_EQ(planes[t].y, -1.0f);
+        EXPECT_EQ(planes[t].z, 2.0f);
+        EXPECT_EQ(planes[t].w, -3.0f - float(t));
+    }
+}
+
+// What the file does not give reads as zero: the records past a short triangle or position
+// chunk (either ends the reading) and the arrays of chunks the file lacks. The same shape loads a
+// full file first, so that unset room would show its old contents.
+TEST(MeshShapeLoad, ElementsTheFileDoesNotGiveReadAsZero) {
+    MeshDesc full = One_Triangle();
+    full.Vertices.push_back({4, 5, 6});
+    full.Triangles = {{{0, 1, 2}, 7}, {{1, 2, 3}, 8}, {{2, 3, 0}, 9}};
+    const std::vector<Float3Class> normals(4, Float3Class(0, 0, 1));
+    const std::vector<Tri> one(full.Triangles.begin(), full.Triangles.begin() + 1);
+    const std::vector<Float3Class> half(full.Vertices.begin(), full.Vertices.begin() + 2);
+    const struct {
+        Bytes Chunk;
+        size_t Triangles, Vertices; // given by the chunk
+    } cases[] = {{Triangles_Chunk(one), 1, 0}, {Vertices_Chunk(half), 0, 2}};
+    MeshShapeClass shape;
+    for (const auto& c : cases) {
+        ASSERT_EQ(Load_Mesh(shape, Mesh_File(full, Vertices_Chunk(normals, 0x03))),
+                  MeshShapeClass::LOAD_OK);
+        ASSERT_EQ(shape.Peek_Vertex_Normals()[3], Float3Class(0, 0, 1));
+        ASSERT_EQ(Load_Mesh(shape, Chunk(0, Cat({Header_Chunk(full), c.Chunk}), true)),
+                  MeshShapeClass::LOAD_OK);
+        for (size_t t = 0; t < 3; ++t) {
+            const bool given = t < c.Triangles;
+            for (int k = 0; k < 3; ++k) {
+                EXPECT_EQ(shape.Get_Polygons()[t].I[k], given ? full.Triangles[t].I[k] : 0) << t;
+            }
+            EXPECT_EQ(shape.Get_Surface_Types()[t], given ? full.Triangles[t].Surface : 0) << t;
+        }
+        for (size_t v = 0; v < 4; ++v) {
+            const Float3Class zero(0, 0, 0);
+            EXPECT_EQ(shape.Get_Vertices()[v], v < c.Vertices ? full.Vertices[v] : zero) << v;
+            EXPECT_EQ(shape.Peek_Vertex_Normals()[v], zero) << v;
+        }
+    }
+}
+
 TEST(MeshShapeLoad, UserTextBonesAndVersionThresholds) {
     for (uint32_t version : {0x2FFFFu, 0x30000u}) {
         SCOPED_TRACE(version);
