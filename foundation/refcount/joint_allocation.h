@@ -26,11 +26,18 @@ public:
     // Memory for an object of size bytes from the room (which must hold it), the allocation held
     // for the object.
     void* Place(size_t size) {
-        char* at = reinterpret_cast<char*>(this) + Header() + Used;
-        Used += Room_For(size);
+        char* at = static_cast<char*>(Take(Room_For(size)));
         new (at) JointAllocationClass*(this);
         ++Holders;
         return at + LINK;
+    }
+    // Bytes of plain room (elements an object placed here points to) taken from an allocation.
+    static constexpr size_t Room_For_Bytes(size_t bytes) { return Round_Up(bytes); }
+    // Plain bytes from the room (which must hold them); they go with the allocation.
+    void* Take(size_t bytes) {
+        char* at = reinterpret_cast<char*>(this) + Header() + Used;
+        Used += Round_Up(bytes);
+        return at;
     }
     // Memory for an object of size bytes in an allocation of its own.
     static void* Place_Alone(size_t size) { return Create(Room_For(size))->Place(size); }

@@ -107,16 +107,16 @@ void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, co
     }
     // The arrays and the name in one allocation.
     using Block = SharedArrayBlockClass;
-    auto* block = Block::Create(Block::Room_For<TriIndexStruct>(Polygon_Count) +
-                                Block::Room_For<uint8_t>(Polygon_Count) +
-                                2 * Block::Room_For<Float3Class>(Vertex_Count) +
-                                (name != nullptr ? Block::Room_For<char>(name_size) : 0));
-    Triangles = block->Make<TriIndexStruct>(Polygon_Count);
-    Surface_Types = block->Make<uint8_t>(Polygon_Count);
-    Positions = block->Make<Float3Class>(Vertex_Count);
-    Normals = block->Make<Float3Class>(Vertex_Count);
+    JointAllocationClass& joint = *JointAllocationClass::Create(
+        Block::Room_For<TriIndexStruct>(Polygon_Count) + Block::Room_For<uint8_t>(Polygon_Count) +
+        2 * Block::Room_For<Float3Class>(Vertex_Count) +
+        (name != nullptr ? Block::Room_For<char>(name_size) : 0));
+    Triangles = Block::Make<TriIndexStruct>(joint, Polygon_Count);
+    Surface_Types = Block::Make<uint8_t>(joint, Polygon_Count);
+    Positions = Block::Make<Float3Class>(joint, Vertex_Count);
+    Normals = Block::Make<Float3Class>(joint, Vertex_Count);
     if (name != nullptr) {
-        Name = block->Make<char>(name_size);
+        Name = Block::Make<char>(joint, name_size);
         std::memcpy(Name->Get_Array(), name, static_cast<size_t>(name_size));
     }
     if (zeroed) {

@@ -2,12 +2,12 @@
 // Reference-counted arrays that copies of a geometry share: plain elements, pointers to
 // reference-counted objects, and texture-coordinate pairs with a checksum.
 
+#include "foundation/refcount/joint_allocation.h"
 #include "foundation/refcount/ref_counted.h"
 #include "foundation/streams/crc32.h"
 #include "math/vector/float2.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -44,47 +44,15 @@ private:
 
 template <typename T> class SharedArrayClass;
 
-// One allocation holding several shared arrays with their elements: each array keeps a reference
-// count of its own, and the block is freed when the last of them is deleted.
+// Shared arrays placed with their elements in one joint allocation: each array keeps a
+// reference count of its own, and the allocation is freed when the last of them is deleted.
 class SharedArrayBlockClass {
 public:
-    // Room one array of count elements takes in a block.
+    // Room one array of count elements takes in a joint allocation.
     template <typename T> static size_t Room_For(int32_t count);
-    // A block with room bytes for arrays (the sum of their Room_For).
-    static SharedArrayBlockClass* Create(size_t room) {
-        return new (::operator new(Header() + room)) SharedArrayBlockClass();
-    }
-    SharedArrayBlockClass(const SharedArrayBlockClass&) = delete;
-    SharedArrayBlockClass& operator=(const SharedArrayBlockClass&) = delete;
-
-    // A new array of count elements, left uninitialised, in the block's room (which must hold it:
-    // the block was created for it).
-    template <typename T> SharedArrayClass<T>* Make(int32_t count);
-    // An array of the block was deleted; the last one frees the block.
-    void Release() {
-        if (--Arrays == 0) {
-            this->~SharedArrayBlockClass();
-            ::operator delete(this);
-        }
-    }
-
-private:
-    static constexpr size_t ALIGN = alignof(std::max_align_t);
-    static constexpr size_t Round_Up(size_t bytes) { return (bytes + ALIGN - 1) & ~(ALIGN - 1); }
-    // The room starts past the block's own fields.
-    static constexpr size_t Header() { return Round_Up(sizeof(SharedArrayBlockClass)); }
-
-    SharedArrayBlockClass() = default;
-    ~SharedArrayBlockClass() = default;
-    // The next bytes of the room.
-    void* Take(size_t bytes) {
-        void* at = reinterpret_cast<char*>(this) + Header() + Used;
-        Used += Round_Up(bytes);
-        return at;
-    }
-
-    std::atomic<int32_t> Arrays{0};
-    size_t Used = 0;
+    // A new array of count elements, left uninitialised, in joint's room (which must hold it).
+    template <typename T>
+    static SharedArrayClass<T>* Make(JointAllocationClass& joint, int32_t count);
 };
 
 // count elements, left uninitialised.
@@ -95,13 +63,12 @@ public:
     SharedArrayClass& operator=(const SharedArrayClass&) = delete;
 
     void Delete_This() override {
-        SharedArrayBlockClass* block = Block;
-        if (block == nullptr) {
+        if (!Joint) {
             delete this;
             return;
         }
         this->~SharedArrayClass();
-        block->Release();
+        JointAllocationClass::Release(this);
     }
 
     int32_t Get_Count() const { return Count; }
@@ -113,28 +80,29 @@ public:
 private:
     friend class SharedArrayBlockClass;
 
-    // In a block, with the elements in outside room of it.
-    SharedArrayClass(int32_t count, T* outside, SharedArrayBlockClass* block)
-        : Count(count > 0 ? count : 0), Elements(Count, outside), Block(block) {}
+    // In a joint allocation, with the elements in outside room of it.
+    SharedArrayClass(int32_t count, T* outside)
+        : Count(count > 0 ? count : 0), Elements(Count, outside), Joint(true) {}
 
     int32_t Count;
     SmallStorage<T> Elements;
-    SharedArrayBlockClass* Block = nullptr;
+    bool Joint = false;
 };
 
 template <typename T> size_t SharedArrayBlockClass::Room_For(int32_t count) {
     const size_t elements =
         SmallStorage<T>::Fits_Inline(count) ? 0 : sizeof(T) * static_cast<size_t>(count);
-    return Round_Up(sizeof(SharedArrayClass<T>)) + Round_Up(elements);
+    return JointAllocationClass::Room_For(sizeof(SharedArrayClass<T>)) +
+           JointAllocationClass::Room_For_Bytes(elements);
 }
 
-template <typename T> SharedArrayClass<T>* SharedArrayBlockClass::Make(int32_t count) {
-    void* at = Take(sizeof(SharedArrayClass<T>));
+template <typename T>
+SharedArrayClass<T>* SharedArrayBlockClass::Make(JointAllocationClass& joint, int32_t count) {
+    void* at = joint.Place(sizeof(SharedArrayClass<T>));
     T* outside = SmallStorage<T>::Fits_Inline(count)
                      ? nullptr
-                     : static_cast<T*>(Take(sizeof(T) * static_cast<size_t>(count)));
-    ++Arrays;
-    return new (at) SharedArrayClass<T>(count, outside, this);
+                     : static_cast<T*>(joint.Take(sizeof(T) * static_cast<size_t>(count)));
+    return new (at) SharedArrayClass<T>(count, outside);
 }
 
 // Entries hold a reference each; a copy adds a reference to every entry.
