@@ -50,6 +50,12 @@ uint32_t Prototype_Bucket(uint32_t hash) {
     return hash & static_cast<uint32_t>(OV3DAssetManager::PROTOTYPE_HASH_SIZE - 1);
 }
 
+// A name's bit in its chain's set of names, from hash bits above those of the bucket.
+uint64_t Prototype_Name_Bit(uint32_t hash) {
+    static_assert(OV3DAssetManager::PROTOTYPE_HASH_SIZE <= (1 << 26));
+    return uint64_t{1} << (hash >> 26);
+}
+
 bool Is_Null_Name(const char* name) {
     // Only a name that starts with the letter is compared.
     return name != nullptr && (name[0] == 'N' || name[0] == 'n') && crt::Stricmp(name, "NULL") == 0;
@@ -126,7 +132,7 @@ OV3DAssetManager::OV3DAssetManager() : Loaders(LOADER_CAPACITY), Prototypes(PROT
     }
     PrototypeLoaderListClass::Set_Appended_Loader_Callback(Register_With_Instance);
 
-    PrototypeHash = new AssetPrototypeClass*[PROTOTYPE_HASH_SIZE]();
+    PrototypeHash = new PrototypeChainStruct[PROTOTYPE_HASH_SIZE]();
 }
 
 OV3DAssetManager::~OV3DAssetManager() {
@@ -164,10 +170,11 @@ void OV3DAssetManager::Add_Prototype(AssetPrototypeClass* prototype) {
 }
 
 void OV3DAssetManager::Link_Prototype(AssetPrototypeClass* prototype, uint32_t hash) {
-    AssetPrototypeClass*& chain = PrototypeHash[Prototype_Bucket(hash)];
+    PrototypeChainStruct& chain = PrototypeHash[Prototype_Bucket(hash)];
     prototype->Name_Hash = hash;
-    prototype->Next_Hash = chain;
-    chain = prototype;
+    prototype->Next_Hash = chain.Head;
+    chain.Head = prototype;
+    chain.Names |= Prototype_Name_Bit(hash);
     Append(Prototypes, prototype);
 }
 
@@ -177,7 +184,8 @@ void OV3DAssetManager::Remove_Prototype(AssetPrototypeClass* prototype) {
     }
     // The first prototype of that name leaves its chain.
     const char* name = prototype->Get_Name();
-    AssetPrototypeClass** link = &PrototypeHash[Prototype_Bucket(Prototype_Hash(name))];
+    PrototypeChainStruct& chain = PrototypeHash[Prototype_Bucket(Prototype_Hash(name))];
+    AssetPrototypeClass** link = &chain.Head;
     while (*link != nullptr) {
         const char* other = (*link)->Get_Name();
         if (*link == prototype ||
@@ -188,6 +196,11 @@ void OV3DAssetManager::Remove_Prototype(AssetPrototypeClass* prototype) {
             break;
         }
         link = &(*link)->Next_Hash;
+    }
+    // The names left in the chain.
+    chain.Names = 0;
+    for (const AssetPrototypeClass* left = chain.Head; left != nullptr; left = left->Next_Hash) {
+        chain.Names |= Prototype_Name_Bit(left->Name_Hash);
     }
     const int index = Prototypes.Find(prototype);
     if (index >= 0) {
@@ -209,8 +222,12 @@ AssetPrototypeClass* OV3DAssetManager::Find_Prototype(const char* name) const {
 }
 
 AssetPrototypeClass* OV3DAssetManager::Find_In_Chain(const char* name, uint32_t hash) const {
-    for (AssetPrototypeClass* prototype = PrototypeHash[Prototype_Bucket(hash)];
-         prototype != nullptr; prototype = prototype->Next_Hash) {
+    const PrototypeChainStruct& chain = PrototypeHash[Prototype_Bucket(hash)];
+    if ((chain.Names & Prototype_Name_Bit(hash)) == 0) {
+        return nullptr;
+    }
+    for (AssetPrototypeClass* prototype = chain.Head; prototype != nullptr;
+         prototype = prototype->Next_Hash) {
         if (prototype->Name_Hash != hash) {
             continue;
         }
@@ -355,7 +372,7 @@ void OV3DAssetManager::Free_Assets() {
     Prototypes.Set_Count(0);
     if (PrototypeHash != nullptr) {
         for (int i = 0; i < PROTOTYPE_HASH_SIZE; ++i) {
-            PrototypeHash[i] = nullptr;
+            PrototypeHash[i] = PrototypeChainStruct{};
         }
     }
     Anims.Reset();

@@ -178,7 +178,13 @@ private:
 
     GrowArrayClass<AssetLoaderClass*> Loaders;
     GrowArrayClass<AssetPrototypeClass*> Prototypes;
-    AssetPrototypeClass** PrototypeHash = nullptr;
+    // A chain of prototypes by the low bits of their name hash, with a bit set for every name in
+    // it (picked by higher bits of its hash): a name whose bit is clear is not in the chain.
+    struct PrototypeChainStruct {
+        AssetPrototypeClass* Head;
+        uint64_t Names;
+    };
+    PrototypeChainStruct* PrototypeHash = nullptr;
     HTreeTableClass Trees;
     HAnimTableClass Anims;
     bool LoadOnDemand = false;

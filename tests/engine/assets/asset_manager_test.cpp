@@ -318,9 +318,9 @@ TEST_F(AssetManagerTest, PrototypeRemovalAndIteration) {
 }
 
 // Enough names that chains hold several: each is found in either case, a repeat in other case
-// is refused and a removed one is gone while the rest of its chain stays.
+// is refused and removed ones are gone while the rest of their chains stay.
 TEST_F(AssetManagerTest, NamesSharingAChainResolveApart) {
-    constexpr int NAMES = 1000;
+    constexpr int NAMES = 6000;
     std::vector<std::string> names;
     ModelFile model;
     for (int i = 0; i < NAMES; ++i) {
@@ -331,21 +331,35 @@ TEST_F(AssetManagerTest, NamesSharingAChainResolveApart) {
     MemoryFileClass file(model.Bytes());
     ASSERT_TRUE(manager.Load_3D_Assets(file));
     ASSERT_EQ(manager.Get_Prototype_Count(), NAMES);
-    MemoryFileClass again(ModelFile().Dazzle("PROTO_17").Dazzle("proto_1000").Bytes());
+    MemoryFileClass again(
+        ModelFile().Dazzle("PROTO_17").Dazzle(("proto_" + std::to_string(NAMES)).c_str()).Bytes());
     manager.Load_3D_Assets(again);
     EXPECT_EQ(manager.Get_Prototype_Count(), NAMES + 1);
-    manager.Delete_Prototype("proto_500");
+    // Every seventh name leaves, proto_500 among them.
+    const auto removed = [](int i) { return i % 7 == 3; };
+    for (int i = 0; i < NAMES; ++i) {
+        if (removed(i)) {
+            std::string lower = names[i];
+            lower[0] = 'p';
+            manager.Delete_Prototype(lower.c_str());
+        }
+    }
     for (int i = 0; i < NAMES; ++i) {
         std::string upper = names[i];
         for (char& c : upper) {
             c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         }
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(manager.Render_Obj_Exists(names[i].c_str()), i != 500);
-        EXPECT_EQ(manager.Render_Obj_Exists(upper.c_str()), i != 500);
+        EXPECT_EQ(manager.Render_Obj_Exists(names[i].c_str()), !removed(i));
+        EXPECT_EQ(manager.Render_Obj_Exists(upper.c_str()), !removed(i));
     }
-    EXPECT_TRUE(manager.Render_Obj_Exists("Proto_1000"));
-    EXPECT_FALSE(manager.Render_Obj_Exists("Proto_1001"));
+    EXPECT_FALSE(manager.Render_Obj_Exists("Proto_500"));
+    EXPECT_TRUE(manager.Render_Obj_Exists(("Proto_" + std::to_string(NAMES)).c_str()));
+    EXPECT_FALSE(manager.Render_Obj_Exists(("Proto_" + std::to_string(NAMES + 1)).c_str()));
+    // A removed name loads again.
+    MemoryFileClass back(ModelFile().Dazzle("Proto_500").Bytes());
+    ASSERT_TRUE(manager.Load_3D_Assets(back));
+    EXPECT_TRUE(manager.Render_Obj_Exists("PROTO_500"));
 }
 
 TEST_F(AssetManagerTest, LoadByNameAndOnDemand) {
