@@ -134,7 +134,8 @@ int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, 
                     const uint8_t* r = records + 12 * i;
                     Float3Class* to = o + i;
                     for (uint32_t k = 0; k < BLOCK_RECORDS; ++k, r += 12, ++to) {
-                        *to = Float3_At(r);
+                        *to = Float3Class(ByteOrder::Get_Float(r), ByteOrder::Get_Float(r + 4),
+                                          ByteOrder::Get_Float(r + 8));
                     }
                 }
                 if (i == n) {
