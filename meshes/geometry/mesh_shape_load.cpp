@@ -75,12 +75,6 @@ void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
     name[at + Field_Length(mesh)] = 0;
 }
 
-// Three little-endian floats.
-Float3Class Float3_At(const uint8_t* bytes) {
-    return Float3Class(ByteOrder::Get_Float(bytes), ByteOrder::Get_Float(bytes + 4),
-                       ByteOrder::Get_Float(bytes + 8));
-}
-
 // What a float triple that is not finite does: ends the reading, or reads as zero.
 enum class NotFinite { REFUSE, ZERO };
 
@@ -217,9 +211,12 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
                     reader.Read(h, HEADER_SIZE) == static_cast<uint32_t>(HEADER_SIZE);
     reader.Leave_Chunk();
     // The bounds: box min and max, sphere centre and radius.
-    const uint8_t* bounds = h + 76;
-    if (!ok || !Finite_Floats<10>(bounds)) {
+    if (!ok || !Finite_Floats<10>(h + 76)) {
         return LOAD_ERROR;
+    }
+    float bounds[10];
+    for (int i = 0; i < 10; ++i) {
+        bounds[i] = ByteOrder::Get_Float(h + 76 + 4 * i);
     }
     if (raw != nullptr) {
         std::memcpy(raw, h, HEADER_SIZE);
@@ -238,10 +235,10 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     Reset_Named(polygons, vertices, name, false);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
-    Box_Min = Float3_At(bounds);
-    Box_Max = Float3_At(bounds + 12);
-    Sphere_Center = Float3_At(bounds + 24);
-    Sphere_Radius = ByteOrder::Get_Float(bounds + 36);
+    Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);
+    Box_Max = Float3Class(bounds[3], bounds[4], bounds[5]);
+    Sphere_Center = Float3Class(bounds[6], bounds[7], bounds[8]);
+    Sphere_Radius = bounds[9];
     if (version > VERSION_GEOMETRY_TYPE) {
         switch (Attributes & 0xFF0000u) {
         case 0x10000u:
