@@ -214,10 +214,7 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     if (!ok || !Finite_Floats<10>(h + 76)) {
         return LOAD_ERROR;
     }
-    float bounds[10];
-    for (int i = 0; i < 10; ++i) {
-        bounds[i] = ByteOrder::Get_Float(h + 76 + 4 * i);
-    }
+    const auto bound = [&h](int i) { return ByteOrder::Get_Float(h + 76 + 4 * i); };
     if (raw != nullptr) {
         std::memcpy(raw, h, HEADER_SIZE);
     }
@@ -235,10 +232,10 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     Reset_Named(polygons, vertices, name, false);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
-    Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);
-    Box_Max = Float3Class(bounds[3], bounds[4], bounds[5]);
-    Sphere_Center = Float3Class(bounds[6], bounds[7], bounds[8]);
-    Sphere_Radius = bounds[9];
+    Box_Min = Float3Class(bound(0), bound(1), bound(2));
+    Box_Max = Float3Class(bound(3), bound(4), bound(5));
+    Sphere_Center = Float3Class(bound(6), bound(7), bound(8));
+    Sphere_Radius = bound(9);
     if (version > VERSION_GEOMETRY_TYPE) {
         switch (Attributes & 0xFF0000u) {
         case 0x10000u:
