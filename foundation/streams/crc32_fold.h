@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// Takes `blocks` (at least 1) blocks of 16 bytes into `crc` (the register, not its complement):
-// folded into one block, then reduced to the register. False, and crc unchanged, on a processor
-// without carry-less multiply.
+// Takes `blocks` blocks of 16 bytes into `crc` (the register, not its complement): folded into
+// one block, then reduced to the register. False, and crc unchanged, without blocks or on a
+// processor without carry-less multiply.
 bool Fold_CRC32_Blocks(const unsigned char* data, size_t blocks, uint32_t& crc);
