@@ -87,12 +87,6 @@ void LightingMaterialClass::Set_Mapper(int stage, UVMapperClass* mapper) {
 
 namespace {
 
-void Set_Rgb(D3DCOLORVALUE& color, float red, float green, float blue) {
-    color.r = red;
-    color.g = green;
-    color.b = blue;
-}
-
 Float3Class Rgb_Of(const D3DCOLORVALUE& color) {
     return Float3Class(color.r, color.g, color.b);
 }
@@ -110,21 +104,6 @@ Float3Class LightingMaterialClass::Get_Specular_Color() const {
 }
 Float3Class LightingMaterialClass::Get_Emissive_Color() const {
     return Rgb_Of(Material.Emissive);
-}
-
-ColorSourceType LightingMaterialClass::Valid_Source(ColorSourceType source) {
-    return source == COLOR_SOURCE_COLOR1 || source == COLOR_SOURCE_COLOR2 ? source
-                                                                          : COLOR_SOURCE_MATERIAL;
-}
-
-void LightingMaterialClass::Set_Ambient_Color_Source(ColorSourceType source) {
-    Ambient_Source = Valid_Source(source);
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Emissive_Color_Source(ColorSourceType source) {
-    Emissive_Source = Valid_Source(source);
-    Key_Stale = true;
 }
 
 void LightingMaterialClass::Make_Unique() {
@@ -158,46 +137,6 @@ uint32_t LightingMaterialClass::Compute_CRC() const {
         }
     }
     return crc;
-}
-
-void LightingMaterialClass::Set_Ambient_Color(float red, float green, float blue) {
-    Set_Rgb(Material.Ambient, red, green, blue);
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Diffuse_Color(float red, float green, float blue) {
-    Set_Rgb(Material.Diffuse, red, green, blue);
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Specular_Color(float red, float green, float blue) {
-    Set_Rgb(Material.Specular, red, green, blue);
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Emissive_Color(float red, float green, float blue) {
-    Set_Rgb(Material.Emissive, red, green, blue);
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Diffuse_Alpha(float opacity) {
-    Material.Diffuse.a = opacity;
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Power(float power) {
-    Material.Power = power;
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Lighting(bool lighting) {
-    Lighting = lighting;
-    Key_Stale = true;
-}
-
-void LightingMaterialClass::Set_Diffuse_Color_Source(ColorSourceType source) {
-    Diffuse_Source = Valid_Source(source);
-    Key_Stale = true;
 }
 
 void LightingMaterialClass::Init_Presets() {

@@ -52,23 +52,49 @@ public:
     Float3Class Get_Diffuse_Color() const;
     Float3Class Get_Specular_Color() const;
     Float3Class Get_Emissive_Color() const;
-    void Set_Ambient_Color(float red, float green, float blue);
-    void Set_Diffuse_Color(float red, float green, float blue);
-    void Set_Specular_Color(float red, float green, float blue);
-    void Set_Emissive_Color(float red, float green, float blue);
+    void Set_Ambient_Color(float red, float green, float blue) {
+        Set_Rgb(Material.Ambient, red, green, blue);
+    }
+    void Set_Diffuse_Color(float red, float green, float blue) {
+        Set_Rgb(Material.Diffuse, red, green, blue);
+    }
+    void Set_Specular_Color(float red, float green, float blue) {
+        Set_Rgb(Material.Specular, red, green, blue);
+    }
+    void Set_Emissive_Color(float red, float green, float blue) {
+        Set_Rgb(Material.Emissive, red, green, blue);
+    }
     void Set_Ambient_Color(const Float3Class& c) { Set_Ambient_Color(c.x, c.y, c.z); }
     void Set_Diffuse_Color(const Float3Class& c) { Set_Diffuse_Color(c.x, c.y, c.z); }
     void Set_Specular_Color(const Float3Class& c) { Set_Specular_Color(c.x, c.y, c.z); }
     void Set_Emissive_Color(const Float3Class& c) { Set_Emissive_Color(c.x, c.y, c.z); }
     float Get_Diffuse_Alpha() const { return Material.Diffuse.a; }
-    void Set_Diffuse_Alpha(float opacity);
+    void Set_Diffuse_Alpha(float opacity) {
+        Material.Diffuse.a = opacity;
+        Key_Stale = true;
+    }
     float Get_Power() const { return Material.Power; }
-    void Set_Power(float power);
-    void Set_Lighting(bool lighting);
+    void Set_Power(float power) {
+        Material.Power = power;
+        Key_Stale = true;
+    }
+    void Set_Lighting(bool lighting) {
+        Lighting = lighting;
+        Key_Stale = true;
+    }
     // 1 and 2 are kept; any other value is stored as 0.
-    void Set_Diffuse_Color_Source(ColorSourceType source);
-    void Set_Ambient_Color_Source(ColorSourceType source);
-    void Set_Emissive_Color_Source(ColorSourceType source);
+    void Set_Diffuse_Color_Source(ColorSourceType source) {
+        Diffuse_Source = Valid_Source(source);
+        Key_Stale = true;
+    }
+    void Set_Ambient_Color_Source(ColorSourceType source) {
+        Ambient_Source = Valid_Source(source);
+        Key_Stale = true;
+    }
+    void Set_Emissive_Color_Source(ColorSourceType source) {
+        Emissive_Source = Valid_Source(source);
+        Key_Stale = true;
+    }
     void Set_UV_Source(int stage, int32_t set) {
         UV_Source[stage] = set;
         Key_Stale = true;
@@ -116,7 +142,18 @@ public:
 private:
     void Copy_From(const LightingMaterialClass& other);
     void Release_Mappers();
-    static ColorSourceType Valid_Source(ColorSourceType source);
+    static ColorSourceType Valid_Source(ColorSourceType source) {
+        return source == COLOR_SOURCE_COLOR1 || source == COLOR_SOURCE_COLOR2
+                   ? source
+                   : COLOR_SOURCE_MATERIAL;
+    }
+    // Stores the colour's red, green and blue and marks the key stale.
+    void Set_Rgb(D3DCOLORVALUE& color, float red, float green, float blue) {
+        color.r = red;
+        color.g = green;
+        color.b = blue;
+        Key_Stale = true;
+    }
 
     D3DMATERIAL8 Material;
     uint32_t Flags = 0;

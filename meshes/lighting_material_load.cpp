@@ -61,10 +61,19 @@ struct MaterialSubChunks {
     std::unique_ptr<std::string> Args[2];
 };
 
+// A stage's argument text from length bytes: up to their NUL, or all of them without one.
+[[gnu::noinline]] void Keep_Args(std::unique_ptr<std::string>& args, const char* bytes,
+                                 size_t length) {
+    const void* nul = std::memchr(bytes, '\0', length);
+    args = std::make_unique<std::string>(
+        bytes,
+        nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : length);
+}
+
 // One sub-chunk of id and length; read(buffer, count) reads count bytes of its content, all or
-// nothing, and read_rest(text) what is left of it. False on a format error.
-template <typename Read, typename ReadRest>
-bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadRest read_rest,
+// nothing, and read_args(args) the rest of it into args. False on a format error.
+template <typename Read, typename ReadArgs>
+bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadArgs read_args,
                     MaterialSubChunks& found) {
     constexpr uint32_t NAME_KEPT = LightingMaterialClass::NAME_CAPACITY - 1;
     if (id == LightingMaterialClass::CHUNK_NAME) {
@@ -78,16 +87,44 @@ bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadRest read_rest,
         found.Have_Info = true;
     } else if (id == LightingMaterialClass::CHUNK_STAGE0_ARGS ||
                id == LightingMaterialClass::CHUNK_STAGE1_ARGS) {
-        std::string text;
-        if (!read_rest(text)) {
-            return false;
-        }
-        // The text ends at its NUL, or at the chunk's end without one.
-        text.resize(text.find('\0') != std::string::npos ? text.find('\0') : text.size());
-        found.Args[id - LightingMaterialClass::CHUNK_STAGE0_ARGS] =
-            std::make_unique<std::string>(std::move(text));
+        return read_args(found.Args[id - LightingMaterialClass::CHUNK_STAGE0_ARGS]);
     }
     return true;
+}
+
+// The sub-chunks read through the reader, for a chunk that does not lie whole in its block.
+[[gnu::noinline]] bool Read_Sub_Chunks(ChunkReaderClass& reader, MaterialSubChunks& found) {
+    while (reader.Enter_Chunk()) {
+        const auto read = [&reader](void* buffer, uint32_t count) {
+            return reader.Read(buffer, count) == count;
+        };
+        const auto read_args = [&reader](std::unique_ptr<std::string>& args) {
+            std::string text;
+            if (!Read_Rest_Of_Chunk(reader, text)) {
+                return false;
+            }
+            Keep_Args(args, text.data(), text.size());
+            return true;
+        };
+        const bool taken = Take_Sub_Chunk(reader.Get_Chunk_Id(), reader.Get_Chunk_Length(), read,
+                                          read_args, found);
+        reader.Leave_Chunk();
+        if (!taken) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The mapper of code for stage, made with the stage's argument text.
+[[gnu::noinline]] void Add_Mapper(LightingMaterialClass& material, uint32_t stage, uint32_t code,
+                                  const std::string* text) {
+    const std::unique_ptr<INIClass> ini = Args_Of(text);
+    UVMapperClass* mapper = Create_Mapper_From_Code(code, *ini, ARGS_SECTION, stage);
+    if (mapper != nullptr) {
+        material.Set_Mapper(static_cast<int>(stage), mapper);
+        mapper->Release_Ref();
+    }
 }
 
 } // namespace
@@ -106,31 +143,18 @@ int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
                 std::memcpy(buffer, span.Get_Data(), count);
                 return true;
             };
-            const auto read_rest = [&span](std::string& text) {
-                text.assign(reinterpret_cast<const char*>(span.Get_Data()),
-                            span.Get_Chunk_Length());
+            const auto read_args = [&span](std::unique_ptr<std::string>& args) {
+                Keep_Args(args, reinterpret_cast<const char*>(span.Get_Data()),
+                          span.Get_Chunk_Length());
                 return true;
             };
-            if (!Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Chunk_Length(), read, read_rest,
+            if (!Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Chunk_Length(), read, read_args,
                                 found)) {
                 return LOAD_ERROR;
             }
         }
-    } else {
-        while (reader.Enter_Chunk()) {
-            const auto read = [&reader](void* buffer, uint32_t count) {
-                return reader.Read(buffer, count) == count;
-            };
-            const auto read_rest = [&reader](std::string& text) {
-                return Read_Rest_Of_Chunk(reader, text);
-            };
-            const bool taken = Take_Sub_Chunk(reader.Get_Chunk_Id(), reader.Get_Chunk_Length(),
-                                              read, read_rest, found);
-            reader.Leave_Chunk();
-            if (!taken) {
-                return LOAD_ERROR;
-            }
-        }
+    } else if (!Read_Sub_Chunks(reader, found)) {
+        return LOAD_ERROR;
     }
     Set_Name(found.Name);
     // Without an info chunk the material keeps its constructed colours and gets no mapper.
@@ -146,12 +170,7 @@ int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
         if (!Is_Mapper_Code(codes[stage])) {
             continue; // (no argument text to parse)
         }
-        const std::unique_ptr<INIClass> ini = Args_Of(found.Args[stage].get());
-        UVMapperClass* mapper = Create_Mapper_From_Code(codes[stage], *ini, ARGS_SECTION, stage);
-        if (mapper != nullptr) {
-            Set_Mapper(static_cast<int>(stage), mapper);
-            mapper->Release_Ref();
-        }
+        Add_Mapper(*this, stage, codes[stage], found.Args[stage].get());
     }
     Set_Ambient_Color(Color_At(info + 4));
     Set_Diffuse_Color(Color_At(info + 8));

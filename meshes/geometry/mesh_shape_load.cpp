@@ -42,27 +42,37 @@ constexpr uint32_t BONE_RECORD = 8;
 constexpr int32_t MAX_VERTICES = 0x10000;
 constexpr int32_t MAX_POLYGONS = 0x400000;
 
+// The length of a name field: up to its first NUL, or the whole field.
+size_t Field_Length(const uint8_t* field) {
+#if defined(__SSE2__)
+    static_assert(NAME_FIELD == 16);
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(field));
+    const auto nuls =
+        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, _mm_setzero_si128())));
+    return nuls != 0 ? static_cast<size_t>(__builtin_ctz(nuls)) : NAME_FIELD;
+#else
+    size_t length = 0;
+    while (length < NAME_FIELD && field[length] != 0) {
+        ++length;
+    }
+    return length;
+#endif
+}
+
 // The header's name fields as "container.mesh", or the mesh name alone without a container.
+// Whole fields are copied (they fit the name wherever they start) and cut at their lengths.
 void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
-    const auto field_length = [](const uint8_t* field) {
-        size_t length = 0;
-        while (length < NAME_FIELD && field[length] != 0) {
-            ++length;
-        }
-        return length;
-    };
     const uint8_t* mesh = header + 8;
     const uint8_t* container = header + 24;
-    const size_t container_length = field_length(container);
+    const size_t container_length = Field_Length(container);
     size_t at = 0;
     if (container_length > 0) {
-        std::memcpy(name, container, container_length);
+        std::memcpy(name, container, NAME_FIELD);
         name[container_length] = '.';
         at = container_length + 1;
     }
-    const size_t mesh_length = field_length(mesh);
-    std::memcpy(name + at, mesh, mesh_length);
-    name[at + mesh_length] = 0;
+    std::memcpy(name + at, mesh, NAME_FIELD);
+    name[at + Field_Length(mesh)] = 0;
 }
 
 // What a float triple that is not finite does: ends the reading, or reads as zero.
@@ -71,14 +81,37 @@ enum class NotFinite { REFUSE, ZERO };
 // Records are checked a block at a time, in loops of a fixed count that the compiler vectorises.
 constexpr uint32_t BLOCK_RECORDS = 8;
 
-// Whether the floats of BLOCK_RECORDS records of three at bytes are all finite: none has all
-// exponent bits set (a loop the compiler vectorises).
-bool Finite_Block(const uint8_t* bytes) {
+// Whether the COUNT floats at bytes are all finite: none has all exponent bits set. Four at a
+// time, the last four overlapping those before when COUNT is no multiple of four.
+template <uint32_t COUNT> bool Finite_Floats(const uint8_t* bytes) {
+    static_assert(COUNT >= 4);
+#if defined(__SSE2__)
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    __m128i not_finite = _mm_setzero_si128();
+    const auto take = [&](uint32_t k) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 4 * k));
+        not_finite =
+            _mm_or_si128(not_finite, _mm_cmpeq_epi32(_mm_and_si128(words, exponent), exponent));
+    };
+    for (uint32_t k = 0; k + 4 <= COUNT; k += 4) {
+        take(k);
+    }
+    if (COUNT % 4 != 0) {
+        take(COUNT - 4);
+    }
+    return _mm_movemask_epi8(not_finite) == 0;
+#else
     uint32_t not_finite = 0;
-    for (uint32_t k = 0; k < 3 * BLOCK_RECORDS; ++k) {
+    for (uint32_t k = 0; k < COUNT; ++k) {
         not_finite |= uint32_t((ByteOrder::Get_U32(bytes + 4 * k) & 0x7F800000u) == 0x7F800000u);
     }
     return not_finite == 0;
+#endif
+}
+
+// Whether the floats of BLOCK_RECORDS records of three at bytes are all finite.
+bool Finite_Block(const uint8_t* bytes) {
+    return Finite_Floats<3 * BLOCK_RECORDS>(bytes);
 }
 
 // Reads count triples into out; written grows to the number read.
@@ -177,10 +210,11 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     const bool ok = reader.Get_Chunk_Id() == CHUNK_HEADER &&
                     reader.Read(h, HEADER_SIZE) == static_cast<uint32_t>(HEADER_SIZE);
     reader.Leave_Chunk();
-    float bounds[10]; // box min and max, sphere centre and radius
-    if (!ok || !FiniteNumbers::Get_Floats(h + 76, bounds, 10)) {
+    // The bounds: box min and max, sphere centre and radius.
+    if (!ok || !Finite_Floats<10>(h + 76)) {
         return LOAD_ERROR;
     }
+    const auto bound = [&h](int i) { return ByteOrder::Get_Float(h + 76 + 4 * i); };
     if (raw != nullptr) {
         std::memcpy(raw, h, HEADER_SIZE);
     }
@@ -198,10 +232,10 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     Reset_Named(polygons, vertices, name, false);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
-    Box_Min = Float3Class(bounds[0], bounds[1], bounds[2]);
-    Box_Max = Float3Class(bounds[3], bounds[4], bounds[5]);
-    Sphere_Center = Float3Class(bounds[6], bounds[7], bounds[8]);
-    Sphere_Radius = bounds[9];
+    Box_Min = Float3Class(bound(0), bound(1), bound(2));
+    Box_Max = Float3Class(bound(3), bound(4), bound(5));
+    Sphere_Center = Float3Class(bound(6), bound(7), bound(8));
+    Sphere_Radius = bound(9);
     if (version > VERSION_GEOMETRY_TYPE) {
         switch (Attributes & 0xFF0000u) {
         case 0x10000u:

@@ -86,16 +86,16 @@ void MeshDataClass::Finish_Material_Sets(MeshLoadStateClass& state) {
     Material_List->Reserve(static_cast<int>(state.Materials.size()),
                            static_cast<int>(state.Textures.size()));
     // The state's references move to the list.
-    for (TextureClass*& texture : state.Textures) {
+    for (TextureClass* texture : state.Textures) {
         if (texture != nullptr) {
             Material_List->Adopt_Texture(texture);
-            texture = nullptr;
         }
     }
-    for (LightingMaterialClass*& material : state.Materials) {
+    state.Textures.clear();
+    for (LightingMaterialClass* material : state.Materials) {
         Material_List->Adopt_Material(material);
-        material = nullptr;
     }
+    state.Materials.clear();
 }
 
 void MeshChunkLoaderClass::Select_Prelit_Variant(uint32_t prelit_mode) {

@@ -213,12 +213,18 @@ private:
 void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     bool lighting_may_drop = true;
     ColorPresence presences[MAX_PASSES];
+    // The material colours matter only with vertex colours.
+    const bool colored = Colors[0] != nullptr || Colors[1] != nullptr;
     for (int pass = 0; pass < Pass_Count; ++pass) {
         if (Single_Material[pass] == nullptr && Materials[pass] == nullptr) {
             Single_Material[pass] = new LightingMaterialClass();
         }
-        // The material colours matter only with vertex colours.
-        const bool colored = Colors[0] != nullptr || Colors[1] != nullptr;
+        if (!colored) {
+            For_Each_Distinct_Material(*this, pass, [&](LightingMaterialClass* m) {
+                Configure_Material(m, pass, lighting);
+            });
+            continue;
+        }
         // A large per-vertex array whose materials fold into colour array 0 (over all its
         // vertices) notes each vertex's material as a slot in the same walk.
         const bool slotted = Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
@@ -233,18 +239,13 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
             *this, pass,
             [&](LightingMaterialClass* m) {
                 Configure_Material(m, pass, lighting);
-                if (colored) {
-                    Note(presence, m);
-                }
+                Note(presence, m);
                 if (visits < REMEMBERED) {
                     visited[visits] = m;
                 }
                 ++visits;
             },
             slotted ? slots.data() : nullptr);
-        if (!colored) {
-            continue;
-        }
         if (Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
             Emissive_Source[pass] != COLOR_SOURCE_MATERIAL && Colors[0] != nullptr &&
             Colors[1] != nullptr) {
@@ -275,7 +276,7 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
             lighting_may_drop = false;
         }
     }
-    if (!lighting_may_drop) {
+    if (!lighting_may_drop || !colored) {
         return;
     }
     for (int pass = 0; pass < Pass_Count; ++pass) {

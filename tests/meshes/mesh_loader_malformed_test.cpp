@@ -43,16 +43,18 @@ TEST_F(MeshLoaderMalformedTest, AMissingOrShortHeaderIsRefused) {
                        &result);
     EXPECT_EQ(result, 2);
     model->Release_Ref();
-    // So is a header whose box or sphere is not finite.
-    for (const size_t at : {76u, 112u}) {
-        Bytes header = meshtest::Header_Chunk(desc);
-        ByteOrder::Put_Float(header.data() + 8 + at, INFINITE);
-        model = Load_Model(Mesh_File([&](ModelWriter& w) {
-                               w.Data(0x1F, Bytes(header.begin() + 8, header.end()));
-                           }),
-                           &result);
-        EXPECT_EQ(result, 2) << at;
-        model->Release_Ref();
+    // So is a header whose box or sphere is not finite, in any of its ten floats.
+    for (size_t at = 76; at <= 112; at += 4) {
+        for (const float bad : {INFINITE, -INFINITE, NOT_A_NUMBER}) {
+            Bytes header = meshtest::Header_Chunk(desc);
+            ByteOrder::Put_Float(header.data() + 8 + at, bad);
+            model = Load_Model(Mesh_File([&](ModelWriter& w) {
+                                   w.Data(0x1F, Bytes(header.begin() + 8, header.end()));
+                               }),
+                               &result);
+            EXPECT_EQ(result, 2) << at << " " << bad;
+            model->Release_Ref();
+        }
     }
     // Without the mesh hook the asset manager still refuses meshes cleanly; with it, a refused
     // mesh makes no prototype.

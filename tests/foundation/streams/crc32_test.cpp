@@ -62,8 +62,9 @@ TEST(Crc32Test, WideLoopMatchesByteLoopAtEveryLengthAndOffset) {
 }
 
 TEST(Crc32Test, FoldedBlocksMatchByteLoop) {
-    // Around the four-block minimum, the four-block stride and the 16-byte tail.
-    const size_t sizes[] = {63, 64, 65, 79, 80, 127, 128, 129, 143, 191, 1000, 4097};
+    // Around one block, the four-lane minimum, the four-block stride and the 16-byte tail.
+    const size_t sizes[] = {15, 16, 17,  31,  32,  33,  48,  63,   64,  65,
+                            79, 80, 127, 128, 129, 143, 191, 1000, 4097};
     std::vector<unsigned char> data(4097 + 16);
     uint32_t state = 99;
     for (auto& byte : data) {
