@@ -31,6 +31,14 @@ MeshDataClass* MeshPrototypeClass::Peek_Model() const {
     return Prototype->Peek_Model();
 }
 
+namespace {
+
+// Room the geometry arrays and coordinates of a small mesh take, asked of a region along with the
+// prototype's so that they seldom fall outside its block.
+constexpr size_t SMALL_MESH_PARTS = 1024;
+
+} // namespace
+
 AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
     // The prototype, its mesh, the mesh's model with its material list and first lighting
     // material in one joint allocation, carved from the region of the file being loaded when
@@ -42,8 +50,8 @@ AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
                         JointAllocationClass::Room_For(sizeof(MeshPrototypeClass));
     const OV3DAssetManager* manager = OV3DAssetManager::Get_Instance();
     JointRegionClass* region = manager != nullptr ? manager->Peek_Load_Region() : nullptr;
-    JointAllocationClass& joint =
-        region != nullptr ? region->Find_Room(room) : *JointAllocationClass::Create(room);
+    JointAllocationClass& joint = region != nullptr ? region->Find_Room(room + SMALL_MESH_PARTS)
+                                                    : *JointAllocationClass::Create(room);
     auto* mesh = new (joint) Mesh();
     auto* prototype = new (joint) MeshPrototypeClass(mesh);
     mesh->Release_Ref(); // the prototype's reference remains
