@@ -505,6 +505,27 @@ TEST_F(MeshLoaderTest, MeshesLoadThroughTheAssetManager) {
     object->Release_Ref();
 }
 
+TEST_F(MeshLoaderTest, APrototypeLoadedAloneKeepsItsHeldPartsAlive) {
+    // Without a file load's region the prototype's objects have an allocation of their own.
+    MemoryFileClass file(Textured_Quad("hull", "ship"));
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Enter_Chunk());
+    AssetPrototypeClass* prototype = Load_Mesh_Prototype(reader);
+    ASSERT_NE(prototype, nullptr);
+    MeshDataClass* model = static_cast<MeshPrototypeClass*>(prototype)->Peek_Model();
+    model->Add_Ref();
+    SharedUVArrayClass* coords = model->Peek_Default_Set().Peek_UV_Array(0);
+    ASSERT_NE(coords, nullptr);
+    coords->Add_Ref();
+    delete prototype;
+    EXPECT_STREQ(model->Get_Name(), "ship.hull");
+    EXPECT_EQ(model->Peek_Material_List()->Material_Count(), 1);
+    model->Release_Ref();
+    ASSERT_EQ(coords->Get_Count(), 4);
+    EXPECT_FLOAT_EQ(coords->Get_Array()[1].x, 1.0f);
+    coords->Release_Ref();
+}
+
 TEST_F(MeshLoaderTest, APrototypesModelAndPartsOutliveItWhileHeldInAnyOrder) {
     // The prototype, its mesh, the model and its parts share memory with the file's other meshes;
     // each part still lives as long as its holders do, whatever order they leave in.
