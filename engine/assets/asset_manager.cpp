@@ -13,6 +13,7 @@
 #include "foundation/diagnostics/debug_hooks.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
+#include "foundation/refcount/joint_region.h"
 #include "foundation/streams/crc32.h"
 #include "win32/runtime/crt.h"
 
@@ -336,6 +337,11 @@ bool OV3DAssetManager::Load_3D_Assets(FileClass& file) {
     }
     ChunkReaderClass reader(&file);
     const int64_t file_rest = int64_t(file.Get_Size()) - file.Tell();
+    // The file's loaders carve their small objects from one region (a load of another file
+    // from inside has its own).
+    JointRegionClass region;
+    JointRegionClass* const outer_region = LoadRegion;
+    LoadRegion = &region;
     while (reader.Enter_Chunk()) {
         // A chunk that claims more than the file holds is cut short: its loaders would size
         // their arrays by the claim.
@@ -358,6 +364,7 @@ bool OV3DAssetManager::Load_3D_Assets(FileClass& file) {
         }
         reader.Leave_Chunk();
     }
+    LoadRegion = outer_region;
     file.Close();
     return true;
 }

@@ -22,6 +22,7 @@ class ChunkReaderClass;
 class FileClass;
 class HAnimClass;
 class HTree;
+class JointRegionClass;
 class MetalTextureSetClass;
 class RenderObjectClass;
 class TextureClass;
@@ -119,6 +120,10 @@ public:
     void Set_Material_Fog_Fixup(bool on) { MaterialFogFixup = on; }
     bool Get_Material_Fog_Fixup() const { return MaterialFogFixup; }
 
+    // The region the small objects of the file being loaded are carved from, or null outside
+    // Load_3D_Assets.
+    JointRegionClass* Peek_Load_Region() const { return LoadRegion; }
+
     // The manager that exists, or null.
     static OV3DAssetManager* Get_Instance() { return Instance; }
 
@@ -198,6 +203,7 @@ private:
     GrowArrayClass<Font3DDataClass*> FontData;
     GrowArrayClass<FontCharsClass*> FontChars;
     LookupClass Lookup{*this};
+    JointRegionClass* LoadRegion = nullptr;
 
     static OV3DAssetManager* Instance;
 };

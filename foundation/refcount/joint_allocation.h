@@ -18,11 +18,17 @@ public:
     static JointAllocationClass* Create(size_t room) {
         return new (::operator new(Header() + room)) JointAllocationClass(room);
     }
+    // spare when given with room bytes free, else a new allocation of room.
+    static JointAllocationClass& Spare_Or_Create(JointAllocationClass* spare, size_t room) {
+        return spare != nullptr && spare->Has_Free(room) ? *spare : *Create(room);
+    }
     JointAllocationClass(const JointAllocationClass&) = delete;
     JointAllocationClass& operator=(const JointAllocationClass&) = delete;
 
     // Whether the room left holds an object of size bytes.
-    bool Has_Room(size_t size) const { return Room - Used >= Room_For(size); }
+    bool Has_Room(size_t size) const { return Has_Free(Room_For(size)); }
+    // Whether room bytes (a sum of Room_For and Room_For_Bytes) are left.
+    bool Has_Free(size_t room) const { return Room - Used >= room; }
     // Memory for an object of size bytes from the room (which must hold it), the allocation held
     // for the object.
     void* Place(size_t size) {
@@ -41,13 +47,18 @@ public:
     }
     // Memory for an object of size bytes in an allocation of its own.
     static void* Place_Alone(size_t size) { return Create(Room_For(size))->Place(size); }
-    // The object at memory (from Place) is gone; the last one frees the allocation.
+    // The object at memory (from Place) is gone; the last holder frees the allocation.
     static void Release(void* memory) {
-        JointAllocationClass* joint = *std::launder(
-            reinterpret_cast<JointAllocationClass**>(static_cast<char*>(memory) - LINK));
-        if (--joint->Holders == 0) {
-            joint->~JointAllocationClass();
-            ::operator delete(joint);
+        (*std::launder(reinterpret_cast<JointAllocationClass**>(static_cast<char*>(memory) - LINK)))
+            ->Drop();
+    }
+    // A hold on the allocation by an owner that places objects in it over time, dropped when it
+    // places no more; the last holder, object or owner, frees the allocation.
+    void Hold() { ++Holders; }
+    void Drop() {
+        if (--Holders == 0) {
+            this->~JointAllocationClass();
+            ::operator delete(this);
         }
     }
 

@@ -85,7 +85,7 @@ void MeshShapeClass::Reset(int32_t polygon_count, int32_t vertex_count) {
 }
 
 void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name,
-                                 bool zeroed) {
+                                 bool zeroed, JointAllocationClass* spare) {
     Flags = 0;
     Sort_Level = 0;
     Release_Ref_Slot(Name);
@@ -107,10 +107,11 @@ void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, co
     }
     // The arrays and the name in one allocation.
     using Block = SharedArrayBlockClass;
-    JointAllocationClass& joint = *JointAllocationClass::Create(
-        Block::Room_For<TriIndexStruct>(Polygon_Count) + Block::Room_For<uint8_t>(Polygon_Count) +
-        2 * Block::Room_For<Float3Class>(Vertex_Count) +
-        (name != nullptr ? Block::Room_For<char>(name_size) : 0));
+    const size_t room = Block::Room_For<TriIndexStruct>(Polygon_Count) +
+                        Block::Room_For<uint8_t>(Polygon_Count) +
+                        2 * Block::Room_For<Float3Class>(Vertex_Count) +
+                        (name != nullptr ? Block::Room_For<char>(name_size) : 0);
+    JointAllocationClass& joint = JointAllocationClass::Spare_Or_Create(spare, room);
     Triangles = Block::Make<TriIndexStruct>(joint, Polygon_Count);
     Surface_Types = Block::Make<uint8_t>(joint, Polygon_Count);
     Positions = Block::Make<Float3Class>(joint, Vertex_Count);

@@ -180,12 +180,16 @@ protected:
     WrittenCounts Written;
 
     // Reset that stores name (when not null) as well; the geometry arrays stay unset (for a load
-    // to fill) unless zeroed.
-    void Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name, bool zeroed);
+    // to fill) unless zeroed. The arrays and name go in spare when given and it has room for
+    // them, else in a joint allocation of their own.
+    void Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name, bool zeroed,
+                     JointAllocationClass* spare = nullptr);
     // Zeroes the geometry arrays past what was written of them.
     void Zero_Unwritten_Geometry();
-    // Reads chunk 0x1F and sizes the geometry from it; raw, when given, receives its bytes.
-    int32_t Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw = nullptr);
+    // Reads chunk 0x1F and sizes the geometry from it (Reset_Named with spare); raw, when
+    // given, receives its bytes.
+    int32_t Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw = nullptr,
+                        JointAllocationClass* spare = nullptr);
 
 private:
     bool Cast_Quarter_Turned(const CenterBoxSweepTestClass& test, const Float3Class& translation,

@@ -200,7 +200,8 @@ uint32_t Take_Triangles(const uint8_t* records, uint32_t n, int32_t vertices, Tr
 
 } // namespace
 
-int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw) {
+int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw,
+                                    JointAllocationClass* spare) {
     // The mesh's records must fit the chunk that holds it (no bound at the top level).
     const uint32_t room = reader.Get_Depth() > 0 ? reader.Get_Chunk_Length() : UINT32_MAX;
     if (!reader.Enter_Chunk()) {
@@ -229,7 +230,7 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     char name[2 * NAME_FIELD + 2];
     Compose_Name(h, name);
     // The chunks fill the arrays; the load zeroes what they did not give.
-    Reset_Named(polygons, vertices, name, false);
+    Reset_Named(polygons, vertices, name, false, spare);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
     Box_Min = Float3Class(bound(0), bound(1), bound(2));

@@ -49,15 +49,25 @@ template <typename T> class SharedArrayClass;
 class SharedArrayBlockClass {
 public:
     // Room one array of count elements takes in a joint allocation.
-    template <typename T> static size_t Room_For(int32_t count);
+    template <typename T> static size_t Room_For(int32_t count) {
+        return Room_For_Array<SharedArrayClass<T>>(count);
+    }
     // A new array of count elements, left uninitialised, in joint's room (which must hold it).
     template <typename T>
-    static SharedArrayClass<T>* Make(JointAllocationClass& joint, int32_t count);
+    static SharedArrayClass<T>* Make(JointAllocationClass& joint, int32_t count) {
+        return Make_Array<SharedArrayClass<T>>(joint, count);
+    }
+    // The same for any array class A of Element values with a constructor from a count and
+    // outside room for the elements that do not fit in place.
+    template <typename A> static size_t Room_For_Array(int32_t count);
+    template <typename A> static A* Make_Array(JointAllocationClass& joint, int32_t count);
 };
 
 // count elements, left uninitialised.
 template <typename T> class SharedArrayClass : public RefCountedClass {
 public:
+    using Element = T;
+
     explicit SharedArrayClass(int32_t count) : Count(count > 0 ? count : 0), Elements(Count) {}
     SharedArrayClass(const SharedArrayClass&) = delete;
     SharedArrayClass& operator=(const SharedArrayClass&) = delete;
@@ -88,22 +98,6 @@ private:
     SmallStorage<T> Elements;
     bool Joint = false;
 };
-
-template <typename T> size_t SharedArrayBlockClass::Room_For(int32_t count) {
-    const size_t elements =
-        SmallStorage<T>::Fits_Inline(count) ? 0 : sizeof(T) * static_cast<size_t>(count);
-    return JointAllocationClass::Room_For(sizeof(SharedArrayClass<T>)) +
-           JointAllocationClass::Room_For_Bytes(elements);
-}
-
-template <typename T>
-SharedArrayClass<T>* SharedArrayBlockClass::Make(JointAllocationClass& joint, int32_t count) {
-    void* at = joint.Place(sizeof(SharedArrayClass<T>));
-    T* outside = SmallStorage<T>::Fits_Inline(count)
-                     ? nullptr
-                     : static_cast<T*>(joint.Take(sizeof(T) * static_cast<size_t>(count)));
-    return new (at) SharedArrayClass<T>(count, outside);
-}
 
 // Entries hold a reference each; a copy adds a reference to every entry.
 template <typename T> class SharedObjectArrayClass : public RefCountedClass {
@@ -173,9 +167,12 @@ private:
     SmallStorage<T*> Entries;
 };
 
-// Two arrays compare equal when their checksums do.
-class SharedUVArrayClass : public RefCountedClass {
+// Two arrays compare equal when their checksums do. An array made alone has a joint allocation
+// of its own.
+class SharedUVArrayClass : public RefCountedClass, public JointAllocatedClass {
 public:
+    using Element = Float2Class;
+
     explicit SharedUVArrayClass(int32_t count) : Count(count > 0 ? count : 0), Pairs(Count) {}
     SharedUVArrayClass(const SharedUVArrayClass& other)
         : RefCountedClass(), Count(other.Count), Pairs(Count), CRC(other.CRC) {
@@ -195,10 +192,34 @@ public:
     bool operator==(const SharedUVArrayClass& other) const { return CRC == other.CRC; }
 
 private:
+    friend class SharedArrayBlockClass;
+
+    // In a joint allocation, with the pairs in outside room of it.
+    SharedUVArrayClass(int32_t count, Float2Class* outside)
+        : Count(count > 0 ? count : 0), Pairs(Count, outside) {}
+
     int32_t Count;
     SmallStorage<Float2Class> Pairs;
     uint32_t CRC = 0;
 };
+
+template <typename A> size_t SharedArrayBlockClass::Room_For_Array(int32_t count) {
+    using T = typename A::Element;
+    const size_t elements =
+        SmallStorage<T>::Fits_Inline(count) ? 0 : sizeof(T) * static_cast<size_t>(count);
+    return JointAllocationClass::Room_For(sizeof(A)) +
+           JointAllocationClass::Room_For_Bytes(elements);
+}
+
+template <typename A>
+A* SharedArrayBlockClass::Make_Array(JointAllocationClass& joint, int32_t count) {
+    using T = typename A::Element;
+    void* at = joint.Place(sizeof(A));
+    T* outside = SmallStorage<T>::Fits_Inline(count)
+                     ? nullptr
+                     : static_cast<T*>(joint.Take(sizeof(T) * static_cast<size_t>(count)));
+    return ::new (at) A(count, outside);
+}
 
 // Stores object in slot with a reference of its own, releasing the slot's old object.
 template <typename T> void Share_Ref(T*& slot, T* object) {

@@ -30,7 +30,7 @@ int32_t MeshDataClass::Load(ChunkReaderClass& reader) {
 int32_t MeshDataClass::Load_New(ChunkReaderClass& reader, JointAllocationClass* spare) {
     uint32_t version = 0;
     uint8_t header[HEADER_SIZE];
-    if (Read_Header(reader, version, header) != LOAD_OK) {
+    if (Read_Header(reader, version, header, spare) != LOAD_OK) {
         return LOAD_ERROR;
     }
     // The geometry is sized; the material description follows it.

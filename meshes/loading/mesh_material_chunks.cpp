@@ -45,7 +45,11 @@ bool MeshChunkLoaderClass::Read_Id(uint32_t& id) {
 }
 
 SharedUVArrayClass* MeshChunkLoaderClass::Read_Coords(int32_t count) {
-    auto* array = new SharedUVArrayClass(count);
+    using Block = SharedArrayBlockClass;
+    auto* array = Block::Make_Array<SharedUVArrayClass>(
+        JointAllocationClass::Spare_Or_Create(State.Spare,
+                                              Block::Room_For_Array<SharedUVArrayClass>(count)),
+        count);
     Float2Class* coords = array->Get_Array();
     if (ChunkRecords::Read_Spans(Reader, PAIR_SIZE, static_cast<uint32_t>(count),
                                  [coords](const uint8_t* pairs, uint32_t first, uint32_t n) {

@@ -1,16 +1,18 @@
 #pragma once
 // The lighting materials and textures that belong to one mesh model, each slot holding one
 // reference; positions never change. A copy duplicates the lighting materials and shares the
-// textures, so a copied model can change its materials without touching the source.
+// textures, so a copied model can change its materials without touching the source. A loaded
+// model's list lives in the model's joint allocation.
 
 #include "foundation/containers/small_vector.h"
+#include "foundation/refcount/joint_allocation.h"
 #include "foundation/refcount/ref_counted.h"
 #include "meshes/lighting_material.h"
 #include "meshes/model/texture_refs.h"
 
 #include <cstddef>
 
-class MaterialListClass : public RefCountedClass {
+class MaterialListClass : public RefCountedClass, public JointAllocatedClass {
 public:
     MaterialListClass() = default;
     MaterialListClass(const MaterialListClass& other);

@@ -26,9 +26,13 @@ void Make_Array_Unique(SharedFloat3ArrayClass*& array) {
 
 } // namespace
 
-MeshDataClass::MeshDataClass()
-    : Default_Set(&Default_Storage), Current_Set(Default_Set),
-      Material_List(new MaterialListClass()) {
+MeshDataClass::MeshDataClass() : MeshDataClass(new MaterialListClass()) {}
+
+MeshDataClass::MeshDataClass(JointAllocationClass& joint)
+    : MeshDataClass(new(joint) MaterialListClass()) {}
+
+MeshDataClass::MeshDataClass(MaterialListClass* list)
+    : Default_Set(&Default_Storage), Current_Set(Default_Set), Material_List(list) {
     Flags |= BOUNDS_STALE;
 }
 

@@ -31,6 +31,8 @@ public:
     static constexpr uint32_t NPATCHES_ALLOWED = 0x10000;
 
     MeshDataClass();
+    // With the material list placed in joint.
+    explicit MeshDataClass(JointAllocationClass& joint);
     MeshDataClass(const MeshDataClass& other);
     MeshDataClass& operator=(const MeshDataClass& other);
     ~MeshDataClass() override;
@@ -39,7 +41,8 @@ public:
     // The mesh chunk's content: 2 only for a missing or short header.
     int32_t Load(ChunkReaderClass& reader) override;
     // Load for a model as its constructor left it: nothing to reset first. spare, when given,
-    // is an allocation with room kept for the model's lighting materials.
+    // is an allocation the load places the model's small parts in (geometry arrays, lighting
+    // materials, coordinates) while it has room.
     int32_t Load_New(ChunkReaderClass& reader, JointAllocationClass* spare = nullptr);
 
     // Private copies of the position and normal arrays.
@@ -98,6 +101,7 @@ public:
 private:
     friend class MeshChunkLoaderClass;
 
+    explicit MeshDataClass(MaterialListClass* list);
     void Copy_Materials_From(const MeshDataClass& other);
     void Finish_Material_Sets(MeshLoadStateClass& state);
 

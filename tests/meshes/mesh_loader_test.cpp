@@ -11,6 +11,9 @@
 #include "meshes/mesh/mesh.h"
 #include "support/temp_dir.h"
 
+#include <algorithm>
+#include <array>
+
 using namespace meshmodel;
 
 namespace {
@@ -502,25 +505,90 @@ TEST_F(MeshLoaderTest, MeshesLoadThroughTheAssetManager) {
     object->Release_Ref();
 }
 
-TEST_F(MeshLoaderTest, APrototypesModelAndMaterialOutliveItWhileHeld) {
-    // The prototype, its mesh, the model and its material share one allocation; each still
-    // lives as long as its holders do.
+TEST_F(MeshLoaderTest, APrototypeLoadedAloneKeepsItsHeldPartsAlive) {
+    // Without a file load's region the prototype's objects have an allocation of their own.
     MemoryFileClass file(Textured_Quad("hull", "ship"));
-    ASSERT_TRUE(Manager->Load_3D_Assets(file));
-    RenderObjectClass* object = Manager->Create_Render_Obj("ship.hull");
-    ASSERT_NE(object, nullptr);
-    MeshDataClass* kept = static_cast<Mesh*>(object)->Get_Model();
-    LightingMaterialClass* material = kept->Peek_Default_Set().Get_Material(0, 0);
-    ASSERT_NE(material, nullptr);
-    const float alpha = material->Get_Diffuse_Alpha();
-    object->Release_Ref();
-    Manager->Free_Assets();
-    EXPECT_EQ(Manager->Find_Prototype("ship.hull"), nullptr);
-    EXPECT_STREQ(kept->Get_Name(), "ship.hull");
-    EXPECT_EQ(kept->Get_Polygon_Count(), 2);
-    kept->Release_Ref();
-    EXPECT_EQ(material->Get_Diffuse_Alpha(), alpha);
-    material->Release_Ref();
+    ChunkReaderClass reader(&file);
+    ASSERT_TRUE(reader.Enter_Chunk());
+    AssetPrototypeClass* prototype = Load_Mesh_Prototype(reader);
+    ASSERT_NE(prototype, nullptr);
+    MeshDataClass* model = static_cast<MeshPrototypeClass*>(prototype)->Peek_Model();
+    model->Add_Ref();
+    SharedUVArrayClass* coords = model->Peek_Default_Set().Peek_UV_Array(0);
+    ASSERT_NE(coords, nullptr);
+    coords->Add_Ref();
+    delete prototype;
+    EXPECT_STREQ(model->Get_Name(), "ship.hull");
+    EXPECT_EQ(model->Peek_Material_List()->Material_Count(), 1);
+    model->Release_Ref();
+    ASSERT_EQ(coords->Get_Count(), 4);
+    EXPECT_FLOAT_EQ(coords->Get_Array()[1].x, 1.0f);
+    coords->Release_Ref();
+}
+
+TEST_F(MeshLoaderTest, APrototypesModelAndPartsOutliveItWhileHeldInAnyOrder) {
+    // The prototype, its mesh, the model and its parts share memory with the file's other meshes;
+    // each part still lives as long as its holders do, whatever order they leave in.
+    Bytes bytes = Textured_Quad("hull", "ship");
+    for (const char* name : {"wing", "tail"}) {
+        const Bytes more = Textured_Quad(name, "ship");
+        bytes.insert(bytes.end(), more.begin(), more.end());
+    }
+    const Float3Class corner = Quad().Vertices[2];
+    // The model, a copy sharing its arrays, its material, material list and coordinates.
+    enum { MODEL, COPY, MATERIAL, LIST, COORDS, PARTS };
+    std::array<int, PARTS> order = {MODEL, COPY, MATERIAL, LIST, COORDS};
+    do {
+        MemoryFileClass file(bytes);
+        ASSERT_TRUE(Manager->Load_3D_Assets(file));
+        RenderObjectClass* object = Manager->Create_Render_Obj("ship.hull");
+        ASSERT_NE(object, nullptr);
+        MeshDataClass* model = static_cast<Mesh*>(object)->Get_Model();
+        auto* copy = new MeshDataClass(*model);
+        LightingMaterialClass* material = model->Peek_Default_Set().Get_Material(0, 0);
+        ASSERT_NE(material, nullptr);
+        const float alpha = material->Get_Diffuse_Alpha();
+        MaterialListClass* list = model->Get_Material_List();
+        SharedUVArrayClass* coords = model->Peek_Default_Set().Peek_UV_Array(0);
+        ASSERT_NE(coords, nullptr);
+        coords->Add_Ref();
+        object->Release_Ref();
+        Manager->Free_Assets();
+        EXPECT_EQ(Manager->Find_Prototype("ship.hull"), nullptr);
+        bool model_gone = false;
+        for (int part : order) {
+            switch (part) {
+            case MODEL:
+                EXPECT_STREQ(model->Get_Name(), "ship.hull");
+                EXPECT_EQ(model->Get_Polygon_Count(), 2);
+                model->Release_Ref();
+                model_gone = true;
+                break;
+            case COPY:
+                EXPECT_STREQ(copy->Get_Name(), "ship.hull");
+                ASSERT_EQ(copy->Get_Vertex_Count(), 4);
+                EXPECT_EQ(copy->Get_Vertices()[2], corner);
+                copy->Release_Ref();
+                break;
+            case MATERIAL:
+                EXPECT_EQ(material->Get_Diffuse_Alpha(), alpha);
+                EXPECT_STREQ(material->Get_Name(), "material");
+                material->Release_Ref();
+                break;
+            case LIST:
+                // The model empties its list when it goes.
+                EXPECT_EQ(list->Material_Count(), model_gone ? 0 : 1);
+                EXPECT_EQ(list->Find_Texture("stone.tga"), model_gone ? -1 : 0);
+                list->Release_Ref();
+                break;
+            default:
+                ASSERT_EQ(coords->Get_Count(), 4);
+                EXPECT_FLOAT_EQ(coords->Get_Array()[1].x, 1.0f);
+                coords->Release_Ref();
+                break;
+            }
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 } // namespace

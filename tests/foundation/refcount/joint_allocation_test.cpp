@@ -1,4 +1,5 @@
 #include "foundation/refcount/joint_allocation.h"
+#include "foundation/refcount/joint_region.h"
 
 #include <gtest/gtest.h>
 
@@ -11,12 +12,12 @@ namespace {
 
 // Fills itself on construction and checks the fill when destroyed, so that an object whose
 // memory was freed or overlapped too early shows.
-class Filled : public JointAllocatedClass {
+template <size_t SIZE> class FilledObject : public JointAllocatedClass {
 public:
-    Filled(uint8_t mark, int* destroyed) : Mark(mark), Destroyed(destroyed) {
+    FilledObject(uint8_t mark, int* destroyed) : Mark(mark), Destroyed(destroyed) {
         std::memset(Bytes, mark, sizeof Bytes);
     }
-    ~Filled() {
+    ~FilledObject() {
         EXPECT_TRUE(std::all_of(std::begin(Bytes), std::end(Bytes),
                                 [this](uint8_t b) { return b == Mark; }));
         ++*Destroyed;
@@ -25,8 +26,9 @@ public:
 private:
     uint8_t Mark;
     int* Destroyed;
-    uint8_t Bytes[40];
+    uint8_t Bytes[SIZE];
 };
+using Filled = FilledObject<40>;
 
 TEST(JointAllocation, ObjectsLeaveOneByOneInAnyOrderAndTheLastFreesTheAllocation) {
     std::array<int, 3> order = {0, 1, 2};
@@ -59,6 +61,62 @@ TEST(JointAllocation, AnObjectMadeAloneHasAnAllocationOfItsOwn) {
     delete alone;
     EXPECT_EQ(destroyed, 1);
     delete placed;
+    EXPECT_EQ(destroyed, 2);
+}
+
+// The largest object a region carves: four fit a block.
+using Large = FilledObject<JointRegionClass::LARGEST_CARVED - 64>;
+
+TEST(JointRegion, BlocksGoWithTheirLastObjectWhetherTheRegionGoesBeforeOrAfter) {
+    // Five objects over two blocks and the region (5) leave in every order; a block freed too
+    // early or never shows under the address sanitizer.
+    constexpr size_t room = JointAllocationClass::Room_For(sizeof(Large));
+    static_assert(room <= JointRegionClass::LARGEST_CARVED &&
+                  5 * room > JointRegionClass::BLOCK_ROOM);
+    constexpr int OBJECTS = 5;
+    std::array<int, OBJECTS + 1> order = {0, 1, 2, 3, 4, 5};
+    do {
+        int destroyed = 0;
+        auto* region = new JointRegionClass();
+        Large* objects[OBJECTS];
+        JointAllocationClass* joints[OBJECTS];
+        for (int i = 0; i < OBJECTS; ++i) {
+            joints[i] = &region->Find_Room(room);
+            objects[i] = new (*joints[i]) Large(static_cast<uint8_t>(0x11 * (i + 1)), &destroyed);
+        }
+        // The first four share a block, one after the other; the fifth starts the next.
+        for (int i = 1; i < 4; ++i) {
+            EXPECT_EQ(joints[i], joints[0]);
+            EXPECT_EQ(reinterpret_cast<char*>(objects[i]) - reinterpret_cast<char*>(objects[i - 1]),
+                      static_cast<ptrdiff_t>(room));
+        }
+        EXPECT_NE(joints[4], joints[0]);
+        for (int i : order) {
+            if (i == OBJECTS) {
+                delete region;
+            } else {
+                delete objects[i];
+            }
+        }
+        EXPECT_EQ(destroyed, OBJECTS);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
+TEST(JointRegion, ALargeRequestHasAnAllocationOfItsOwn) {
+    int destroyed = 0;
+    JointRegionClass region;
+    JointAllocationClass& block = region.Find_Room(JointAllocationClass::Room_For(sizeof(Filled)));
+    auto* small = new (block) Filled(0x5A, &destroyed);
+    const size_t large_room = JointRegionClass::LARGEST_CARVED + 16;
+    JointAllocationClass& large = region.Find_Room(large_room);
+    EXPECT_NE(&large, &block);
+    // Exactly the room asked for, and the region keeps carving from its block.
+    EXPECT_TRUE(large.Has_Free(large_room));
+    EXPECT_FALSE(large.Has_Free(large_room + 1));
+    auto* alone = new (large) Filled(0xA5, &destroyed);
+    EXPECT_EQ(&region.Find_Room(JointRegionClass::LARGEST_CARVED), &block);
+    delete alone;
+    delete small;
     EXPECT_EQ(destroyed, 2);
 }
 
