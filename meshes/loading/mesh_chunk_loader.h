@@ -70,6 +70,9 @@ public:
     int32_t Read_Chunks();
 
 private:
+    // Levels of chunks read in place below the one walked: its sub-chunks, a pass's and a stage's.
+    static constexpr uint32_t IN_PLACE_LEVELS = 3;
+
     // Reads each sub-chunk of chunk in order with read(sub), sub a ChunkContentClass; the first
     // result other than 0 ends the walk and is returned. A chunk in memory is walked there; else,
     // where the rest of the chunk lies in the read-ahead block, the sub-chunks in_place(id)
@@ -126,9 +129,11 @@ int32_t MeshChunkLoaderClass::Read_Sub_Chunks(const ChunkContentClass& chunk, In
         }
         return 0;
     }
+    // In place only where the reader could enter every chunk the walk reaches.
+    const bool in_reach = Reader.Get_Depth() + IN_PLACE_LEVELS <= ChunkReaderClass::MAX_DEPTH;
     for (;;) {
         uint32_t rest = 0;
-        if (const uint8_t* at = Reader.Peek_Rest(rest)) {
+        if (const uint8_t* at = in_reach ? Reader.Peek_Rest(rest) : nullptr) {
             ChunkSpanClass span(at, rest);
             // The reader is moved past what was read in place before another reads through it.
             const uint8_t* walked = at;

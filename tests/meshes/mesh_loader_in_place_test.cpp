@@ -251,4 +251,45 @@ TEST_F(MeshLoaderInPlaceTest, AMeshLoadsAlikeWhereverTheReadAheadBlockEnds) {
     }
 }
 
+// Near the reader's depth limit a mesh loads as it does chunk by chunk: no chunk past the limit
+// is read, in place or not (a stage's coordinates lie three levels below the mesh).
+TEST_F(MeshLoaderInPlaceTest, AMeshNearTheDepthLimitLoadsAlike) {
+    const vn::test::TempDir dir;
+    for (const uint32_t depth : {250u, 251u, 252u, 253u, 254u, 255u}) {
+        SCOPED_TRACE(depth);
+        ModelWriter writer;
+        writer.Chunk(0, [&] {
+            writer.Geometry(Quad());
+            writer.Material_Info(1, 0, 1, 0);
+            writer.Shaders({Textured()});
+            writer.Pass([&] {
+                writer.Data(0x3A, U32s({0}));
+                writer.Stage([&] { writer.Data(0x4A, Pairs(UV_A)); });
+            });
+        });
+        writer.Data(SENTINEL, Bytes(4, 0));
+        Bytes bytes = writer.Bytes_Written();
+        for (uint32_t level = 0; level < depth; ++level) {
+            bytes = meshtest::Chunk(0x99, bytes, true);
+        }
+        const std::string path = dir.Write("deep.bin", std::string(bytes.begin(), bytes.end()));
+        MemoryFileClass memory(bytes);
+        ReadAheadFileClass read_ahead(path.c_str());
+        ASSERT_EQ(read_ahead.Open(FileClass::READ), 1);
+        Loaded loaded[2];
+        FileClass* files[2] = {&memory, &read_ahead};
+        for (int i = 0; i < 2; ++i) {
+            ChunkReaderClass reader(files[i]);
+            for (uint32_t level = 0; level < depth; ++level) {
+                ASSERT_TRUE(reader.Enter_Chunk());
+            }
+            loaded[i] = Load(reader);
+        }
+        EXPECT_EQ(loaded[1].Result, loaded[0].Result);
+        EXPECT_EQ(loaded[1].Model, loaded[0].Model);
+        EXPECT_EQ(loaded[1].Offset, loaded[0].Offset);
+        EXPECT_TRUE(loaded[1].Sentinel_Follows);
+    }
+}
+
 } // namespace
