@@ -129,11 +129,9 @@ int32_t MeshChunkLoaderClass::Read_Sub_Chunks(const ChunkContentClass& chunk, In
         }
         return 0;
     }
-    // In place only where the reader could enter every chunk the walk reaches.
-    const bool in_reach = Reader.Get_Depth() + IN_PLACE_LEVELS <= ChunkReaderClass::MAX_DEPTH;
     for (;;) {
         uint32_t rest = 0;
-        if (const uint8_t* at = in_reach ? Reader.Peek_Rest(rest) : nullptr) {
+        if (const uint8_t* at = Reader.Peek_Rest(rest, IN_PLACE_LEVELS)) {
             ChunkSpanClass span(at, rest);
             // The reader is moved past what was read in place before another reads through it.
             const uint8_t* walked = at;
