@@ -437,6 +437,10 @@ TEST_F(ChunkTest, RestIsPeekedOnlyWhereTheBlockHoldsAllOfIt) {
         ASSERT_NE(rest, nullptr);
         EXPECT_EQ(std::string(rest, rest + length), "0123456789");
         EXPECT_EQ(reader.Get_Consumed(), 0u);
+        // Not for a walk deeper than the reader could enter.
+        EXPECT_NE(reader.Peek_Rest(length, ChunkReaderClass::MAX_DEPTH - 1), nullptr);
+        EXPECT_EQ(reader.Peek_Rest(length, ChunkReaderClass::MAX_DEPTH), nullptr);
+        EXPECT_EQ(length, 0u);
         reader.Pass_Peeked(4);
         EXPECT_EQ(reader.Get_Consumed(), 4u);
         char pair[2] = {};
