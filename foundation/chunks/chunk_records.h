@@ -11,13 +11,19 @@ namespace ChunkRecords {
 
 constexpr uint32_t BLOCK_SIZE = 4096;
 
-// Read_Spans from record index on, through a block of its own for records the read-ahead block
-// does not hold; apart so that the common case needs no room for the block.
+// Hands up to count records of size bytes (1 to BLOCK_SIZE, else none) in file order to
+// take(records, first, n): n (at least 1) records lying one after another from records on, the
+// first of them record number first. take answers how many of them it took; fewer than n stops
+// the reading. The number of records taken: fewer than count when the chunk or the file ends
+// first or take stopped. Records past those taken may have been read.
 template <typename TakeSpan>
-[[gnu::noinline]] uint32_t Read_Spans_From(ChunkReaderClass& reader, uint32_t size, uint32_t count,
-                                           uint32_t index, TakeSpan& take) {
+uint32_t Read_Spans(ChunkReaderClass& reader, uint32_t size, uint32_t count, TakeSpan take) {
+    if (size == 0 || size > BLOCK_SIZE) {
+        return 0;
+    }
     alignas(16) uint8_t block[BLOCK_SIZE];
     const uint32_t per_block = BLOCK_SIZE / size;
+    uint32_t index = 0;
     while (index < count) {
         const uint32_t want = count - index < per_block ? count - index : per_block;
         uint32_t got = 0;
@@ -29,34 +35,6 @@ template <typename TakeSpan>
         const uint32_t taken = got > 0 ? take(records, index, got) : 0;
         index += taken;
         // Fewer than wanted: the chunk or the file ended, or take stopped.
-        if (taken < want) {
-            break;
-        }
-    }
-    return index;
-}
-
-// Hands up to count records of size bytes (1 to BLOCK_SIZE, else none) in file order to
-// take(records, first, n): n (at least 1) records lying one after another from records on, the
-// first of them record number first. take answers how many of them it took; fewer than n stops
-// the reading. The number of records taken: fewer than count when the chunk or the file ends
-// first or take stopped. Records past those taken may have been read.
-template <typename TakeSpan>
-uint32_t Read_Spans(ChunkReaderClass& reader, uint32_t size, uint32_t count, TakeSpan take) {
-    if (size == 0 || size > BLOCK_SIZE) {
-        return 0;
-    }
-    const uint32_t per_block = BLOCK_SIZE / size;
-    uint32_t index = 0;
-    while (index < count) {
-        const uint32_t want = count - index < per_block ? count - index : per_block;
-        uint32_t got = 0;
-        const uint8_t* records = reader.Take_Records(size, want, got);
-        if (records == nullptr) {
-            return Read_Spans_From(reader, size, count, index, take);
-        }
-        const uint32_t taken = take(records, index, got);
-        index += taken;
         if (taken < want) {
             break;
         }
