@@ -1,13 +1,14 @@
 // Walks arbitrary bytes as a chunk file through an in-memory file; every read must stay inside
 // the data and inside the chunk that holds it. The same bytes as a chunk's content walked in
-// place must give the chunks the reader gives.
+// place must give the chunks the reader gives, and their contents must read alike.
 #include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_span.h"
 #include "foundation/files/memory_file.h"
 
+#include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -39,11 +40,33 @@ void Walk(ChunkReaderClass& reader, MemoryFileClass& file, const uint8_t* contro
     }
 }
 
-// The data as the content of one chunk: the reader's walk of its children and the walk in place.
+// What reading a chunk's content answers: a read of first bytes, then records of size bytes to
+// its end, and the bytes counted as consumed.
+std::vector<uint8_t> Read_Content(ChunkContentClass& content, uint8_t first, uint8_t size) {
+    std::vector<uint8_t> out;
+    uint8_t buffer[256];
+    const uint32_t got = content.Read(buffer, first);
+    out.push_back(uint8_t(got));
+    out.insert(out.end(), buffer, buffer + got);
+    const uint32_t records =
+        content.Read_Spans(size, UINT32_MAX, [&](const uint8_t* r, uint32_t, uint32_t n) {
+            out.insert(out.end(), r, r + size_t(n) * size);
+            return n;
+        });
+    for (const uint32_t value : {records, content.Get_Consumed()}) {
+        out.insert(out.end(), {uint8_t(value), uint8_t(value >> 8), uint8_t(value >> 16)});
+    }
+    return out;
+}
+
+// The data as the content of one chunk: the reader's walk of its children and the walk in place,
+// each child's content read alike both ways.
 void Compare_In_Place(const uint8_t* data, size_t size) {
     if (size > ChunkReaderClass::LENGTH_MASK) {
         return;
     }
+    const uint8_t first = size > 0 ? data[0] : 0;
+    const uint8_t record = size > 1 ? data[1] : 0;
     std::vector<uint8_t> bytes(8);
     ByteOrder::Put_U32(bytes.data() + 4, uint32_t(size) | ChunkReaderClass::SUB_CHUNK_FLAG);
     bytes.insert(bytes.end(), data, data + size);
@@ -53,14 +76,14 @@ void Compare_In_Place(const uint8_t* data, size_t size) {
         abort();
     }
     ChunkSpanClass span(data, uint32_t(size));
-    std::vector<uint8_t> content;
     while (reader.Enter_Chunk()) {
-        content.resize(reader.Get_Chunk_Length());
         if (!span.Next() || span.Get_Chunk_Id() != reader.Get_Chunk_Id() ||
-            span.Get_Chunk_Length() != content.size() ||
-            reader.Read(content.data(), uint32_t(content.size())) != content.size() ||
-            (!content.empty() &&
-             std::memcmp(content.data(), span.Get_Data(), content.size()) != 0)) {
+            span.Get_Chunk_Length() != reader.Get_Chunk_Length()) {
+            abort();
+        }
+        ChunkContentClass through_reader(reader);
+        ChunkContentClass in_place(span);
+        if (Read_Content(through_reader, first, record) != Read_Content(in_place, first, record)) {
             abort();
         }
         reader.Leave_Chunk();

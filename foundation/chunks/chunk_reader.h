@@ -58,6 +58,15 @@ public:
     // The rest of the current chunk (and micro chunk) the same way, with length set to its size:
     // the reader is then at the chunk's end. Null when the block holds less or nothing is left.
     const uint8_t* Take_Rest(uint32_t& length) { return Take_Records(1, Room(), length); }
+    // Take_Rest without moving the reader, for a walk in place of chunks nested up to levels deep
+    // in the current one: null (length 0) when the block holds less, nothing is left, or the
+    // reader could not enter chunks that deep. Pass_Peeked(count) then moves the reader count of
+    // those bytes on. The bytes stay valid while the reader reads and skips within them.
+    inline const uint8_t* Peek_Rest(uint32_t& length, uint32_t levels = 1) const;
+    void Pass_Peeked(uint32_t count) {
+        Buffered->Skip_Buffered(static_cast<int32_t>(count));
+        Position += count;
+    }
     uint32_t Skip(uint32_t count);
 
     // Bytes read or skipped since the reader was made, headers included.
@@ -187,6 +196,17 @@ const uint8_t* ChunkReaderClass::Take_Records(uint32_t size, uint32_t count, uin
     }
     got = records;
     Position += records * size;
+    return reinterpret_cast<const uint8_t*>(bytes);
+}
+
+const uint8_t* ChunkReaderClass::Peek_Rest(uint32_t& length, uint32_t levels) const {
+    length = Depth + levels <= MAX_DEPTH ? Room() : 0;
+    const char* bytes = Buffered != nullptr && length > 0
+                            ? Buffered->Peek_Buffered(static_cast<int32_t>(length))
+                            : nullptr;
+    if (bytes == nullptr) {
+        length = 0;
+    }
     return reinterpret_cast<const uint8_t*>(bytes);
 }
 

@@ -42,18 +42,23 @@ uint32_t Read_Spans(ChunkReaderClass& reader, uint32_t size, uint32_t count, Tak
     return index;
 }
 
+// A take for Read_Spans that hands take(record, index) one record at a time until it answers
+// false.
+template <typename Take> auto Each_Record(Take& take, uint32_t size) {
+    return [&take, size](const uint8_t* records, uint32_t first, uint32_t n) {
+        for (uint32_t i = 0; i < n; ++i) {
+            if (!take(records + i * size, first + i)) {
+                return i;
+            }
+        }
+        return n;
+    };
+}
+
 // The same one record at a time: take(record, index) until it answers false.
 template <typename Take>
 uint32_t Read(ChunkReaderClass& reader, uint32_t size, uint32_t count, Take take) {
-    return Read_Spans(reader, size, count,
-                      [&take, size](const uint8_t* records, uint32_t first, uint32_t n) {
-                          for (uint32_t i = 0; i < n; ++i) {
-                              if (!take(records + i * size, first + i)) {
-                                  return i;
-                              }
-                          }
-                          return n;
-                      });
+    return Read_Spans(reader, size, count, Each_Record(take, size));
 }
 
 } // namespace ChunkRecords

@@ -5,7 +5,9 @@
 // length is not one pair per vertex is skipped, and a per-element chunk that ends early leaves
 // the entries it lacks unset.
 
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/chunks/chunk_reader.h"
+#include "foundation/chunks/chunk_span.h"
 #include "meshes/model/mesh_data.h"
 
 #include <cstdint>
@@ -66,40 +68,47 @@ public:
     void Select_Prelit_Variant(uint32_t prelit_mode);
 
     int32_t Read_Chunks();
-    int32_t Read_Prelit_Chunk(uint32_t id);
-    int32_t Read_Material_Info();
-    int32_t Read_Shaders();
-    int32_t Read_Lighting_Materials();
-    int32_t Read_Textures();
-    int32_t Read_Top_Level_Coords();
-    int32_t Read_Vertex_Colors();
 
-    int32_t Read_Material_Pass();
-    int32_t Read_Vertex_Material_Ids();
-    int32_t Read_Shader_Ids();
-    int32_t Read_Pass_Diffuse_Colors();
-    int32_t Read_Pass_Modulate_Colors();
-    int32_t Read_Texture_Stage();
-    int32_t Read_Texture_Ids();
-    int32_t Read_Texture_Coords();
-    int32_t Skip_Face_Coord_Indices();
+private:
+    // Levels of chunks read in place below the one walked: its sub-chunks, a pass's and a stage's.
+    static constexpr uint32_t IN_PLACE_LEVELS = 3;
+
+    // Reads each sub-chunk of chunk in order with read(sub), sub a ChunkContentClass; the first
+    // result other than 0 ends the walk and is returned. A chunk in memory is walked there; else,
+    // where the rest of the chunk lies in the read-ahead block, the sub-chunks in_place(id)
+    // allows are read in place and the reader is entered only into the others.
+    template <typename InPlace, typename Read>
+    int32_t Read_Sub_Chunks(const ChunkContentClass& chunk, InPlace in_place, Read read);
+    // The five chunks that may stand at the top level or inside the selected prelit variant; 0
+    // for any other id.
+    int32_t Read_Material_Chunk(ChunkContentClass& chunk);
+    int32_t Read_Prelit_Chunk(uint32_t id);
+
+    int32_t Read_Material_Info(ChunkContentClass& chunk);
+    int32_t Read_Shaders(ChunkContentClass& chunk);
+    int32_t Read_Lighting_Materials();
+    int32_t Read_Textures(ChunkContentClass& chunk);
+    int32_t Read_Top_Level_Coords(ChunkContentClass& chunk);
+    int32_t Read_Vertex_Colors(ChunkContentClass& chunk);
+
+    int32_t Read_Material_Pass(const ChunkContentClass& chunk);
+    int32_t Read_Vertex_Material_Ids(ChunkContentClass& chunk);
+    int32_t Read_Shader_Ids(ChunkContentClass& chunk);
+    int32_t Read_Pass_Diffuse_Colors(ChunkContentClass& chunk);
+    int32_t Read_Pass_Modulate_Colors(ChunkContentClass& chunk);
+    int32_t Read_Texture_Stage(const ChunkContentClass& chunk);
+    int32_t Read_Texture_Ids(ChunkContentClass& chunk);
+    int32_t Read_Texture_Coords(ChunkContentClass& chunk);
+    int32_t Skip_Face_Coord_Indices(const ChunkContentClass& chunk);
 
     int32_t Read_Legacy_Materials();
     int32_t Read_Legacy_Material_Ids();
-
-private:
-    // Enters each sub-chunk of the current chunk, calls read(id) and leaves it; the first
-    // result other than 0 ends the loop and is returned.
-    template <typename Read> int32_t Read_Sub_Chunks(Read read);
-    // The five chunks that may stand at the top level or inside the selected prelit variant;
-    // false for any other id.
-    bool Read_Material_Chunk(uint32_t id, int32_t& result);
     int32_t Read_Legacy_Material(uint32_t index);
     // Reads count coordinate pairs as (u, 1 - v) into a new array with its checksum; null on a
     // short read.
-    SharedUVArrayClass* Read_Coords(int32_t count);
+    SharedUVArrayClass* Read_Coords(ChunkContentClass& chunk, int32_t count);
     // Reads an u32 id; false at the chunk's end.
-    bool Read_Id(uint32_t& id);
+    static bool Read_Id(ChunkContentClass& chunk, uint32_t& id);
     MeshMaterialSetClass& Default_Set() { return Model.Peek_Default_Set(); }
 
     ChunkReaderClass& Reader;
@@ -107,13 +116,53 @@ private:
     MeshLoadStateClass& State;
 };
 
-template <typename Read> int32_t MeshChunkLoaderClass::Read_Sub_Chunks(Read read) {
-    while (Reader.Enter_Chunk()) {
-        const int32_t result = read(Reader.Get_Chunk_Id());
+template <typename InPlace, typename Read>
+int32_t MeshChunkLoaderClass::Read_Sub_Chunks(const ChunkContentClass& chunk, InPlace in_place,
+                                              Read read) {
+    if (const uint8_t* data = chunk.Get_Data()) {
+        ChunkSpanClass span(data, chunk.Get_Chunk_Length());
+        while (span.Next()) {
+            ChunkContentClass sub(span);
+            if (const int32_t result = read(sub)) {
+                return result;
+            }
+        }
+        return 0;
+    }
+    for (;;) {
+        uint32_t rest = 0;
+        if (const uint8_t* at = Reader.Peek_Rest(rest, IN_PLACE_LEVELS)) {
+            ChunkSpanClass span(at, rest);
+            // The reader is moved past what was read in place before another reads through it.
+            const uint8_t* walked = at;
+            bool enter = false;
+            int32_t result = 0;
+            while (span.Next()) {
+                if (!in_place(span.Get_Chunk_Id())) {
+                    walked = span.Get_Data() - 8;
+                    enter = true;
+                    break;
+                }
+                walked = span.Get_Data() + span.Get_Chunk_Length();
+                ChunkContentClass sub(span);
+                result = read(sub);
+                if (result != 0) {
+                    break;
+                }
+            }
+            Reader.Pass_Peeked(static_cast<uint32_t>(walked - at));
+            if (!enter) {
+                return result;
+            }
+        }
+        if (!Reader.Enter_Chunk()) {
+            return 0;
+        }
+        ChunkContentClass sub(Reader);
+        const int32_t result = read(sub);
         Reader.Leave_Chunk();
         if (result != 0) {
             return result;
         }
     }
-    return 0;
 }

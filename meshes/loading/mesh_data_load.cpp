@@ -128,69 +128,91 @@ void MeshChunkLoaderClass::Select_Prelit_Variant(uint32_t prelit_mode) {
     }
 }
 
-int32_t MeshChunkLoaderClass::Read_Chunks() {
-    return Read_Sub_Chunks([this](uint32_t id) {
-        int32_t result = MeshDataClass::LOAD_OK;
-        if (Read_Material_Chunk(id, result)) {
-            return result;
-        }
-        switch (id) {
-        case CHUNK_VERTICES:
-            return Model.Read_Vertices(Reader);
-        case CHUNK_NORMALS:
-        case CHUNK_NORMALS_ALT:
-            return Model.Read_Vertex_Normals(Reader);
-        case CHUNK_TEXCOORDS:
-            return Read_Top_Level_Coords();
-        case CHUNK_USER_TEXT:
-            return Model.Read_User_Text(Reader);
-        case CHUNK_VERTEX_COLORS:
-            return Read_Vertex_Colors();
-        case CHUNK_BONES:
-            return Model.Read_Bone_Indices(Reader);
-        case CHUNK_LEGACY_MATERIALS:
-            return Read_Legacy_Materials();
-        case CHUNK_TRIANGLES:
-            return Model.Read_Triangles(Reader);
-        case CHUNK_LEGACY_MATERIAL_IDS:
-            return Read_Legacy_Material_Ids();
-        case CHUNK_SHADE_INDICES:
-            return Model.Read_Shade_Indices(Reader);
-        case CHUNK_PRELIT_FALLBACK:
-        case CHUNK_PRELIT_VERTEX_LIT:
-        case CHUNK_PRELIT_MODE_1:
-        case CHUNK_PRELIT_MODE_2:
-            // Errors inside the variant end only the variant.
-            Read_Prelit_Chunk(id);
-            return result;
-        case CHUNK_BOX_TREE:
-            Model.Read_Box_Tree(Reader);
-            return result;
-        default:
-            return result;
-        }
-    });
+namespace {
+
+// Whether a chunk of a mesh or of its prelit variant is read in place when it lies in memory:
+// all but those whose readers take the reader.
+bool Reads_In_Place(uint32_t id) {
+    switch (id) {
+    case MeshChunkLoaderClass::CHUNK_VERTICES:
+    case MeshChunkLoaderClass::CHUNK_NORMALS:
+    case MeshChunkLoaderClass::CHUNK_NORMALS_ALT:
+    case MeshChunkLoaderClass::CHUNK_USER_TEXT:
+    case MeshChunkLoaderClass::CHUNK_BONES:
+    case MeshChunkLoaderClass::CHUNK_LEGACY_MATERIALS:
+    case MeshChunkLoaderClass::CHUNK_TRIANGLES:
+    case MeshChunkLoaderClass::CHUNK_LEGACY_MATERIAL_IDS:
+    case MeshChunkLoaderClass::CHUNK_SHADE_INDICES:
+    case MeshChunkLoaderClass::CHUNK_PRELIT_FALLBACK:
+    case MeshChunkLoaderClass::CHUNK_PRELIT_VERTEX_LIT:
+    case MeshChunkLoaderClass::CHUNK_PRELIT_MODE_1:
+    case MeshChunkLoaderClass::CHUNK_PRELIT_MODE_2:
+    case MeshChunkLoaderClass::CHUNK_LIGHTING_MATERIALS:
+    case MeshChunkLoaderClass::CHUNK_BOX_TREE:
+        return false;
+    default:
+        return true;
+    }
 }
 
-bool MeshChunkLoaderClass::Read_Material_Chunk(uint32_t id, int32_t& result) {
-    switch (id) {
+} // namespace
+
+int32_t MeshChunkLoaderClass::Read_Chunks() {
+    return Read_Sub_Chunks(ChunkContentClass(Reader), Reads_In_Place,
+                           [this](ChunkContentClass& chunk) {
+                               const uint32_t id = chunk.Get_Chunk_Id();
+                               switch (id) {
+                               case CHUNK_VERTICES:
+                                   return Model.Read_Vertices(Reader);
+                               case CHUNK_NORMALS:
+                               case CHUNK_NORMALS_ALT:
+                                   return Model.Read_Vertex_Normals(Reader);
+                               case CHUNK_TEXCOORDS:
+                                   return Read_Top_Level_Coords(chunk);
+                               case CHUNK_USER_TEXT:
+                                   return Model.Read_User_Text(Reader);
+                               case CHUNK_VERTEX_COLORS:
+                                   return Read_Vertex_Colors(chunk);
+                               case CHUNK_BONES:
+                                   return Model.Read_Bone_Indices(Reader);
+                               case CHUNK_LEGACY_MATERIALS:
+                                   return Read_Legacy_Materials();
+                               case CHUNK_TRIANGLES:
+                                   return Model.Read_Triangles(Reader);
+                               case CHUNK_LEGACY_MATERIAL_IDS:
+                                   return Read_Legacy_Material_Ids();
+                               case CHUNK_SHADE_INDICES:
+                                   return Model.Read_Shade_Indices(Reader);
+                               case CHUNK_PRELIT_FALLBACK:
+                               case CHUNK_PRELIT_VERTEX_LIT:
+                               case CHUNK_PRELIT_MODE_1:
+                               case CHUNK_PRELIT_MODE_2:
+                                   // Errors inside the variant end only the variant.
+                                   Read_Prelit_Chunk(id);
+                                   return int32_t{MeshDataClass::LOAD_OK};
+                               case CHUNK_BOX_TREE:
+                                   Model.Read_Box_Tree(Reader);
+                                   return int32_t{MeshDataClass::LOAD_OK};
+                               default:
+                                   return Read_Material_Chunk(chunk);
+                               }
+                           });
+}
+
+int32_t MeshChunkLoaderClass::Read_Material_Chunk(ChunkContentClass& chunk) {
+    switch (chunk.Get_Chunk_Id()) {
     case CHUNK_MATERIAL_INFO:
-        result = Read_Material_Info();
-        return true;
+        return Read_Material_Info(chunk);
     case CHUNK_SHADERS:
-        result = Read_Shaders();
-        return true;
+        return Read_Shaders(chunk);
     case CHUNK_LIGHTING_MATERIALS:
-        result = Read_Lighting_Materials();
-        return true;
+        return Read_Lighting_Materials();
     case CHUNK_TEXTURES:
-        result = Read_Textures();
-        return true;
+        return Read_Textures(chunk);
     case CHUNK_MATERIAL_PASS:
-        result = Read_Material_Pass();
-        return true;
+        return Read_Material_Pass(chunk);
     default:
-        return false;
+        return MeshDataClass::LOAD_OK;
     }
 }
 
@@ -198,9 +220,6 @@ int32_t MeshChunkLoaderClass::Read_Prelit_Chunk(uint32_t id) {
     if (static_cast<int32_t>(id) != State.Prelit_Chunk) {
         return MeshDataClass::LOAD_OK;
     }
-    return Read_Sub_Chunks([this](uint32_t sub_id) {
-        int32_t result = MeshDataClass::LOAD_OK;
-        Read_Material_Chunk(sub_id, result);
-        return result;
-    });
+    return Read_Sub_Chunks(ChunkContentClass(Reader), Reads_In_Place,
+                           [this](ChunkContentClass& chunk) { return Read_Material_Chunk(chunk); });
 }

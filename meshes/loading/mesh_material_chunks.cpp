@@ -3,9 +3,7 @@
 
 #include "bytes/byte_order.h"
 #include "engine/base/model_chunk_io.h"
-#include "foundation/chunks/chunk_reader.h"
-#include "foundation/chunks/chunk_records.h"
-#include "foundation/chunks/chunk_span.h"
+#include "foundation/chunks/chunk_content.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
 #include "meshes/loading/mesh_texture_chunk.h"
@@ -26,41 +24,39 @@ constexpr uint32_t MIN_MATERIAL_CHUNK = 8;
 constexpr uint32_t MIN_TEXTURE_CHUNK = 8 + 8 + 2;
 
 // Room in a list for the count the material info announces, as far as the rest of the chunk can
-// hold entries of min_size bytes, so that a list is allocated once.
-template <typename List>
-void Reserve_For(List& list, uint32_t announced, const ChunkReaderClass& reader,
-                 uint32_t min_size) {
-    list.reserve(list.size() + std::min(announced, ModelChunkIO::Room_For(reader, min_size)));
+// hold (room entries), so that a list is allocated once.
+template <typename List> void Reserve_For(List& list, uint32_t announced, uint32_t room) {
+    list.reserve(list.size() + std::min(announced, room));
 }
 
 } // namespace
 
-bool MeshChunkLoaderClass::Read_Id(uint32_t& id) {
+bool MeshChunkLoaderClass::Read_Id(ChunkContentClass& chunk, uint32_t& id) {
     uint8_t bytes[4];
-    if (Reader.Read(bytes, 4) != 4) {
+    if (chunk.Read(bytes, 4) != 4) {
         return false;
     }
     id = ByteOrder::Get_U32(bytes);
     return true;
 }
 
-SharedUVArrayClass* MeshChunkLoaderClass::Read_Coords(int32_t count) {
+SharedUVArrayClass* MeshChunkLoaderClass::Read_Coords(ChunkContentClass& chunk, int32_t count) {
     using Block = SharedArrayBlockClass;
     auto* array = Block::Make_Array<SharedUVArrayClass>(
         JointAllocationClass::Spare_Or_Create(State.Spare,
                                               Block::Room_For_Array<SharedUVArrayClass>(count)),
         count);
     Float2Class* coords = array->Get_Array();
-    if (ChunkRecords::Read_Spans(Reader, PAIR_SIZE, static_cast<uint32_t>(count),
-                                 [coords](const uint8_t* pairs, uint32_t first, uint32_t n) {
-                                     Float2Class* c = coords + first;
-                                     for (uint32_t i = 0; i < n; ++i) {
-                                         const uint8_t* pair = pairs + PAIR_SIZE * i;
-                                         c[i] = Float2Class(ByteOrder::Get_Float(pair),
-                                                            1.0f - ByteOrder::Get_Float(pair + 4));
-                                     }
-                                     return n;
-                                 }) != static_cast<uint32_t>(count)) {
+    if (chunk.Read_Spans(PAIR_SIZE, static_cast<uint32_t>(count),
+                         [coords](const uint8_t* pairs, uint32_t first, uint32_t n) {
+                             Float2Class* c = coords + first;
+                             for (uint32_t i = 0; i < n; ++i) {
+                                 const uint8_t* pair = pairs + PAIR_SIZE * i;
+                                 c[i] = Float2Class(ByteOrder::Get_Float(pair),
+                                                    1.0f - ByteOrder::Get_Float(pair + 4));
+                             }
+                             return n;
+                         }) != static_cast<uint32_t>(count)) {
         array->Release_Ref();
         return nullptr;
     }
@@ -68,9 +64,9 @@ SharedUVArrayClass* MeshChunkLoaderClass::Read_Coords(int32_t count) {
     return array;
 }
 
-int32_t MeshChunkLoaderClass::Read_Material_Info() {
+int32_t MeshChunkLoaderClass::Read_Material_Info(ChunkContentClass& chunk) {
     uint8_t info[INFO_SIZE];
-    if (Reader.Read(info, INFO_SIZE) != INFO_SIZE) {
+    if (chunk.Read(info, INFO_SIZE) != INFO_SIZE) {
         return MeshDataClass::LOAD_ERROR;
     }
     State.Info_Pass_Count = ByteOrder::Get_U32(info);
@@ -84,10 +80,10 @@ int32_t MeshChunkLoaderClass::Read_Material_Info() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Shaders() {
+int32_t MeshChunkLoaderClass::Read_Shaders(ChunkContentClass& chunk) {
     const uint32_t count = State.Info_Shader_Count;
-    Reserve_For(State.Shaders, count, Reader, ShaderRecord::SIZE);
-    return ChunkRecords::Read(Reader, ShaderRecord::SIZE, count,
+    Reserve_For(State.Shaders, count, chunk.Get_Chunk_Length() / ShaderRecord::SIZE);
+    return chunk.Read_Records(ShaderRecord::SIZE, count,
                               [this](const uint8_t* record, uint32_t) {
                                   State.Shaders.push_back(ShaderRecord::To_Word(record).Get_Bits());
                                   return true;
@@ -97,7 +93,8 @@ int32_t MeshChunkLoaderClass::Read_Shaders() {
 }
 
 int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
-    Reserve_For(State.Materials, State.Info_Vertex_Material_Count, Reader, MIN_MATERIAL_CHUNK);
+    Reserve_For(State.Materials, State.Info_Vertex_Material_Count,
+                ModelChunkIO::Room_For(Reader, MIN_MATERIAL_CHUNK));
     while (Reader.Enter_Chunk()) {
         LightingMaterialClass* material = State.New_Material();
         const int32_t result = material->Load(Reader);
@@ -111,13 +108,18 @@ int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Textures() {
-    Reserve_For(State.Textures, State.Info_Texture_Count, Reader, MIN_TEXTURE_CHUNK);
+int32_t MeshChunkLoaderClass::Read_Textures(ChunkContentClass& chunk) {
+    Reserve_For(State.Textures, State.Info_Texture_Count,
+                chunk.Get_Chunk_Length() / MIN_TEXTURE_CHUNK);
     // Each texture comes with the reference the look-up added; the first chunk that gives none
     // ends the list.
-    uint32_t size = 0;
-    if (const uint8_t* content = Reader.Take_Rest(size)) {
-        // The whole list lies in the read-ahead block: its chunks are walked in place.
+    uint32_t size = chunk.Get_Chunk_Length();
+    const uint8_t* content = chunk.Get_Data();
+    if (content == nullptr) {
+        content = Reader.Take_Rest(size);
+    }
+    if (content != nullptr) {
+        // The whole list lies in memory: its chunks are walked in place.
         ChunkSpanClass span(content, size);
         while (span.Next()) {
             TextureClass* texture = Load_Texture_From_Chunk(span);
@@ -134,12 +136,12 @@ int32_t MeshChunkLoaderClass::Read_Textures() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Top_Level_Coords() {
-    const int32_t count = static_cast<int32_t>(Reader.Get_Chunk_Length() / PAIR_SIZE);
+int32_t MeshChunkLoaderClass::Read_Top_Level_Coords(ChunkContentClass& chunk) {
+    const int32_t count = static_cast<int32_t>(chunk.Get_Chunk_Length() / PAIR_SIZE);
     if (count != Model.Get_Vertex_Count()) {
         return MeshDataClass::LOAD_OK;
     }
-    SharedUVArrayClass* coords = Read_Coords(count);
+    SharedUVArrayClass* coords = Read_Coords(chunk, count);
     if (coords == nullptr) {
         return MeshDataClass::LOAD_ERROR;
     }
@@ -148,16 +150,15 @@ int32_t MeshChunkLoaderClass::Read_Top_Level_Coords() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Vertex_Colors() {
+int32_t MeshChunkLoaderClass::Read_Vertex_Colors(ChunkContentClass& chunk) {
     MeshMaterialSetClass& set = Default_Set();
     if (set.Peek_Color_Array(0) == nullptr && Model.Get_Vertex_Count() > 0) {
         uint32_t* colors = set.Get_Color_Array(0, true)->Get_Array();
         const auto count = static_cast<uint32_t>(Model.Get_Vertex_Count());
-        if (ChunkRecords::Read(Reader, COLOR_SIZE, count,
-                               [colors](const uint8_t* rgba, uint32_t v) {
-                                   colors[v] = VertexColor::From_RGBA(rgba, 0xFF);
-                                   return true;
-                               }) != count) {
+        if (chunk.Read_Records(COLOR_SIZE, count, [colors](const uint8_t* rgba, uint32_t v) {
+                colors[v] = VertexColor::From_RGBA(rgba, 0xFF);
+                return true;
+            }) != count) {
             return MeshDataClass::LOAD_ERROR;
         }
     }

@@ -3,8 +3,7 @@
 // which becomes the model's alternate set.
 
 #include "bytes/byte_order.h"
-#include "foundation/chunks/chunk_reader.h"
-#include "foundation/chunks/chunk_records.h"
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/containers/small_vector.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
@@ -34,12 +33,12 @@ bool Has_Texture(const MeshMaterialSetClass& set, int pass, int stage) {
 
 // Hands take(first, ids, n) the up to count u32 ids the chunk holds a span at a time: n ids of 4
 // bytes from ids on, the first of them for element first.
-template <typename Take> void For_Id_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
-    ChunkRecords::Read_Spans(reader, 4, count > 0 ? static_cast<uint32_t>(count) : 0,
-                             [&take](const uint8_t* ids, uint32_t first, uint32_t n) {
-                                 take(static_cast<int32_t>(first), ids, static_cast<int32_t>(n));
-                                 return n;
-                             });
+template <typename Take> void For_Id_Spans(ChunkContentClass& chunk, int32_t count, Take take) {
+    chunk.Read_Spans(4, count > 0 ? static_cast<uint32_t>(count) : 0,
+                     [&take](const uint8_t* ids, uint32_t first, uint32_t n) {
+                         take(static_cast<int32_t>(first), ids, static_cast<int32_t>(n));
+                         return n;
+                     });
 }
 
 // The index of the first of the n ids that is below limit, or n.
@@ -81,10 +80,10 @@ public:
     // id that names an entry (ids at or past the list's end are passed over). A fresh array comes
     // with its entries unset: every one is set here, null where no id names an entry.
     template <typename Make>
-    void Read_Ids(ChunkReaderClass& reader, int32_t count, bool fresh, Make make) {
+    void Read_Ids(ChunkContentClass& chunk, int32_t count, bool fresh, Make make) {
         SharedObjectArrayClass<T>* array = nullptr;
         int32_t unset_from = 0; // of a fresh array
-        For_Id_Spans(reader, count, [&](int32_t first, const uint8_t* ids, int32_t n) {
+        For_Id_Spans(chunk, count, [&](int32_t first, const uint8_t* ids, int32_t n) {
             const int32_t skip = array != nullptr ? 0 : First_Below(ids, n, Listed);
             if (skip == n) {
                 return;
@@ -148,6 +147,11 @@ private:
     int32_t* Owed = Small;
 };
 
+// Every sub-chunk of a pass or a stage is read in place where the pass lies in memory.
+bool Every_Id(uint32_t) {
+    return true;
+}
+
 // Whether a word blends without alpha test.
 bool Sorts(ShaderBitsClass word) {
     return word.Get_Dst_Blend_Func() != 0 && word.Get_Alpha_Test() == 0;
@@ -155,35 +159,34 @@ bool Sorts(ShaderBitsClass word) {
 
 // Hands take(first, records, n) the colour records the chunk holds for the count entries a span
 // at a time: n records of red, green, blue and alpha bytes from records on.
-template <typename Take> void For_Color_Spans(ChunkReaderClass& reader, int32_t count, Take take) {
-    ChunkRecords::Read_Spans(reader, COLOR_SIZE, count > 0 ? static_cast<uint32_t>(count) : 0,
-                             [&take](const uint8_t* records, uint32_t first, uint32_t n) {
-                                 take(static_cast<int32_t>(first), records,
-                                      static_cast<int32_t>(n));
-                                 return n;
-                             });
+template <typename Take> void For_Color_Spans(ChunkContentClass& chunk, int32_t count, Take take) {
+    chunk.Read_Spans(COLOR_SIZE, count > 0 ? static_cast<uint32_t>(count) : 0,
+                     [&take](const uint8_t* records, uint32_t first, uint32_t n) {
+                         take(static_cast<int32_t>(first), records, static_cast<int32_t>(n));
+                         return n;
+                     });
 }
 
 } // namespace
 
-int32_t MeshChunkLoaderClass::Read_Material_Pass() {
+int32_t MeshChunkLoaderClass::Read_Material_Pass(const ChunkContentClass& chunk) {
     if (!MeshMaterialSetClass::Is_Valid(State.Pass)) {
         // A fifth pass has no place in the sets.
         return MeshDataClass::LOAD_OK;
     }
     State.Stage = 0;
-    const int32_t result = Read_Sub_Chunks([this](uint32_t id) {
-        switch (id) {
+    const int32_t result = Read_Sub_Chunks(chunk, Every_Id, [this](ChunkContentClass& sub) {
+        switch (sub.Get_Chunk_Id()) {
         case CHUNK_VERTEX_MATERIAL_IDS:
-            return Read_Vertex_Material_Ids();
+            return Read_Vertex_Material_Ids(sub);
         case CHUNK_SHADER_IDS:
-            return Read_Shader_Ids();
+            return Read_Shader_Ids(sub);
         case CHUNK_DIFFUSE_COLORS:
-            return Read_Pass_Diffuse_Colors();
+            return Read_Pass_Diffuse_Colors(sub);
         case CHUNK_MODULATE_COLORS:
-            return Read_Pass_Modulate_Colors();
+            return Read_Pass_Modulate_Colors(sub);
         case CHUNK_TEXTURE_STAGE:
-            return Read_Texture_Stage();
+            return Read_Texture_Stage(sub);
         default:
             return int32_t{MeshDataClass::LOAD_OK};
         }
@@ -195,19 +198,19 @@ int32_t MeshChunkLoaderClass::Read_Material_Pass() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Texture_Stage() {
+int32_t MeshChunkLoaderClass::Read_Texture_Stage(const ChunkContentClass& chunk) {
     if (State.Stage >= MeshMaterialSetClass::MAX_STAGES) {
         return MeshDataClass::LOAD_OK;
     }
-    const int32_t result = Read_Sub_Chunks([this](uint32_t id) {
-        switch (id) {
+    const int32_t result = Read_Sub_Chunks(chunk, Every_Id, [this](ChunkContentClass& sub) {
+        switch (sub.Get_Chunk_Id()) {
         case CHUNK_TEXCOORDS:
         case CHUNK_STAGE_TEXCOORDS:
-            return Read_Texture_Coords();
+            return Read_Texture_Coords(sub);
         case CHUNK_TEXTURE_IDS:
-            return Read_Texture_Ids();
+            return Read_Texture_Ids(sub);
         case CHUNK_FACE_COORD_INDICES:
-            return Skip_Face_Coord_Indices();
+            return Skip_Face_Coord_Indices(sub);
         default:
             return int32_t{MeshDataClass::LOAD_OK};
         }
@@ -219,33 +222,33 @@ int32_t MeshChunkLoaderClass::Read_Texture_Stage() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids() {
+int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     MeshMaterialSetClass& set = Has_Material(Default_Set(), pass) ? State.Secondary : Default_Set();
     uint32_t id = 0;
-    if (Reader.Get_Chunk_Length() == SINGLE_ID) {
-        if (Read_Id(id) && id < State.Materials.size()) {
+    if (chunk.Get_Chunk_Length() == SINGLE_ID) {
+        if (Read_Id(chunk, id) && id < State.Materials.size()) {
             set.Set_Single_Material(State.Material(id), pass);
         }
         return MeshDataClass::LOAD_OK;
     }
     EntryStore<LightingMaterialClass, decltype(State.Materials)> store(State.Materials);
     const bool fresh = !set.Has_Material_Array(pass);
-    store.Read_Ids(Reader, Model.Get_Vertex_Count(), fresh, [&set, pass, fresh] {
+    store.Read_Ids(chunk, Model.Get_Vertex_Count(), fresh, [&set, pass, fresh] {
         return fresh ? set.Create_Unset_Material_Array(pass) : set.Get_Material_Array(pass);
     });
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
+int32_t MeshChunkLoaderClass::Read_Shader_Ids(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     MeshMaterialSetClass& set = Has_Shader(Default_Set(), pass) ? State.Secondary : Default_Set();
     // A blending word without alpha test in the first pass makes a mesh of sort level 0 sorted.
     const bool may_sort = pass == 0 && Model.Get_Sort_Level() == 0;
     bool sorts = false;
     uint32_t id = 0;
-    if (Reader.Get_Chunk_Length() == SINGLE_ID) {
-        if (Read_Id(id) && State.Has_Shader(id)) {
+    if (chunk.Get_Chunk_Length() == SINGLE_ID) {
+        if (Read_Id(chunk, id) && State.Has_Shader(id)) {
             const ShaderBitsClass word(State.Shaders[id]);
             set.Set_Single_Shader(word, pass);
             sorts = Sorts(word);
@@ -263,7 +266,7 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
         for (uint32_t w = 0; w < listed_count; ++w) {
             sorting.push_back(Sorts(ShaderBitsClass(listed[w])) ? 1 : 0);
         }
-        For_Id_Spans(Reader, Model.Get_Polygon_Count(),
+        For_Id_Spans(chunk, Model.Get_Polygon_Count(),
                      [&](int32_t first, const uint8_t* ids, int32_t n) {
                          int32_t i = words != nullptr ? 0 : First_Below(ids, n, listed_count);
                          if (i == n) {
@@ -305,7 +308,7 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors() {
+int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     MeshMaterialSetClass& set = Default_Set().Get_Diffuse_Source(pass) != COLOR_SOURCE_MATERIAL
                                     ? State.Secondary
@@ -315,7 +318,7 @@ int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors() {
         set.Make_Color_Array_Unique(0);
         SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
         uint32_t* out = colors->Get_Array();
-        For_Color_Spans(Reader, colors->Get_Count(),
+        For_Color_Spans(chunk, colors->Get_Count(),
                         [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
                             uint32_t* c = out + first;
                             if (fresh) {
@@ -334,7 +337,7 @@ int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors() {
+int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     MeshMaterialSetClass& set = State.Modulate_Seen ? State.Secondary : Default_Set();
     State.Modulate_Seen = true;
@@ -342,27 +345,26 @@ int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors() {
     set.Make_Color_Array_Unique(0);
     SharedColorArrayClass* colors = set.Get_Color_Array(0, true);
     uint32_t* out = colors->Get_Array();
-    For_Color_Spans(Reader, colors->Get_Count(),
-                    [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
-                        uint32_t* c = out + first;
-                        for (int32_t v = 0; v < n; ++v) {
-                            const uint32_t record =
-                                VertexColor::From_RGBA(records + 4 * v) | 0xFF000000u;
-                            c[v] = fresh ? record : VertexColor::Modulate_RGB(c[v], record);
-                        }
-                    });
+    For_Color_Spans(
+        chunk, colors->Get_Count(), [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
+            uint32_t* c = out + first;
+            for (int32_t v = 0; v < n; ++v) {
+                const uint32_t record = VertexColor::From_RGBA(records + 4 * v) | 0xFF000000u;
+                c[v] = fresh ? record : VertexColor::Modulate_RGB(c[v], record);
+            }
+        });
     set.Set_Diffuse_Source(pass, COLOR_SOURCE_COLOR1);
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
+int32_t MeshChunkLoaderClass::Read_Texture_Ids(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     const int stage = State.Stage;
     MeshMaterialSetClass& set =
         Has_Texture(Default_Set(), pass, stage) ? State.Secondary : Default_Set();
     uint32_t id = 0;
-    if (Reader.Get_Chunk_Length() == SINGLE_ID) {
-        if (Read_Id(id) && id < State.Textures.size()) {
+    if (chunk.Get_Chunk_Length() == SINGLE_ID) {
+        if (Read_Id(chunk, id) && id < State.Textures.size()) {
             set.Set_Single_Texture(State.Texture(id), pass, stage);
         }
         return MeshDataClass::LOAD_OK;
@@ -370,22 +372,22 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids() {
     // No list comes near 2^32 entries: the id for none (0xFFFFFFFF) is past its end.
     EntryStore<TextureClass, decltype(State.Textures)> store(State.Textures);
     const bool fresh = !set.Has_Texture_Array(pass, stage);
-    store.Read_Ids(Reader, Model.Get_Polygon_Count(), fresh, [&set, pass, stage, fresh] {
+    store.Read_Ids(chunk, Model.Get_Polygon_Count(), fresh, [&set, pass, stage, fresh] {
         return fresh ? set.Create_Unset_Texture_Array(pass, stage)
                      : set.Get_Texture_Array(pass, stage);
     });
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Read_Texture_Coords() {
+int32_t MeshChunkLoaderClass::Read_Texture_Coords(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     const int stage = State.Stage;
     MeshMaterialSetClass& set =
         Default_Set().Get_UV_Array_Index(pass, stage) != -1 ? State.Secondary : Default_Set();
-    const int32_t count = static_cast<int32_t>(Reader.Get_Chunk_Length() / PAIR_SIZE);
+    const int32_t count = static_cast<int32_t>(chunk.Get_Chunk_Length() / PAIR_SIZE);
     // One pair per vertex, else the array would be read past its end when drawn.
     SharedUVArrayClass* coords =
-        count == Model.Get_Vertex_Count() && count != 0 ? Read_Coords(count) : nullptr;
+        count == Model.Get_Vertex_Count() && count != 0 ? Read_Coords(chunk, count) : nullptr;
     if (coords != nullptr) {
         set.Add_UV_Array(pass, stage, *coords);
         coords->Release_Ref();
@@ -393,8 +395,8 @@ int32_t MeshChunkLoaderClass::Read_Texture_Coords() {
     return MeshDataClass::LOAD_OK;
 }
 
-int32_t MeshChunkLoaderClass::Skip_Face_Coord_Indices() {
+int32_t MeshChunkLoaderClass::Skip_Face_Coord_Indices(const ChunkContentClass& chunk) {
     const uint64_t expected = uint64_t(FACE_COORD_RECORD) * uint64_t(Model.Get_Polygon_Count());
-    return Reader.Get_Chunk_Length() == expected ? MeshDataClass::LOAD_OK
-                                                 : MeshDataClass::LOAD_ERROR;
+    return chunk.Get_Chunk_Length() == expected ? MeshDataClass::LOAD_OK
+                                                : MeshDataClass::LOAD_ERROR;
 }

@@ -1,4 +1,5 @@
 #include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
 #include "foundation/chunks/chunk_span.h"
@@ -400,6 +401,135 @@ TEST_F(ChunkTest, ContentTakenWholeWalksAsTheReaderDoes) {
             ASSERT_TRUE(r->Enter_Chunk());
             EXPECT_EQ(r->Get_Chunk_Id(), 0x11u);
         }
+    }
+}
+
+// The rest of a chunk is peeked where the read-ahead block holds all of it, without moving the
+// reader; passing peeked bytes moves the reader and the file alike.
+TEST_F(ChunkTest, RestIsPeekedOnlyWhereTheBlockHoldsAllOfIt) {
+    const Bytes chunks = {0x10, 0,   0,   0,   10,  0,    0, 0, '0', '1', '2', '3', '4',
+                          '5',  '6', '7', '8', '9', 0x11, 0, 0, 0,   0,   0,   0,   0};
+    uint32_t length = 99;
+    MemoryFileClass memory(chunks);
+    ChunkReaderClass walker(&memory);
+    ASSERT_TRUE(walker.Enter_Chunk());
+    EXPECT_EQ(walker.Peek_Rest(length), nullptr); // a memory file has no read-ahead block
+    EXPECT_EQ(length, 0u);
+
+    // With a lead before the chunks, so that the block can be made to end anywhere in them.
+    constexpr int32_t LEAD = READ_AHEAD_DEFAULT_SIZE;
+    Bytes bytes(LEAD, 0);
+    bytes.insert(bytes.end(), chunks.begin(), chunks.end());
+    const std::string name = Write_File(bytes);
+    const auto read_on = [&](ReadAheadFileClass& file, int32_t block_ends) {
+        ASSERT_EQ(1, file.Open(FileClass::READ));
+        file.Seek(block_ends, FileClass::SEEK_FROM_START);
+        Bytes lead(size_t(LEAD - block_ends));
+        ASSERT_EQ(file.Read(lead.data(), int32_t(lead.size())), int32_t(lead.size()));
+    };
+    {
+        ReadAheadFileClass file(name.c_str());
+        read_on(file, int32_t(chunks.size()));
+        ChunkReaderClass reader(&file);
+        EXPECT_EQ(reader.Peek_Rest(length), nullptr); // nothing at the top level
+        ASSERT_TRUE(reader.Enter_Chunk());
+        const uint8_t* rest = reader.Peek_Rest(length);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(std::string(rest, rest + length), "0123456789");
+        EXPECT_EQ(reader.Get_Consumed(), 0u);
+        // Not for a walk deeper than the reader could enter.
+        EXPECT_NE(reader.Peek_Rest(length, ChunkReaderClass::MAX_DEPTH - 1), nullptr);
+        EXPECT_EQ(reader.Peek_Rest(length, ChunkReaderClass::MAX_DEPTH), nullptr);
+        EXPECT_EQ(length, 0u);
+        reader.Pass_Peeked(4);
+        EXPECT_EQ(reader.Get_Consumed(), 4u);
+        char pair[2] = {};
+        EXPECT_EQ(reader.Read(pair, 2), 2u);
+        EXPECT_EQ(std::string(pair, 2), "45");
+        rest = reader.Peek_Rest(length);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(std::string(rest, rest + length), "6789");
+        reader.Pass_Peeked(length);
+        EXPECT_EQ(reader.Peek_Rest(length), nullptr); // nothing left
+        EXPECT_TRUE(reader.Leave_Chunk());
+        EXPECT_EQ(LEAD + 18, file.Tell());
+        ASSERT_TRUE(reader.Enter_Chunk());
+        EXPECT_EQ(reader.Get_Chunk_Id(), 0x11u);
+    }
+    {
+        // The block ends four bytes into the content: the rest is peeked once a read has moved
+        // the block on.
+        ReadAheadFileClass file(name.c_str());
+        read_on(file, 12);
+        ChunkReaderClass reader(&file);
+        ASSERT_TRUE(reader.Enter_Chunk());
+        EXPECT_EQ(reader.Peek_Rest(length), nullptr);
+        EXPECT_EQ(length, 0u);
+        char four[4] = {};
+        EXPECT_EQ(reader.Read(four, 4), 4u);
+        EXPECT_EQ(reader.Peek_Rest(length), nullptr);
+        EXPECT_EQ(reader.Read(four, 1), 1u);
+        const uint8_t* rest = reader.Peek_Rest(length);
+        ASSERT_NE(rest, nullptr);
+        EXPECT_EQ(std::string(rest, rest + length), "56789");
+        EXPECT_TRUE(reader.Leave_Chunk());
+        ASSERT_TRUE(reader.Enter_Chunk());
+        EXPECT_EQ(reader.Get_Chunk_Id(), 0x11u);
+    }
+}
+
+// A chunk's content read in place gives what reading it through the reader gives: all-or-nothing
+// reads, whole records up to the chunk's end, and the same bytes counted as consumed.
+TEST_F(ChunkTest, ContentInPlaceReadsAsTheReaderDoes) {
+    const Bytes contents[] = {{},
+                              {'a', 'b', 'c'},
+                              {'a', 'b', 'c', 'd', 'e', 'f', 'g', 'h'},
+                              {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}};
+    // What each step answered, in order.
+    using Trace = std::vector<std::string>;
+    const auto steps = [](ChunkContentClass& content) {
+        Trace trace;
+        const auto note = [&trace, &content](const std::string& what) {
+            trace.push_back(what + " @" + std::to_string(content.Get_Consumed()));
+        };
+        note("id " + std::to_string(content.Get_Chunk_Id()) + " length " +
+             std::to_string(content.Get_Chunk_Length()));
+        char four[4] = {};
+        const uint32_t got = content.Read(four, 4);
+        note("read " + std::to_string(got) + " " + std::string(four, got));
+        std::string records;
+        const uint32_t spans =
+            content.Read_Spans(3, 2, [&](const uint8_t* r, uint32_t first, uint32_t n) {
+                records += std::to_string(first) + ":" + std::string(r, r + 3 * n);
+                return n;
+            });
+        note("spans " + std::to_string(spans) + " " + records);
+        records.clear();
+        const uint32_t each = content.Read_Records(1, 9, [&](const uint8_t* r, uint32_t index) {
+            records += char(*r);
+            return index < 1; // stops at the second
+        });
+        note("each " + std::to_string(each) + " " + records);
+        note("read " + std::to_string(content.Read(four, 1)));
+        return trace;
+    };
+    for (const Bytes& content : contents) {
+        SCOPED_TRACE(content.size());
+        Bytes bytes = {0x21, 0, 0, 0};
+        test_bytes::Put32(bytes, uint32_t(content.size()));
+        bytes.insert(bytes.end(), content.begin(), content.end());
+        bytes.insert(bytes.end(), {0x22, 0, 0, 0, 0, 0, 0, 0});
+
+        MemoryFileClass memory(bytes);
+        ChunkReaderClass reader(&memory);
+        ASSERT_TRUE(reader.Enter_Chunk());
+        ChunkContentClass through_reader(reader);
+        const Trace expected = steps(through_reader);
+
+        ChunkSpanClass span(bytes.data(), uint32_t(bytes.size()));
+        ASSERT_TRUE(span.Next());
+        ChunkContentClass in_place(span);
+        EXPECT_EQ(steps(in_place), expected);
     }
 }
 
