@@ -16,6 +16,7 @@
 #include <cstddef>
 #include <cstdint>
 
+class ChunkContentClass;
 class ChunkReaderClass;
 class UVMapperClass;
 
@@ -124,8 +125,10 @@ public:
 
     // The 44-byte record of the old material format.
     void Init_From_Legacy_Material(const uint8_t* record);
-    // Reads the sub-chunks of one lighting-material chunk.
+    // Reads the sub-chunks of one lighting-material chunk: the one the reader is in, or whose
+    // content chunk gives.
     int32_t Load(ChunkReaderClass& reader);
+    int32_t Load(ChunkContentClass& chunk);
 
     // Sends the record and the states its fields ask for (the device's Apply_Null sends the
     // no-material states).

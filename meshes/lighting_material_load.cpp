@@ -1,6 +1,7 @@
 // Reading lighting materials: the chunk form of model files and the old 44-byte record.
 
 #include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_span.h"
 #include "foundation/ini/ini.h"
@@ -130,10 +131,15 @@ bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadArgs read_args,
 } // namespace
 
 int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
+    ChunkContentClass chunk(reader);
+    return Load(chunk);
+}
+
+int32_t LightingMaterialClass::Load(ChunkContentClass& chunk) {
     MaterialSubChunks found;
     uint32_t size = 0;
-    if (const uint8_t* content = reader.Take_Rest(size)) {
-        // The whole chunk lies in the read-ahead block: its sub-chunks are walked in place.
+    if (const uint8_t* content = chunk.Take_Rest(size)) {
+        // The whole chunk lies in memory: its sub-chunks are walked in place.
         ChunkSpanClass span(content, size);
         while (span.Next()) {
             const auto read = [&span](void* buffer, uint32_t count) {
@@ -153,7 +159,7 @@ int32_t LightingMaterialClass::Load(ChunkReaderClass& reader) {
                 return LOAD_ERROR;
             }
         }
-    } else if (!Read_Sub_Chunks(reader, found)) {
+    } else if (!Read_Sub_Chunks(*chunk.Get_Reader(), found)) {
         return LOAD_ERROR;
     }
     Set_Name(found.Name);

@@ -23,8 +23,22 @@ public:
     uint32_t Get_Chunk_Length() const { return Length; }
     // The content where it lies in memory; null when it is read through the reader.
     const uint8_t* Get_Data() const { return Data; }
+    // The reader the content is read through; null where it lies in memory.
+    ChunkReaderClass* Get_Reader() const { return Reader; }
     // Content bytes read so far.
     uint32_t Get_Consumed() const { return Data != nullptr ? Used : Reader->Get_Consumed(); }
+
+    // The rest of the content, with length set to its size, all of it read: where it lies in
+    // memory, else as the reader's Take_Rest answers.
+    const uint8_t* Take_Rest(uint32_t& length) {
+        if (Data == nullptr) {
+            return Reader->Take_Rest(length);
+        }
+        length = Length - Used;
+        const uint8_t* rest = Data + Used;
+        Used = Length;
+        return rest;
+    }
 
     // All count bytes, or 0 (nothing read).
     uint32_t Read(void* buffer, uint32_t count) {

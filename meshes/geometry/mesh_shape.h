@@ -18,6 +18,7 @@
 #include <cstdint>
 
 class AABoxTreeClass;
+class ChunkContentClass;
 class ChunkReaderClass;
 
 struct TriIndexStruct {
@@ -107,11 +108,12 @@ public:
     AABoxTreeClass* Peek_Box_Tree() const { return Box_Tree; }
 
     int32_t Read_Chunks(ChunkReaderClass& reader);
-    int32_t Read_Vertices(ChunkReaderClass& reader);
-    int32_t Read_Vertex_Normals(ChunkReaderClass& reader);
+    // The geometry's record chunks read from their content, in place or through the reader.
+    int32_t Read_Vertices(ChunkContentClass& chunk);
+    int32_t Read_Vertex_Normals(ChunkContentClass& chunk);
     int32_t Read_User_Text(ChunkReaderClass& reader);
     int32_t Read_Bone_Indices(ChunkReaderClass& reader);
-    int32_t Read_Triangles(ChunkReaderClass& reader);
+    int32_t Read_Triangles(ChunkContentClass& chunk);
     int32_t Read_Shade_Indices(ChunkReaderClass& reader);
     // A tree that fails its checks is dropped; Load then builds one when collision needs it.
     int32_t Read_Box_Tree(ChunkReaderClass& reader);

@@ -5,6 +5,7 @@
 // as it only shades.
 
 #include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_records.h"
 #include "foundation/files/finite_numbers.h"
@@ -115,11 +116,11 @@ bool Finite_Block(const uint8_t* bytes) {
 }
 
 // Reads count triples into out; written grows to the number read.
-int32_t Read_Float3s(ChunkReaderClass& reader, Float3Class* out, int32_t count, NotFinite rule,
+int32_t Read_Float3s(ChunkContentClass& chunk, Float3Class* out, int32_t count, NotFinite rule,
                      int32_t& written) {
     const uint32_t want = static_cast<uint32_t>(count);
-    const uint32_t taken = ChunkRecords::Read_Spans(
-        reader, 12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
+    const uint32_t taken = chunk.Read_Spans(
+        12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
             Float3Class* const o = out + first;
             uint32_t i = 0;
             for (;;) {
@@ -288,13 +289,14 @@ int32_t MeshShapeClass::Load(ChunkReaderClass& reader) {
 int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
     while (reader.Enter_Chunk()) {
         int32_t result = LOAD_OK;
+        ChunkContentClass content(reader);
         switch (reader.Get_Chunk_Id()) {
         case CHUNK_VERTICES:
-            result = Read_Vertices(reader);
+            result = Read_Vertices(content);
             break;
         case CHUNK_NORMALS:
         case CHUNK_NORMALS_ALT:
-            result = Read_Vertex_Normals(reader);
+            result = Read_Vertex_Normals(content);
             break;
         case CHUNK_USER_TEXT:
             result = Read_User_Text(reader);
@@ -303,7 +305,7 @@ int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
             result = Read_Bone_Indices(reader);
             break;
         case CHUNK_TRIANGLES:
-            result = Read_Triangles(reader);
+            result = Read_Triangles(content);
             break;
         case CHUNK_SHADE:
             result = Read_Shade_Indices(reader);
@@ -322,16 +324,16 @@ int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
     return LOAD_OK;
 }
 
-int32_t MeshShapeClass::Read_Vertices(ChunkReaderClass& reader) {
+int32_t MeshShapeClass::Read_Vertices(ChunkContentClass& chunk) {
     Float3Class* v = Get_Vertices();
     return v != nullptr
-               ? Read_Float3s(reader, v, Vertex_Count, NotFinite::REFUSE, Written.Positions)
+               ? Read_Float3s(chunk, v, Vertex_Count, NotFinite::REFUSE, Written.Positions)
                : LOAD_OK;
 }
 
-int32_t MeshShapeClass::Read_Vertex_Normals(ChunkReaderClass& reader) {
+int32_t MeshShapeClass::Read_Vertex_Normals(ChunkContentClass& chunk) {
     Float3Class* n = Peek_Vertex_Normals();
-    return n != nullptr ? Read_Float3s(reader, n, Vertex_Count, NotFinite::ZERO, Written.Normals)
+    return n != nullptr ? Read_Float3s(chunk, n, Vertex_Count, NotFinite::ZERO, Written.Normals)
                         : LOAD_OK;
 }
 
@@ -372,7 +374,7 @@ int32_t MeshShapeClass::Read_Bone_Indices(ChunkReaderClass& reader) {
     return LOAD_OK;
 }
 
-int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
+int32_t MeshShapeClass::Read_Triangles(ChunkContentClass& chunk) {
     TriIndexStruct* tris = Get_Polygons();
     uint8_t* types = Get_Surface_Types();
     if (tris == nullptr) {
@@ -386,8 +388,8 @@ int32_t MeshShapeClass::Read_Triangles(ChunkReaderClass& reader) {
     const int32_t vertices = Vertex_Count;
     const uint32_t count = static_cast<uint32_t>(Polygon_Count);
     // A triangle naming a vertex past the array ends the reading, its indices cleared.
-    const uint32_t taken = ChunkRecords::Read_Spans(
-        reader, TRIANGLE_RECORD, count,
+    const uint32_t taken = chunk.Read_Spans(
+        TRIANGLE_RECORD, count,
         [tris, types, planes, vertices](const uint8_t* records, uint32_t first, uint32_t n) {
             return Take_Triangles(records, n, vertices, tris + first, types + first,
                                   planes + first);

@@ -86,7 +86,7 @@ private:
 
     int32_t Read_Material_Info(ChunkContentClass& chunk);
     int32_t Read_Shaders(ChunkContentClass& chunk);
-    int32_t Read_Lighting_Materials();
+    int32_t Read_Lighting_Materials(ChunkContentClass& chunk);
     int32_t Read_Textures(ChunkContentClass& chunk);
     int32_t Read_Top_Level_Coords(ChunkContentClass& chunk);
     int32_t Read_Vertex_Colors(ChunkContentClass& chunk);

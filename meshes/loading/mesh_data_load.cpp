@@ -134,20 +134,15 @@ namespace {
 // all but those whose readers take the reader.
 bool Reads_In_Place(uint32_t id) {
     switch (id) {
-    case MeshChunkLoaderClass::CHUNK_VERTICES:
-    case MeshChunkLoaderClass::CHUNK_NORMALS:
-    case MeshChunkLoaderClass::CHUNK_NORMALS_ALT:
     case MeshChunkLoaderClass::CHUNK_USER_TEXT:
     case MeshChunkLoaderClass::CHUNK_BONES:
     case MeshChunkLoaderClass::CHUNK_LEGACY_MATERIALS:
-    case MeshChunkLoaderClass::CHUNK_TRIANGLES:
     case MeshChunkLoaderClass::CHUNK_LEGACY_MATERIAL_IDS:
     case MeshChunkLoaderClass::CHUNK_SHADE_INDICES:
     case MeshChunkLoaderClass::CHUNK_PRELIT_FALLBACK:
     case MeshChunkLoaderClass::CHUNK_PRELIT_VERTEX_LIT:
     case MeshChunkLoaderClass::CHUNK_PRELIT_MODE_1:
     case MeshChunkLoaderClass::CHUNK_PRELIT_MODE_2:
-    case MeshChunkLoaderClass::CHUNK_LIGHTING_MATERIALS:
     case MeshChunkLoaderClass::CHUNK_BOX_TREE:
         return false;
     default:
@@ -163,10 +158,10 @@ int32_t MeshChunkLoaderClass::Read_Chunks() {
                                const uint32_t id = chunk.Get_Chunk_Id();
                                switch (id) {
                                case CHUNK_VERTICES:
-                                   return Model.Read_Vertices(Reader);
+                                   return Model.Read_Vertices(chunk);
                                case CHUNK_NORMALS:
                                case CHUNK_NORMALS_ALT:
-                                   return Model.Read_Vertex_Normals(Reader);
+                                   return Model.Read_Vertex_Normals(chunk);
                                case CHUNK_TEXCOORDS:
                                    return Read_Top_Level_Coords(chunk);
                                case CHUNK_USER_TEXT:
@@ -178,7 +173,7 @@ int32_t MeshChunkLoaderClass::Read_Chunks() {
                                case CHUNK_LEGACY_MATERIALS:
                                    return Read_Legacy_Materials();
                                case CHUNK_TRIANGLES:
-                                   return Model.Read_Triangles(Reader);
+                                   return Model.Read_Triangles(chunk);
                                case CHUNK_LEGACY_MATERIAL_IDS:
                                    return Read_Legacy_Material_Ids();
                                case CHUNK_SHADE_INDICES:
@@ -206,7 +201,7 @@ int32_t MeshChunkLoaderClass::Read_Material_Chunk(ChunkContentClass& chunk) {
     case CHUNK_SHADERS:
         return Read_Shaders(chunk);
     case CHUNK_LIGHTING_MATERIALS:
-        return Read_Lighting_Materials();
+        return Read_Lighting_Materials(chunk);
     case CHUNK_TEXTURES:
         return Read_Textures(chunk);
     case CHUNK_MATERIAL_PASS:

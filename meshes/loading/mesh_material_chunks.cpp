@@ -2,7 +2,6 @@
 // and the top-level coordinates and vertex colours of the old single-pass form.
 
 #include "bytes/byte_order.h"
-#include "engine/base/model_chunk_io.h"
 #include "foundation/chunks/chunk_content.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
@@ -92,18 +91,38 @@ int32_t MeshChunkLoaderClass::Read_Shaders(ChunkContentClass& chunk) {
                : MeshDataClass::LOAD_ERROR;
 }
 
-int32_t MeshChunkLoaderClass::Read_Lighting_Materials() {
+int32_t MeshChunkLoaderClass::Read_Lighting_Materials(ChunkContentClass& chunk) {
+    const uint32_t length = chunk.Get_Chunk_Length();
+    const uint32_t consumed = chunk.Get_Consumed();
     Reserve_For(State.Materials, State.Info_Vertex_Material_Count,
-                ModelChunkIO::Room_For(Reader, MIN_MATERIAL_CHUNK));
-    while (Reader.Enter_Chunk()) {
+                consumed < length ? (length - consumed) / MIN_MATERIAL_CHUNK : 0);
+    // Each material's chunk is walked in place where the list lies in memory.
+    const auto load = [this](ChunkContentClass& material_chunk) {
         LightingMaterialClass* material = State.New_Material();
-        const int32_t result = material->Load(Reader);
-        Reader.Leave_Chunk();
-        if (result != LightingMaterialClass::LOAD_OK) {
+        if (material->Load(material_chunk) != LightingMaterialClass::LOAD_OK) {
             material->Release_Ref();
-            return MeshDataClass::LOAD_ERROR;
+            return false;
         }
         State.Materials.push_back(material); // with the new material's reference
+        return true;
+    };
+    if (const uint8_t* content = chunk.Get_Data()) {
+        ChunkSpanClass span(content, length);
+        while (span.Next()) {
+            ChunkContentClass material_chunk(span);
+            if (!load(material_chunk)) {
+                return MeshDataClass::LOAD_ERROR;
+            }
+        }
+        return MeshDataClass::LOAD_OK;
+    }
+    while (Reader.Enter_Chunk()) {
+        ChunkContentClass material_chunk(Reader);
+        const bool loaded = load(material_chunk);
+        Reader.Leave_Chunk();
+        if (!loaded) {
+            return MeshDataClass::LOAD_ERROR;
+        }
     }
     return MeshDataClass::LOAD_OK;
 }

@@ -1,6 +1,7 @@
 #include "shaderlib/mesh/shd_mesh_part.h"
 
 #include "bytes/byte_order.h"
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
 #include "shaderlib/definitions/shd_definition.h"
@@ -180,12 +181,16 @@ void ShdMeshPartClass::Read_Sub_Chunks(ChunkReaderClass& reader) {
             }
             break;
         }
-        case POSITIONS:
-            reading = Read_Vertices(reader) == LOAD_OK;
+        case POSITIONS: {
+            ChunkContentClass content(reader);
+            reading = Read_Vertices(content) == LOAD_OK;
             break;
-        case NORMALS:
-            reading = Read_Vertex_Normals(reader) == LOAD_OK;
+        }
+        case NORMALS: {
+            ChunkContentClass content(reader);
+            reading = Read_Vertex_Normals(content) == LOAD_OK;
             break;
+        }
         case TRIANGLES: {
             TriIndexStruct* out = Get_Polygons();
             const int32_t count = out != nullptr ? Polygon_Count : 0;
