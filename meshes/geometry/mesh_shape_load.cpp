@@ -154,7 +154,7 @@ int32_t Read_Float3s(ChunkContentClass& chunk, Float3Class* out, int32_t count, 
 // Takes n triangle records (three 32-bit indices of which the low halves are kept, a word whose
 // low byte is the surface type, the plane as normal and distance) up to the first that names a
 // vertex past vertices, whose indices are cleared. Answers how many it took.
-uint32_t Take_Triangles(const uint8_t* records, uint32_t n, int32_t vertices, TriIndexStruct* tris,
+[[gnu::always_inline]] inline uint32_t Take_Triangles(const uint8_t* records, uint32_t n, int32_t vertices, TriIndexStruct* tris,
                         uint8_t* types, Float4Class* planes) {
 #if defined(__SSE2__)
     const __m128i low_halves = _mm_set_epi32(0, 0xFFFF, 0xFFFF, 0xFFFF);

@@ -4,9 +4,12 @@
 
 #include "device/state/shader_bits.h"
 #include "foundation/files/read_ahead_file.h"
+#include "meshes/lighting_material.h"
+#include "meshes/mappers/uv_mapper.h"
 #include "mesh_model_fixture.h"
 #include "support/temp_dir.h"
 
+#include <limits>
 #include <sstream>
 
 using namespace meshmodel;
@@ -14,6 +17,7 @@ using namespace meshmodel;
 namespace {
 
 constexpr uint32_t SENTINEL = 0x7E57;
+constexpr float NAN_F = std::numeric_limits<float>::quiet_NaN();
 
 std::string Name_Of_Material(const LightingMaterialClass* material) {
     return material != nullptr ? material->Get_Name() : "-";
@@ -59,6 +63,52 @@ void Describe_Set(std::ostream& out, const MeshMaterialSetClass& set, int32_t po
     }
 }
 
+// The geometry's arrays as loaded.
+void Describe_Geometry(std::ostream& out, const MeshDataClass& model) {
+    const int32_t vertices = model.Get_Vertex_Count();
+    const auto triples = [&out, vertices](const char* what, const Float3Class* v) {
+        out << what;
+        for (int32_t i = 0; v != nullptr && i < vertices; ++i) {
+            out << ' ' << v[i].x << ',' << v[i].y << ',' << v[i].z;
+        }
+        out << "\n";
+    };
+    triples("positions", model.Get_Vertices());
+    triples("normals", model.Peek_Vertex_Normals());
+    out << "triangles";
+    const TriIndexStruct* tris = model.Get_Polygons();
+    const uint8_t* types = model.Get_Surface_Types();
+    for (int32_t p = 0; tris != nullptr && p < model.Get_Polygon_Count(); ++p) {
+        out << ' ' << tris[p].I[0] << ',' << tris[p].I[1] << ',' << tris[p].I[2] << '/'
+            << int(types[p]);
+    }
+    out << "\n";
+}
+
+// The list's lighting materials, all they hold.
+void Describe_Materials(std::ostream& out, const MaterialListClass& list) {
+    for (int i = 0; i < list.Material_Count(); ++i) {
+        const LightingMaterialClass* m = list.Peek_Material(i);
+        const auto color = [&out](const Float3Class& c) {
+            out << ' ' << c.x << ',' << c.y << ',' << c.z;
+        };
+        out << "material " << m->Get_Name() << " flags " << m->Get_Flags();
+        color(m->Get_Ambient_Color());
+        color(m->Get_Diffuse_Color());
+        color(m->Get_Specular_Color());
+        color(m->Get_Emissive_Color());
+        out << ' ' << m->Get_Diffuse_Alpha() << ' ' << m->Get_Power();
+        for (int stage = 0; stage < 2; ++stage) {
+            Mat44Class uv;
+            if (UVMapperClass* mapper = m->Peek_Mapper(stage)) {
+                mapper->Compute_UV_Matrix(uv);
+                out << " mapper " << stage << ' ' << uv[0].x;
+            }
+        }
+        out << "\n";
+    }
+}
+
 struct Loaded {
     int32_t Result = -1;
     std::string Model;
@@ -79,6 +129,7 @@ Loaded Load(ChunkReaderClass& reader) {
     out << model->Get_Polygon_Count() << " polygons " << model->Get_Vertex_Count()
         << " vertices flags " << model->Get_Flags() << " sort " << int(model->Get_Sort_Level())
         << "\n";
+    Describe_Geometry(out, *model);
     Describe_Set(out, model->Peek_Default_Set(), model->Get_Polygon_Count(),
                  model->Get_Vertex_Count());
     if (const MeshMaterialSetClass* alternate = model->Peek_Alternate_Set()) {
@@ -87,6 +138,7 @@ Loaded Load(ChunkReaderClass& reader) {
     }
     out << "list " << model->Peek_Material_List()->Material_Count() << ' '
         << model->Peek_Material_List()->Texture_Count() << "\n";
+    Describe_Materials(out, *model->Peek_Material_List());
     loaded.Model = out.str();
     model->Release_Ref();
     reader.Leave_Chunk();
@@ -189,6 +241,66 @@ TEST_F(MeshLoaderInPlaceTest, AMeshLoadsAlikeWhereverTheReadAheadBlockEnds) {
                      w.Data(0x49, U32s({0}));
                  });
                  w.Data(0x3B, Colors({1, 2, 3, 4}));
+             });
+             w.Material_Info(3, 0, 0, 0);
+         }},
+        {"normals, one not finite, and vertex records cut by the chunk's end", 0,
+         [&](ModelWriter& w) {
+             w.Data(0x03, meshtest::Triples({{0, 0, 1}, {NAN_F, 0, 1}, {0, 1, 0}, {1, 0, 0}}));
+             w.Data(0x02, Bytes(2 * 12 + 5, 0x3F));
+             w.Material_Info(3, 0, 0, 0);
+         }},
+        {"a position not finite ends the reading", 0,
+         [&](ModelWriter& w) {
+             w.Data(0x02, meshtest::Triples({{5, 6, 7}, {8, NAN_F, 9}, {1, 1, 1}, {2, 2, 2}}));
+             w.Material_Info(3, 0, 0, 0);
+         }},
+        {"a triangle naming a vertex past the array ends the reading", 0,
+         [&](ModelWriter& w) {
+             w.Raw(meshtest::Triangles_Chunk({Tri{{3, 2, 1}, 7}, Tri{{0, 4, 1}, 9}}));
+             w.Material_Info(3, 0, 0, 0);
+         }},
+        {"triangle records cut by the chunk's end", 0,
+         [&](ModelWriter& w) {
+             Bytes cut = meshtest::Triangles_Chunk({Tri{{1, 2, 3}, 5}, Tri{{3, 1, 0}, 6}});
+             cut.resize(8 + 32 + 20);
+             w.Data(0x20, Bytes(cut.begin() + 8, cut.end()));
+             w.Material_Info(3, 0, 0, 0);
+         }},
+        {"lighting materials with mappers, and sub-chunks cut by their parent's end", 0,
+         [&](ModelWriter& w) {
+             w.Material_Info(1, 3, 0, 0);
+             w.Chunk(0x2A, [&] {
+                 w.Chunk(0x2B, [&] {
+                     w.Text(0x2C, "mapped");
+                     Bytes info(32, 0);
+                     ByteOrder::Put_U32(info.data(), (6u << 16) | (6u << 8) | 1u);
+                     info[8] = 200;
+                     ByteOrder::Put_Float(info.data() + 20, 4.0f);
+                     ByteOrder::Put_Float(info.data() + 24, 0.5f);
+                     w.Data(0x2D, info);
+                     w.Data(0x2E, Bytes{'U', 'S', 'c', 'a', 'l', 'e', '=', '3', 0, 'x'});
+                     w.Data(0x2F, Bytes{'U', 'S', 'c', 'a', 'l', 'e', '=', '2'});
+                     w.Data(0x77, Bytes(3, 0));
+                 });
+                 w.Chunk(0x2B, [&] {
+                     w.Text(0x2C, "cut");
+                     w.Raw(Cut_Header(0x2D));
+                 });
+                 w.Chunk(0x2B, [&] { w.Data(0x2C, Bytes(300, 'n')); });
+                 w.Raw(Cut_Header(0x2B));
+             });
+             w.Materials({second});
+         }},
+        {"a lighting material's short info ends the reading", 0,
+         [&](ModelWriter& w) {
+             w.Material_Info(1, 2, 0, 0);
+             w.Chunk(0x2A, [&] {
+                 w.Chunk(0x2B, [&] { w.Text(0x2C, "kept"); });
+                 w.Chunk(0x2B, [&] {
+                     w.Text(0x2C, "short");
+                     w.Data(0x2D, Bytes(20, 0));
+                 });
              });
              w.Material_Info(3, 0, 0, 0);
          }},
