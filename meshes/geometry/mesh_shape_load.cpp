@@ -119,8 +119,8 @@ bool Finite_Block(const uint8_t* bytes) {
 int32_t Read_Float3s(ChunkContentClass& chunk, Float3Class* out, int32_t count, NotFinite rule,
                      int32_t& written) {
     const uint32_t want = static_cast<uint32_t>(count);
-    const uint32_t taken = chunk.Read_Spans(
-        12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
+    const uint32_t taken =
+        chunk.Read_Spans(12, want, [out, rule](const uint8_t* records, uint32_t first, uint32_t n) {
             Float3Class* const o = out + first;
             uint32_t i = 0;
             for (;;) {
@@ -154,8 +154,9 @@ int32_t Read_Float3s(ChunkContentClass& chunk, Float3Class* out, int32_t count, 
 // Takes n triangle records (three 32-bit indices of which the low halves are kept, a word whose
 // low byte is the surface type, the plane as normal and distance) up to the first that names a
 // vertex past vertices, whose indices are cleared. Answers how many it took.
-[[gnu::always_inline]] inline uint32_t Take_Triangles(const uint8_t* records, uint32_t n, int32_t vertices, TriIndexStruct* tris,
-                        uint8_t* types, Float4Class* planes) {
+[[gnu::always_inline]] inline uint32_t Take_Triangles(const uint8_t* records, uint32_t n,
+                                                      int32_t vertices, TriIndexStruct* tris,
+                                                      uint8_t* types, Float4Class* planes) {
 #if defined(__SSE2__)
     const __m128i low_halves = _mm_set_epi32(0, 0xFFFF, 0xFFFF, 0xFFFF);
     const __m128i last = _mm_set1_epi32(vertices - 1);
@@ -326,9 +327,8 @@ int32_t MeshShapeClass::Read_Chunks(ChunkReaderClass& reader) {
 
 int32_t MeshShapeClass::Read_Vertices(ChunkContentClass& chunk) {
     Float3Class* v = Get_Vertices();
-    return v != nullptr
-               ? Read_Float3s(chunk, v, Vertex_Count, NotFinite::REFUSE, Written.Positions)
-               : LOAD_OK;
+    return v != nullptr ? Read_Float3s(chunk, v, Vertex_Count, NotFinite::REFUSE, Written.Positions)
+                        : LOAD_OK;
 }
 
 int32_t MeshShapeClass::Read_Vertex_Normals(ChunkContentClass& chunk) {

@@ -4,9 +4,9 @@
 
 #include "device/state/shader_bits.h"
 #include "foundation/files/read_ahead_file.h"
+#include "mesh_model_fixture.h"
 #include "meshes/lighting_material.h"
 #include "meshes/mappers/uv_mapper.h"
-#include "mesh_model_fixture.h"
 #include "support/temp_dir.h"
 
 #include <limits>
