@@ -70,7 +70,8 @@ public:
     int32_t Read_Chunks();
 
 private:
-    // Levels of chunks read in place below the one walked: its sub-chunks, a pass's and a stage's.
+    // Levels of chunks read in place below the one walked: its sub-chunks, a pass's or a lighting
+    // material list's, and a stage's or a lighting material's.
     static constexpr uint32_t IN_PLACE_LEVELS = 3;
 
     // Reads each sub-chunk of chunk in order with read(sub), sub a ChunkContentClass; the first

@@ -92,10 +92,8 @@ int32_t MeshChunkLoaderClass::Read_Shaders(ChunkContentClass& chunk) {
 }
 
 int32_t MeshChunkLoaderClass::Read_Lighting_Materials(ChunkContentClass& chunk) {
-    const uint32_t length = chunk.Get_Chunk_Length();
-    const uint32_t consumed = chunk.Get_Consumed();
     Reserve_For(State.Materials, State.Info_Vertex_Material_Count,
-                consumed < length ? (length - consumed) / MIN_MATERIAL_CHUNK : 0);
+                chunk.Get_Chunk_Length() / MIN_MATERIAL_CHUNK);
     // Each material's chunk is walked in place where the list lies in memory.
     const auto load = [this](ChunkContentClass& material_chunk) {
         LightingMaterialClass* material = State.New_Material();
@@ -107,7 +105,7 @@ int32_t MeshChunkLoaderClass::Read_Lighting_Materials(ChunkContentClass& chunk) 
         return true;
     };
     if (const uint8_t* content = chunk.Get_Data()) {
-        ChunkSpanClass span(content, length);
+        ChunkSpanClass span(content, chunk.Get_Chunk_Length());
         while (span.Next()) {
             ChunkContentClass material_chunk(span);
             if (!load(material_chunk)) {
