@@ -6,6 +6,7 @@
 #include "math/vector/float4.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace VertexColor {
 
@@ -35,6 +36,23 @@ inline uint32_t Pack(const Float4Class& c) {
 inline uint32_t From_RGBA(const uint8_t* rgba) {
     const uint32_t abgr = ByteOrder::Get_U32(rgba);
     return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | ((abgr >> 16) & 0xFFu);
+}
+
+// Colours of n records, in blocks of a fixed size that the compiler vectorises (a block goes
+// through a local array, which the records cannot overlap).
+inline void From_RGBA_Records(uint32_t* colors, const uint8_t* records, int32_t n) {
+    constexpr int32_t BLOCK = 8;
+    int32_t v = 0;
+    for (; v + BLOCK <= n; v += BLOCK) {
+        uint32_t block[BLOCK];
+        for (int32_t k = 0; k < BLOCK; ++k) {
+            block[k] = From_RGBA(records + 4 * (v + k));
+        }
+        std::memcpy(colors + v, block, sizeof block);
+    }
+    for (; v < n; ++v) {
+        colors[v] = From_RGBA(records + 4 * v);
+    }
 }
 
 // The same with the alpha given.
