@@ -140,16 +140,18 @@ public:
     // them (materials[slot]; the slots hold, and n is within the folder's count).
     void Fold_Slots(LightingMaterialClass* const* materials, size_t count, const uint8_t* slots,
                     int32_t n, uint32_t* colors) {
-        // The table of each slot's material, null where it does not fold or for no material.
-        const VertexColor::ScaleTable* tables[REMEMBERED] = {};
+        // The table of each slot's material, one that leaves colours alone where it does not fold
+        // or for no material.
+        VertexColor::ScaleTable identity;
+        identity.Set_Identity();
+        const VertexColor::ScaleTable* tables[REMEMBERED] = {&identity, &identity, &identity,
+                                                             &identity};
         for (size_t k = 0; k < count; ++k) {
             const Entry& e = Make(materials[k], 0);
-            tables[k] = e.Folds ? &e.Table : nullptr;
+            tables[k] = e.Folds ? &e.Table : &identity;
         }
         for (int32_t v = 0; v < n; ++v) {
-            if (const VertexColor::ScaleTable* table = tables[slots[v]]) {
-                colors[v] = (*table)(colors[v]);
-            }
+            colors[v] = (*tables[slots[v]])(colors[v]);
         }
     }
 

@@ -79,17 +79,33 @@ public:
     void Set(const Float4Class& factor) {
         // A channel's result depends on its own byte alone.
         for (uint32_t b = 0; b < 256; ++b) {
-            Results[b] = Scale(b * 0x01010101u, factor);
+            Store(b, Scale(b * 0x01010101u, factor));
+        }
+    }
+
+    // Colours left as they are.
+    void Set_Identity() {
+        for (uint32_t b = 0; b < 256; ++b) {
+            Store(b, b * 0x01010101u);
         }
     }
 
     uint32_t operator()(uint32_t argb) const {
-        return (Results[argb >> 24] & 0xFF000000u) | (Results[(argb >> 16) & 0xFF] & 0xFF0000u) |
-               (Results[(argb >> 8) & 0xFF] & 0xFF00u) | (Results[argb & 0xFF] & 0xFFu);
+        return Results[0][argb >> 24] | Results[1][(argb >> 16) & 0xFF] |
+               Results[2][(argb >> 8) & 0xFF] | Results[3][argb & 0xFF];
     }
 
 private:
-    uint32_t Results[256];
+    // The results of byte b in each channel, the other channels' bits clear.
+    void Store(uint32_t b, uint32_t results) {
+        Results[0][b] = results & 0xFF000000u;
+        Results[1][b] = results & 0x00FF0000u;
+        Results[2][b] = results & 0x0000FF00u;
+        Results[3][b] = results & 0x000000FFu;
+    }
+
+    // Alpha, red, green, blue.
+    uint32_t Results[4][256];
 };
 
 } // namespace VertexColor
