@@ -82,8 +82,16 @@ bool Note_Block(const SharedMaterialArrayClass& array, int32_t first,
         const LightingMaterialClass* m = array.Peek(first + k);
         std::memcpy(halves + 2 * k, &m, sizeof m);
     }
+    // Places not filled yet (null in recent) hold addresses here that no material has, those of
+    // this function's own array, so that a material matches one place at most.
+    uintptr_t places[REMEMBERED];
+    for (size_t k = 0; k < REMEMBERED; ++k) {
+        places[k] = reinterpret_cast<uintptr_t>(recent[k] != nullptr ? static_cast<void*>(recent[k])
+                                                                     : halves + k);
+    }
     uint32_t known[2 * REMEMBERED];
-    std::memcpy(known, recent, sizeof known);
+    static_assert(sizeof known == sizeof places);
+    std::memcpy(known, places, sizeof known);
     uint32_t noted[BLOCK];
     uint32_t missed = 0;
     for (int32_t k = 0; k < BLOCK; ++k) {
@@ -94,7 +102,7 @@ bool Note_Block(const SharedMaterialArrayClass& array, int32_t first,
         const bool at2 = (low == known[4]) & (high == known[5]);
         const bool at3 = (low == known[6]) & (high == known[7]);
         const bool none = (low == 0) & (high == 0);
-        noted[k] = none ? NO_MATERIAL : (at0 ? 0 : (at1 ? 1 : (at2 ? 2 : 3)));
+        noted[k] = uint32_t(at1) + 2 * uint32_t(at2) + 3 * uint32_t(at3) + NO_MATERIAL * none;
         missed |= static_cast<uint32_t>(!(none | at0 | at1 | at2 | at3));
     }
     if (missed != 0) {
