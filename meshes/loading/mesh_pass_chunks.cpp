@@ -258,46 +258,63 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids(ChunkContentClass& chunk) {
         // A fresh array comes unset: every word is written, 0 where no id names one.
         const bool fresh = !set.Has_Shader_Array(pass);
         int32_t unset_from = 0;
-        const uint32_t* listed = State.Shaders.data();
         const uint32_t listed_count = static_cast<uint32_t>(State.Shaders.size());
-        // Whether each listed word sorts, looked up per polygon.
-        SmallVectorClass<uint8_t, MeshLoadStateClass::SHORT_LIST> sorting;
-        sorting.reserve(listed_count);
+        // Each listed word and whether it sorts, looked up per polygon; one more entry past the
+        // list's end (word 0, not sorting) answers for every id that names none.
+        SmallVectorClass<uint32_t, MeshLoadStateClass::SHORT_LIST + 1> listed;
+        SmallVectorClass<uint8_t, MeshLoadStateClass::SHORT_LIST + 1> sorting;
+        listed.reserve(listed_count + 1);
+        sorting.reserve(listed_count + 1);
         for (uint32_t w = 0; w < listed_count; ++w) {
-            sorting.push_back(Sorts(ShaderBitsClass(listed[w])) ? 1 : 0);
+            listed.push_back(State.Shaders[w]);
+            sorting.push_back(Sorts(ShaderBitsClass(State.Shaders[w])) ? 1 : 0);
         }
-        For_Id_Spans(chunk, Model.Get_Polygon_Count(),
-                     [&](int32_t first, const uint8_t* ids, int32_t n) {
-                         int32_t i = words != nullptr ? 0 : First_Below(ids, n, listed_count);
-                         if (i == n) {
-                             return;
-                         }
-                         if (words == nullptr) {
-                             words = fresh ? set.Create_Unset_Shader_Array(pass)
-                                           : set.Get_Shader_Array(pass);
-                         }
-                         uint32_t* out = words->Get_Array();
-                         const int32_t stored = words->Get_Count() - first;
-                         if (fresh) {
-                             const int32_t from = std::min(first + i, words->Get_Count());
-                             std::fill(out + unset_from, out + from, 0u);
-                             unset_from = std::min(first + n, words->Get_Count());
-                         }
-                         const uint8_t* sorts_of = sorting.data();
-                         uint8_t any_sorts = 0;
-                         for (; i < n; ++i) {
-                             const uint32_t id = ByteOrder::Get_U32(ids + 4 * i);
-                             if (id < listed_count) {
-                                 if (i < stored) {
-                                     out[first + i] = listed[id];
-                                 }
-                                 any_sorts |= sorts_of[id];
-                             } else if (fresh && i < stored) {
-                                 out[first + i] = 0;
-                             }
-                         }
-                         sorts |= any_sorts != 0;
-                     });
+        listed.push_back(0);
+        sorting.push_back(0);
+        For_Id_Spans(
+            chunk, Model.Get_Polygon_Count(), [&](int32_t first, const uint8_t* ids, int32_t n) {
+                int32_t i = words != nullptr ? 0 : First_Below(ids, n, listed_count);
+                if (i == n) {
+                    return;
+                }
+                if (words == nullptr) {
+                    words =
+                        fresh ? set.Create_Unset_Shader_Array(pass) : set.Get_Shader_Array(pass);
+                }
+                uint32_t* out = words->Get_Array() + first;
+                // The ids [i, stored) have a word in the array.
+                const int32_t stored = std::clamp(words->Get_Count() - first, i, n);
+                if (fresh) {
+                    const int32_t from = std::min(first + i, words->Get_Count());
+                    std::fill(words->Get_Array() + unset_from, words->Get_Array() + from, 0u);
+                    unset_from = std::min(first + n, words->Get_Count());
+                }
+                const uint32_t* words_of = listed.data();
+                const uint8_t* sorts_of = sorting.data();
+                const auto entry = [ids, listed_count](int32_t k) {
+                    return std::min(ByteOrder::Get_U32(ids + 4 * k), listed_count);
+                };
+                uint8_t any_sorts = 0;
+                if (fresh) {
+                    for (; i < stored; ++i) {
+                        const uint32_t e = entry(i);
+                        out[i] = words_of[e];
+                        any_sorts |= sorts_of[e];
+                    }
+                } else {
+                    for (; i < stored; ++i) {
+                        const uint32_t e = entry(i);
+                        if (e < listed_count) {
+                            out[i] = words_of[e];
+                        }
+                        any_sorts |= sorts_of[e];
+                    }
+                }
+                for (; i < n; ++i) {
+                    any_sorts |= sorts_of[entry(i)];
+                }
+                sorts |= any_sorts != 0;
+            });
         if (words != nullptr && fresh) {
             std::fill(words->Get_Array() + unset_from, words->Get_Array() + words->Get_Count(), 0u);
         }
@@ -322,9 +339,7 @@ int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors(ChunkContentClass& chunk)
                         [out, fresh](int32_t first, const uint8_t* records, int32_t n) {
                             uint32_t* c = out + first;
                             if (fresh) {
-                                for (int32_t v = 0; v < n; ++v) {
-                                    c[v] = VertexColor::From_RGBA(records + 4 * v);
-                                }
+                                VertexColor::From_RGBA_Records(c, records, n);
                             } else {
                                 for (int32_t v = 0; v < n; ++v) {
                                     c[v] = (c[v] & 0x00FFFFFFu) | uint32_t(records[4 * v + 3])

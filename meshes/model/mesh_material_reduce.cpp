@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -60,19 +61,65 @@ bool Fold_Row(const ColorPresence& p, const LightingMaterialClass& m, Float3Clas
 }
 
 constexpr size_t REMEMBERED = 4;
+// The slot of a vertex without a material.
+constexpr uint32_t NO_MATERIAL = REMEMBERED;
 // Folds through tables, and through slots noted in the walk over the materials, pay off from this
 // many vertices on. A table is made for the first materials of an array only, so that a file whose
 // materials change all the time cannot make one per vertex.
 constexpr int32_t TABLE_MIN = 1024;
 
+// Vertices whose places in the memory of For_Each_Distinct_Material are noted at once.
+constexpr int32_t BLOCK = 16;
+
+// Notes the places of the materials of vertices [first, first + BLOCK) where each of them is in
+// recent (at its first place there, as one at a time would) or none; false with nothing noted
+// where one is not. Pointers are compared as halves of 32 bits, in a loop the compiler vectorises.
+bool Note_Block(const SharedMaterialArrayClass& array, int32_t first,
+                LightingMaterialClass* const recent[REMEMBERED], uint32_t* slots) {
+    static_assert(sizeof(LightingMaterialClass*) == 2 * sizeof(uint32_t) && REMEMBERED == 4);
+    uint32_t halves[2 * BLOCK];
+    for (int32_t k = 0; k < BLOCK; ++k) {
+        const LightingMaterialClass* m = array.Peek(first + k);
+        std::memcpy(halves + 2 * k, &m, sizeof m);
+    }
+    // Places not filled yet (null in recent) hold addresses here that no material has, those of
+    // this function's own array, so that a material matches one place at most.
+    uintptr_t places[REMEMBERED];
+    for (size_t k = 0; k < REMEMBERED; ++k) {
+        places[k] = reinterpret_cast<uintptr_t>(recent[k] != nullptr ? static_cast<void*>(recent[k])
+                                                                     : halves + k);
+    }
+    uint32_t known[2 * REMEMBERED];
+    static_assert(sizeof known == sizeof places);
+    std::memcpy(known, places, sizeof known);
+    uint32_t noted[BLOCK];
+    uint32_t missed = 0;
+    for (int32_t k = 0; k < BLOCK; ++k) {
+        const uint32_t low = halves[2 * k];
+        const uint32_t high = halves[2 * k + 1];
+        const bool at0 = (low == known[0]) & (high == known[1]);
+        const bool at1 = (low == known[2]) & (high == known[3]);
+        const bool at2 = (low == known[4]) & (high == known[5]);
+        const bool at3 = (low == known[6]) & (high == known[7]);
+        const bool none = (low == 0) & (high == 0);
+        noted[k] = uint32_t(at1) + 2 * uint32_t(at2) + 3 * uint32_t(at3) + NO_MATERIAL * none;
+        missed |= static_cast<uint32_t>(!(none | at0 | at1 | at2 | at3));
+    }
+    if (missed != 0) {
+        return false;
+    }
+    std::memcpy(slots + first, noted, sizeof noted);
+    return true;
+}
+
 // Calls visit once per material of the pass as far as a memory of the last few tells (for visits
 // whose repeat changes nothing); without a test that mispredicts on every change of material.
 // With slots (one per element of the pass's material array), each vertex's place in the memory
 // is noted too; the answer tells whether the slots hold: no more materials came than the memory
-// keeps. A vertex without a material then has a place no material was visited in.
+// keeps. A vertex without a material has the slot NO_MATERIAL.
 template <typename Visit>
 bool For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit visit,
-                                uint8_t* slots = nullptr) {
+                                uint32_t* slots = nullptr) {
     const SharedMaterialArrayClass* array = set.Peek_Material_Array(pass);
     if (array == nullptr) {
         if (LightingMaterialClass* single = set.Peek_Single_Material(pass)) {
@@ -80,11 +127,27 @@ bool For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit
         }
         return false;
     }
-    LightingMaterialClass* recent[REMEMBERED] = {}; // null is never visited
+    LightingMaterialClass* recent[REMEMBERED] = {};
     size_t next = 0;
     const int32_t count = array->Get_Count();
+    // Where a block's materials are all remembered, its slots are noted at once; else its
+    // vertices go one by one.
+    int32_t block_end = 0;
     for (int32_t v = 0; v < count; ++v) {
+        if (v >= block_end && slots != nullptr && next <= REMEMBERED && count - v >= BLOCK) {
+            if (Note_Block(*array, v, recent, slots)) {
+                v += BLOCK - 1;
+                continue;
+            }
+            block_end = v + BLOCK;
+        }
         LightingMaterialClass* m = array->Peek(v);
+        if (m == nullptr) {
+            if (slots != nullptr) {
+                slots[v] = NO_MATERIAL;
+            }
+            continue;
+        }
         static_assert(REMEMBERED == 4);
         const unsigned hits = unsigned(m == recent[0]) | unsigned(m == recent[1]) << 1 |
                               unsigned(m == recent[2]) << 2 | unsigned(m == recent[3]) << 3;
@@ -95,7 +158,7 @@ bool For_Each_Distinct_Material(const MeshMaterialSetClass& set, int pass, Visit
             visit(m);
         }
         if (slots != nullptr) {
-            slots[v] = static_cast<uint8_t>(at);
+            slots[v] = at;
         }
     }
     return slots != nullptr && next <= REMEMBERED;
@@ -138,18 +201,20 @@ public:
 
     // Folds colours[0, n) with the materials of the slots For_Each_Distinct_Material noted for
     // them (materials[slot]; the slots hold, and n is within the folder's count).
-    void Fold_Slots(LightingMaterialClass* const* materials, size_t count, const uint8_t* slots,
+    void Fold_Slots(LightingMaterialClass* const* materials, size_t count, const uint32_t* slots,
                     int32_t n, uint32_t* colors) {
-        // The table of each slot's material, null where it does not fold or for no material.
-        const VertexColor::ScaleTable* tables[REMEMBERED] = {};
+        // The table of each slot's material, one that leaves colours alone where it does not fold
+        // or for no material.
+        VertexColor::ScaleTable identity;
+        identity.Set_Identity();
+        const VertexColor::ScaleTable* tables[REMEMBERED + 1] = {&identity, &identity, &identity,
+                                                                 &identity, &identity};
         for (size_t k = 0; k < count; ++k) {
             const Entry& e = Make(materials[k], 0);
-            tables[k] = e.Folds ? &e.Table : nullptr;
+            tables[k] = e.Folds ? &e.Table : &identity;
         }
         for (int32_t v = 0; v < n; ++v) {
-            if (const VertexColor::ScaleTable* table = tables[slots[v]]) {
-                colors[v] = (*table)(colors[v]);
-            }
+            colors[v] = (*tables[slots[v]])(colors[v]);
         }
     }
 
@@ -231,7 +296,8 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
                              Colors[0] != nullptr && Materials[pass] != nullptr &&
                              Materials[pass]->Get_Count() >= TABLE_MIN &&
                              Materials[pass]->Get_Count() <= Colors[0]->Get_Count();
-        std::vector<uint8_t> slots(slotted ? static_cast<size_t>(Materials[pass]->Get_Count()) : 0);
+        std::vector<uint32_t> slots(slotted ? static_cast<size_t>(Materials[pass]->Get_Count())
+                                            : 0);
         LightingMaterialClass* visited[REMEMBERED] = {};
         size_t visits = 0;
         ColorPresence& presence = presences[pass];

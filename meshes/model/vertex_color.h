@@ -6,6 +6,7 @@
 #include "math/vector/float4.h"
 
 #include <cstdint>
+#include <cstring>
 
 namespace VertexColor {
 
@@ -37,6 +38,23 @@ inline uint32_t From_RGBA(const uint8_t* rgba) {
     return (abgr & 0xFF00FF00u) | (abgr & 0xFFu) << 16 | ((abgr >> 16) & 0xFFu);
 }
 
+// Colours of n records, in blocks of a fixed size that the compiler vectorises (a block goes
+// through a local array, which the records cannot overlap).
+inline void From_RGBA_Records(uint32_t* colors, const uint8_t* records, int32_t n) {
+    constexpr int32_t BLOCK = 8;
+    int32_t v = 0;
+    for (; v + BLOCK <= n; v += BLOCK) {
+        uint32_t block[BLOCK];
+        for (int32_t k = 0; k < BLOCK; ++k) {
+            block[k] = From_RGBA(records + 4 * (v + k));
+        }
+        std::memcpy(colors + v, block, sizeof block);
+    }
+    for (; v < n; ++v) {
+        colors[v] = From_RGBA(records + 4 * v);
+    }
+}
+
 // The same with the alpha given.
 inline uint32_t From_RGBA(const uint8_t* rgba, uint8_t alpha) {
     return (From_RGBA(rgba) & 0x00FFFFFFu) | uint32_t(alpha) << 24;
@@ -61,17 +79,33 @@ public:
     void Set(const Float4Class& factor) {
         // A channel's result depends on its own byte alone.
         for (uint32_t b = 0; b < 256; ++b) {
-            Results[b] = Scale(b * 0x01010101u, factor);
+            Store(b, Scale(b * 0x01010101u, factor));
+        }
+    }
+
+    // Colours left as they are.
+    void Set_Identity() {
+        for (uint32_t b = 0; b < 256; ++b) {
+            Store(b, b * 0x01010101u);
         }
     }
 
     uint32_t operator()(uint32_t argb) const {
-        return (Results[argb >> 24] & 0xFF000000u) | (Results[(argb >> 16) & 0xFF] & 0xFF0000u) |
-               (Results[(argb >> 8) & 0xFF] & 0xFF00u) | (Results[argb & 0xFF] & 0xFFu);
+        return Results[0][argb >> 24] | Results[1][(argb >> 16) & 0xFF] |
+               Results[2][(argb >> 8) & 0xFF] | Results[3][argb & 0xFF];
     }
 
 private:
-    uint32_t Results[256];
+    // The results of byte b in each channel, the other channels' bits clear.
+    void Store(uint32_t b, uint32_t results) {
+        Results[0][b] = results & 0xFF000000u;
+        Results[1][b] = results & 0x00FF0000u;
+        Results[2][b] = results & 0x0000FF00u;
+        Results[3][b] = results & 0x000000FFu;
+    }
+
+    // Alpha, red, green, blue.
+    uint32_t Results[4][256];
 };
 
 } // namespace VertexColor

@@ -374,14 +374,16 @@ TEST(MeshReductionTest, LargeArraysFoldEachVertexWithItsMaterial) {
     struct Case {
         const char* Name;
         int Materials;
-        int Run;   // vertices in a row with one material
-        bool Gaps; // every seventh vertex without a material
+        int Run; // vertices in a row with one material
+        int Gap; // the vertices v with v % 7 == Gap have no material (none for -1)
     };
     const Case cases[] = {
-        {"two in turn", 2, 1, false},
-        {"three in turn with gaps", 3, 1, true},
-        {"six in turn", 6, 1, true},
-        {"six in runs", 6, 400, false},
+        {"two in turn", 2, 1, -1},
+        {"three in turn with gaps", 3, 1, 3},
+        {"two in turn with gaps from the first vertex on", 2, 1, 0},
+        {"six in turn", 6, 1, 3},
+        {"six in runs", 6, 400, -1},
+        {"three in runs that end within a block", 3, 250, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.Name);
@@ -400,7 +402,7 @@ TEST(MeshReductionTest, LargeArraysFoldEachVertexWithItsMaterial) {
         uint32_t* colors = set.Get_Color_Array(0, true)->Get_Array();
         for (int32_t v = 0; v < VERTICES; ++v) {
             before[v] = colors[v] = 0x9E3779B9u * uint32_t(v + 1);
-            at[v] = c.Gaps && v % 7 == 3 ? nullptr : materials[size_t(v / c.Run % c.Materials)];
+            at[v] = v % 7 == c.Gap ? nullptr : materials[size_t(v / c.Run % c.Materials)];
             set.Set_Material(v, at[v], 0);
         }
         set.Set_Diffuse_Source(0, COLOR_SOURCE_COLOR1);
