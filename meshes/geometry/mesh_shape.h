@@ -194,6 +194,9 @@ protected:
                         JointAllocationClass* spare = nullptr);
 
 private:
+    // Read_Header's work on the header's bytes h, in a chunk of room bytes.
+    int32_t Apply_Header(const uint8_t* h, uint32_t room, uint32_t& version, uint8_t* raw,
+                         JointAllocationClass* spare);
     bool Cast_Quarter_Turned(const CenterBoxSweepTestClass& test, const Float3Class& translation,
                              int32_t turns);
 };

@@ -209,12 +209,27 @@ int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version,
     if (!reader.Enter_Chunk()) {
         return LOAD_ERROR;
     }
-    uint8_t h[HEADER_SIZE];
-    const bool ok = reader.Get_Chunk_Id() == CHUNK_HEADER &&
-                    reader.Read(h, HEADER_SIZE) == static_cast<uint32_t>(HEADER_SIZE);
+    // The header where it lies in the read-ahead block, else a copy; read before the chunk is
+    // left, which may move the block on.
+    const auto take_header = [&reader](uint8_t(&copy)[HEADER_SIZE]) -> const uint8_t* {
+        uint32_t got = 0;
+        if (const uint8_t* in_place = reader.Take_Records(HEADER_SIZE, 1, got)) {
+            return got == 1 ? in_place : nullptr;
+        }
+        return reader.Read(copy, HEADER_SIZE) == static_cast<uint32_t>(HEADER_SIZE) ? copy
+                                                                                    : nullptr;
+    };
+    uint8_t copy[HEADER_SIZE];
+    const uint8_t* h = reader.Get_Chunk_Id() == CHUNK_HEADER ? take_header(copy) : nullptr;
+    const int32_t result = h != nullptr ? Apply_Header(h, room, version, raw, spare) : LOAD_ERROR;
     reader.Leave_Chunk();
+    return result;
+}
+
+int32_t MeshShapeClass::Apply_Header(const uint8_t* h, uint32_t room, uint32_t& version,
+                                     uint8_t* raw, JointAllocationClass* spare) {
     // The bounds: box min and max, sphere centre and radius.
-    if (!ok || !Finite_Floats<10>(h + 76)) {
+    if (!Finite_Floats<10>(h + 76)) {
         return LOAD_ERROR;
     }
     const auto bound = [&h](int i) { return ByteOrder::Get_Float(h + 76 + 4 * i); };
