@@ -54,7 +54,7 @@ public:
     int32_t Pass = 0;
     int32_t Stage = 0;
     bool Modulate_Seen = false;
-    // An allocation the model lives in with room kept for lighting materials, or null.
+    // The allocation the model lives in, where its small parts go while it has room, or null.
     JointAllocationClass* Spare = nullptr;
 
     // The lists a mesh of a few materials fills without an allocation.
