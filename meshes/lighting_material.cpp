@@ -5,6 +5,7 @@
 #include "meshes/mappers/uv_mapper.h"
 
 #include <cstring>
+#include <string>
 
 static_assert(sizeof(D3DMATERIAL8) == 68, "the key covers the 17 floats of the record");
 
@@ -52,15 +53,18 @@ void LightingMaterialClass::Copy_From(const LightingMaterialClass& other) {
 }
 
 void LightingMaterialClass::Set_Name(const char* name) {
-    if (name == nullptr) {
-        return;
+    if (name != nullptr) {
+        Set_Name(name, std::strlen(name));
     }
-    const size_t length = std::strlen(name);
+}
+
+void LightingMaterialClass::Set_Name(const char* name, size_t length) {
     if (length < SHORT_NAME_SIZE) {
-        std::memmove(Short_Name, name, length + 1); // name may be this material's own
+        std::memmove(Short_Name, name, length); // name may be this material's own
+        Short_Name[length] = '\0';
         Long_Name.Free_Text();
     } else {
-        Long_Name = name;
+        Long_Name = std::string(name, length).c_str();
         Short_Name[0] = '\0';
     }
 }

@@ -109,6 +109,8 @@ public:
     }
     // A null name leaves the name as it is.
     void Set_Name(const char* name);
+    // The name of the length characters at name.
+    void Set_Name(const char* name, size_t length);
     uint32_t Get_Flags() const { return Flags; }
 
     const D3DMATERIAL8& Peek_Material() const { return Material; }

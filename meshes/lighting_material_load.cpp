@@ -54,12 +54,14 @@ namespace {
 
 // What the sub-chunks of one lighting material give.
 struct MaterialSubChunks {
-    MaterialSubChunks() { Name[0] = '\0'; }
-
-    char Name[LightingMaterialClass::NAME_CAPACITY];
-    uint8_t Info[LightingMaterialClass::INFO_SIZE] = {};
-    bool Have_Info = false;
+    // The name's characters (not ended by a NUL where they lie in place) and the info record,
+    // where they lie or in the copies below.
+    const char* Name = "";
+    size_t Name_Length = 0;
+    const uint8_t* Info = nullptr;
     std::unique_ptr<std::string> Args[2];
+    char Name_Copy[LightingMaterialClass::NAME_CAPACITY];
+    uint8_t Info_Copy[LightingMaterialClass::INFO_SIZE];
 };
 
 // A stage's argument text from length bytes: up to their NUL, or all of them without one.
@@ -71,21 +73,24 @@ struct MaterialSubChunks {
         nul != nullptr ? static_cast<size_t>(static_cast<const char*>(nul) - bytes) : length);
 }
 
-// One sub-chunk of id and length; read(buffer, count) reads count bytes of its content, all or
-// nothing, and read_args(args) the rest of it into args. False on a format error.
-template <typename Read, typename ReadArgs>
-bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadArgs read_args,
+// One sub-chunk of id and length; take(copy, count) gives count bytes of its content, where they
+// lie or read into copy, or null when it is shorter, and read_args(args) the rest of it into
+// args. False on a format error.
+template <typename Take, typename ReadArgs>
+bool Take_Sub_Chunk(uint32_t id, uint32_t length, Take take, ReadArgs read_args,
                     MaterialSubChunks& found) {
     constexpr uint32_t NAME_KEPT = LightingMaterialClass::NAME_CAPACITY - 1;
     if (id == LightingMaterialClass::CHUNK_NAME) {
         // The name ends at its NUL or after the bytes kept; a short read leaves it empty.
         const uint32_t keep = length < NAME_KEPT ? length : NAME_KEPT;
-        found.Name[read(found.Name, keep) ? keep : 0] = '\0';
+        const auto* name = reinterpret_cast<const char*>(take(found.Name_Copy, keep));
+        found.Name = name != nullptr ? name : "";
+        found.Name_Length = name != nullptr ? strnlen(name, keep) : 0;
     } else if (id == LightingMaterialClass::CHUNK_INFO) {
-        if (!read(found.Info, LightingMaterialClass::INFO_SIZE)) {
+        found.Info = take(found.Info_Copy, LightingMaterialClass::INFO_SIZE);
+        if (found.Info == nullptr) {
             return false;
         }
-        found.Have_Info = true;
     } else if (id == LightingMaterialClass::CHUNK_STAGE0_ARGS ||
                id == LightingMaterialClass::CHUNK_STAGE1_ARGS) {
         return read_args(found.Args[id - LightingMaterialClass::CHUNK_STAGE0_ARGS]);
@@ -96,8 +101,8 @@ bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadArgs read_args,
 // The sub-chunks read through the reader, for a chunk that does not lie whole in its block.
 [[gnu::noinline]] bool Read_Sub_Chunks(ChunkReaderClass& reader, MaterialSubChunks& found) {
     while (reader.Enter_Chunk()) {
-        const auto read = [&reader](void* buffer, uint32_t count) {
-            return reader.Read(buffer, count) == count;
+        const auto take = [&reader](void* copy, uint32_t count) {
+            return reader.Read(copy, count) == count ? static_cast<const uint8_t*>(copy) : nullptr;
         };
         const auto read_args = [&reader](std::unique_ptr<std::string>& args) {
             std::string text;
@@ -107,7 +112,7 @@ bool Take_Sub_Chunk(uint32_t id, uint32_t length, Read read, ReadArgs read_args,
             Keep_Args(args, text.data(), text.size());
             return true;
         };
-        const bool taken = Take_Sub_Chunk(reader.Get_Chunk_Id(), reader.Get_Chunk_Length(), read,
+        const bool taken = Take_Sub_Chunk(reader.Get_Chunk_Id(), reader.Get_Chunk_Length(), take,
                                           read_args, found);
         reader.Leave_Chunk();
         if (!taken) {
@@ -142,19 +147,15 @@ int32_t LightingMaterialClass::Load(ChunkContentClass& chunk) {
         // The whole chunk lies in memory: its sub-chunks are walked in place.
         ChunkSpanClass span(content, size);
         while (span.Next()) {
-            const auto read = [&span](void* buffer, uint32_t count) {
-                if (count > span.Get_Chunk_Length()) {
-                    return false;
-                }
-                std::memcpy(buffer, span.Get_Data(), count);
-                return true;
+            const auto take = [&span](void*, uint32_t count) {
+                return count <= span.Get_Chunk_Length() ? span.Get_Data() : nullptr;
             };
             const auto read_args = [&span](std::unique_ptr<std::string>& args) {
                 Keep_Args(args, reinterpret_cast<const char*>(span.Get_Data()),
                           span.Get_Chunk_Length());
                 return true;
             };
-            if (!Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Chunk_Length(), read, read_args,
+            if (!Take_Sub_Chunk(span.Get_Chunk_Id(), span.Get_Chunk_Length(), take, read_args,
                                 found)) {
                 return LOAD_ERROR;
             }
@@ -162,13 +163,13 @@ int32_t LightingMaterialClass::Load(ChunkContentClass& chunk) {
     } else if (!Read_Sub_Chunks(*chunk.Get_Reader(), found)) {
         return LOAD_ERROR;
     }
-    Set_Name(found.Name);
+    Set_Name(found.Name, found.Name_Length);
     // Without an info chunk the material keeps its constructed colours and gets no mapper.
-    if (!found.Have_Info) {
+    const uint8_t* info = found.Info;
+    if (info == nullptr) {
         Key_Stale = true;
         return LOAD_OK;
     }
-    const uint8_t* info = found.Info;
     const uint32_t attributes = ByteOrder::Get_U32(info);
     Flags |= attributes & 0x5u;
     const uint32_t codes[2] = {(attributes >> 16) & 0xFF, (attributes >> 8) & 0xFF};

@@ -34,9 +34,15 @@ public:
     void* Place(size_t size) {
         char* at = static_cast<char*>(Take(Room_For(size)));
         new (at) JointAllocationClass*(this);
-        ++Holders;
+        if (Prepaid > 0) {
+            --Prepaid;
+        } else {
+            ++Holders;
+        }
         return at + LINK;
     }
+    // The most objects an allocation of room bytes holds.
+    static constexpr size_t Most_Objects(size_t room) { return room / Room_For(1); }
     // Bytes of plain room (elements an object placed here points to) taken from an allocation.
     static constexpr size_t Room_For_Bytes(size_t bytes) { return Round_Up(bytes); }
     // Plain bytes from the room (which must hold them); they go with the allocation.
@@ -55,11 +61,18 @@ public:
     // A hold on the allocation by an owner that places objects in it over time, dropped when it
     // places no more; the last holder, object or owner, frees the allocation.
     void Hold() { ++Holders; }
-    void Drop() {
-        if (--Holders == 0) {
-            this->~JointAllocationClass();
-            ::operator delete(this);
-        }
+    void Drop() { Drop_Holds(1); }
+    // Hold with the holds of the next objects counts ahead, in one update rather than one per
+    // object placed (placing, unlike releasing, is done by one owner at a time); Drop_Ahead drops
+    // the hold and the holds no object took.
+    void Hold_Ahead(int32_t objects) {
+        Holders += objects + 1;
+        Prepaid += objects;
+    }
+    void Drop_Ahead() {
+        const int32_t unused = Prepaid;
+        Prepaid = 0;
+        Drop_Holds(unused + 1);
     }
 
 private:
@@ -74,7 +87,16 @@ private:
     explicit JointAllocationClass(size_t room) : Room(room) {}
     ~JointAllocationClass() = default;
 
+    void Drop_Holds(int32_t count) {
+        if ((Holders -= count) == 0) {
+            this->~JointAllocationClass();
+            ::operator delete(this);
+        }
+    }
+
     std::atomic<int32_t> Holders{0};
+    // Holds counted ahead in Holders that no object has taken yet.
+    int32_t Prepaid = 0;
     const size_t Room;
     size_t Used = 0;
 };

@@ -22,7 +22,7 @@ public:
     JointRegionClass& operator=(const JointRegionClass&) = delete;
     ~JointRegionClass() {
         if (Block != nullptr) {
-            Block->Drop();
+            Block->Drop_Ahead();
         }
     }
 
@@ -35,9 +35,9 @@ public:
         }
         if (Block == nullptr || !Block->Has_Free(room)) {
             JointAllocationClass* next = JointAllocationClass::Create(BLOCK_ROOM);
-            next->Hold();
+            next->Hold_Ahead(static_cast<int32_t>(JointAllocationClass::Most_Objects(BLOCK_ROOM)));
             if (Block != nullptr) {
-                Block->Drop();
+                Block->Drop_Ahead();
             }
             Block = next;
         }

@@ -81,11 +81,11 @@ MeshShapeClass::~MeshShapeClass() {
 }
 
 void MeshShapeClass::Reset(int32_t polygon_count, int32_t vertex_count) {
-    Reset_Named(polygon_count, vertex_count, nullptr, true);
+    Reset_Named(polygon_count, vertex_count, nullptr, 0, true);
 }
 
 void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name,
-                                 bool zeroed, JointAllocationClass* spare) {
+                                 size_t name_length, bool zeroed, JointAllocationClass* spare) {
     Flags = 0;
     Sort_Level = 0;
     Release_Ref_Slot(Name);
@@ -100,7 +100,7 @@ void MeshShapeClass::Reset_Named(int32_t polygon_count, int32_t vertex_count, co
     Polygon_Count = polygon_count > 0 ? polygon_count : 0;
     Vertex_Count = vertex_count > 0 ? vertex_count : 0;
     Written = WrittenCounts{};
-    const int32_t name_size = name != nullptr ? static_cast<int32_t>(std::strlen(name) + 1) : 0;
+    const auto name_size = static_cast<int32_t>(name_length + 1);
     if (Polygon_Count == 0 || Vertex_Count == 0) {
         Name = Copy_Text(name);
         return;

@@ -181,11 +181,11 @@ protected:
     };
     WrittenCounts Written;
 
-    // Reset that stores name (when not null) as well; the geometry arrays stay unset (for a load
-    // to fill) unless zeroed. The arrays and name go in spare when given and it has room for
-    // them, else in a joint allocation of their own.
-    void Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name, bool zeroed,
-                     JointAllocationClass* spare = nullptr);
+    // Reset that stores name (when not null; name_length characters before its NUL) as well;
+    // the geometry arrays stay unset (for a load to fill) unless zeroed. The arrays and name go
+    // in spare when given and it has room for them, else in a joint allocation of their own.
+    void Reset_Named(int32_t polygon_count, int32_t vertex_count, const char* name,
+                     size_t name_length, bool zeroed, JointAllocationClass* spare = nullptr);
     // Zeroes the geometry arrays past what was written of them.
     void Zero_Unwritten_Geometry();
     // Reads chunk 0x1F and sizes the geometry from it (Reset_Named with spare); raw, when

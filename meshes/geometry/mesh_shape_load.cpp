@@ -61,8 +61,9 @@ size_t Field_Length(const uint8_t* field) {
 }
 
 // The header's name fields as "container.mesh", or the mesh name alone without a container.
-// Whole fields are copied (they fit the name wherever they start) and cut at their lengths.
-void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
+// Whole fields are copied (they fit the name wherever they start) and cut at their lengths; the
+// name's length.
+size_t Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
     const uint8_t* mesh = header + 8;
     const uint8_t* container = header + 24;
     const size_t container_length = Field_Length(container);
@@ -73,7 +74,9 @@ void Compose_Name(const uint8_t* header, char (&name)[2 * NAME_FIELD + 2]) {
         at = container_length + 1;
     }
     std::memcpy(name + at, mesh, NAME_FIELD);
-    name[at + Field_Length(mesh)] = 0;
+    const size_t length = at + Field_Length(mesh);
+    name[length] = 0;
+    return length;
 }
 
 // What a float triple that is not finite does: ends the reading, or reads as zero.
@@ -245,9 +248,9 @@ int32_t MeshShapeClass::Apply_Header(const uint8_t* h, uint32_t room, uint32_t& 
         return LOAD_ERROR;
     }
     char name[2 * NAME_FIELD + 2];
-    Compose_Name(h, name);
+    const size_t name_length = Compose_Name(h, name);
     // The chunks fill the arrays; the load zeroes what they did not give.
-    Reset_Named(polygons, vertices, name, false, spare);
+    Reset_Named(polygons, vertices, name, name_length, false, spare);
     Attributes = ByteOrder::Get_U32(h + 4);
     Sort_Level = static_cast<int8_t>(h[56]);
     Box_Min = Float3Class(bound(0), bound(1), bound(2));

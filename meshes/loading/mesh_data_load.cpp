@@ -74,9 +74,10 @@ int32_t MeshDataClass::Load_New(ChunkReaderClass& reader, JointAllocationClass* 
 }
 
 void MeshDataClass::Finish_Material_Sets(MeshLoadStateClass& state) {
-    if (!state.Secondary.Is_Empty()) {
+    const MeshMaterialSetClass* secondary = state.Peek_Secondary();
+    if (secondary != nullptr && !secondary->Is_Empty()) {
         Alternate_Set = new MeshMaterialSetClass();
-        Alternate_Set->Merge(*Default_Set, state.Secondary);
+        Alternate_Set->Merge(*Default_Set, *secondary);
     }
     const bool lighting = (Flags & PRELIT_VERTEX_LIT) == 0;
     Default_Set->Bake_Vertex_Colors(lighting);

@@ -8,6 +8,7 @@
 #include "meshes/model/mesh_material_set.h"
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 class JointAllocationClass;
@@ -25,9 +26,8 @@ class MeshLoadStateClass {
 public:
     static constexpr int32_t NO_PRELIT_CHUNK = -1;
 
-    // The secondary set starts empty with the mesh's counts.
     MeshLoadStateClass(uint32_t version, int32_t polygon_count, int32_t vertex_count)
-        : Version(version), Secondary(polygon_count, vertex_count, 1) {}
+        : Version(version), Polygon_Count(polygon_count), Vertex_Count(vertex_count) {}
     MeshLoadStateClass(const MeshLoadStateClass&) = delete;
     MeshLoadStateClass& operator=(const MeshLoadStateClass&) = delete;
     ~MeshLoadStateClass();
@@ -42,6 +42,17 @@ public:
     // Appends with a reference of the state's own; the new index.
     int32_t Add_Material(LightingMaterialClass* material);
     int32_t Add_Texture(TextureClass* texture);
+
+    // The secondary set, made empty with the mesh's counts when first asked for; null before.
+    MeshMaterialSetClass& Secondary() {
+        if (!Secondary_Set) {
+            Secondary_Set.emplace(Polygon_Count, Vertex_Count, 1);
+        }
+        return *Secondary_Set;
+    }
+    const MeshMaterialSetClass* Peek_Secondary() const {
+        return Secondary_Set ? &*Secondary_Set : nullptr;
+    }
 
     uint32_t Version = 0;
     uint32_t Attributes = 0;
@@ -65,5 +76,9 @@ public:
     SmallVectorClass<LightingMaterialClass*, SHORT_LIST> Materials;
     std::vector<uint32_t> Material_Keys;
     SmallVectorClass<TextureClass*, SHORT_LIST> Textures;
-    MeshMaterialSetClass Secondary;
+
+private:
+    int32_t Polygon_Count = 0;
+    int32_t Vertex_Count = 0;
+    std::optional<MeshMaterialSetClass> Secondary_Set;
 };

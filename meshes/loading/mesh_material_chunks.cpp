@@ -162,8 +162,7 @@ int32_t MeshChunkLoaderClass::Read_Top_Level_Coords(ChunkContentClass& chunk) {
     if (coords == nullptr) {
         return MeshDataClass::LOAD_ERROR;
     }
-    Default_Set().Add_UV_Array(State.Pass, State.Stage, *coords);
-    coords->Release_Ref();
+    Default_Set().Take_UV_Array(State.Pass, State.Stage, coords);
     return MeshDataClass::LOAD_OK;
 }
 

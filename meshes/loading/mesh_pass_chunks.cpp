@@ -224,7 +224,8 @@ int32_t MeshChunkLoaderClass::Read_Texture_Stage(const ChunkContentClass& chunk)
 
 int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids(ChunkContentClass& chunk) {
     const int pass = State.Pass;
-    MeshMaterialSetClass& set = Has_Material(Default_Set(), pass) ? State.Secondary : Default_Set();
+    MeshMaterialSetClass& set =
+        Has_Material(Default_Set(), pass) ? State.Secondary() : Default_Set();
     uint32_t id = 0;
     if (chunk.Get_Chunk_Length() == SINGLE_ID) {
         if (Read_Id(chunk, id) && id < State.Materials.size()) {
@@ -242,7 +243,7 @@ int32_t MeshChunkLoaderClass::Read_Vertex_Material_Ids(ChunkContentClass& chunk)
 
 int32_t MeshChunkLoaderClass::Read_Shader_Ids(ChunkContentClass& chunk) {
     const int pass = State.Pass;
-    MeshMaterialSetClass& set = Has_Shader(Default_Set(), pass) ? State.Secondary : Default_Set();
+    MeshMaterialSetClass& set = Has_Shader(Default_Set(), pass) ? State.Secondary() : Default_Set();
     // A blending word without alpha test in the first pass makes a mesh of sort level 0 sorted.
     const bool may_sort = pass == 0 && Model.Get_Sort_Level() == 0;
     bool sorts = false;
@@ -328,7 +329,7 @@ int32_t MeshChunkLoaderClass::Read_Shader_Ids(ChunkContentClass& chunk) {
 int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     MeshMaterialSetClass& set = Default_Set().Get_Diffuse_Source(pass) != COLOR_SOURCE_MATERIAL
-                                    ? State.Secondary
+                                    ? State.Secondary()
                                     : Default_Set();
     const bool fresh = set.Peek_Color_Array(0) == nullptr;
     if (fresh || State.Prelit_Chunk == CHUNK_PRELIT_VERTEX_LIT) {
@@ -354,7 +355,7 @@ int32_t MeshChunkLoaderClass::Read_Pass_Diffuse_Colors(ChunkContentClass& chunk)
 
 int32_t MeshChunkLoaderClass::Read_Pass_Modulate_Colors(ChunkContentClass& chunk) {
     const int pass = State.Pass;
-    MeshMaterialSetClass& set = State.Modulate_Seen ? State.Secondary : Default_Set();
+    MeshMaterialSetClass& set = State.Modulate_Seen ? State.Secondary() : Default_Set();
     State.Modulate_Seen = true;
     const bool fresh = set.Peek_Color_Array(0) == nullptr;
     set.Make_Color_Array_Unique(0);
@@ -376,7 +377,7 @@ int32_t MeshChunkLoaderClass::Read_Texture_Ids(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     const int stage = State.Stage;
     MeshMaterialSetClass& set =
-        Has_Texture(Default_Set(), pass, stage) ? State.Secondary : Default_Set();
+        Has_Texture(Default_Set(), pass, stage) ? State.Secondary() : Default_Set();
     uint32_t id = 0;
     if (chunk.Get_Chunk_Length() == SINGLE_ID) {
         if (Read_Id(chunk, id) && id < State.Textures.size()) {
@@ -398,14 +399,13 @@ int32_t MeshChunkLoaderClass::Read_Texture_Coords(ChunkContentClass& chunk) {
     const int pass = State.Pass;
     const int stage = State.Stage;
     MeshMaterialSetClass& set =
-        Default_Set().Get_UV_Array_Index(pass, stage) != -1 ? State.Secondary : Default_Set();
+        Default_Set().Get_UV_Array_Index(pass, stage) != -1 ? State.Secondary() : Default_Set();
     const int32_t count = static_cast<int32_t>(chunk.Get_Chunk_Length() / PAIR_SIZE);
     // One pair per vertex, else the array would be read past its end when drawn.
     SharedUVArrayClass* coords =
         count == Model.Get_Vertex_Count() && count != 0 ? Read_Coords(chunk, count) : nullptr;
     if (coords != nullptr) {
-        set.Add_UV_Array(pass, stage, *coords);
-        coords->Release_Ref();
+        set.Take_UV_Array(pass, stage, coords);
     }
     return MeshDataClass::LOAD_OK;
 }

@@ -7,9 +7,7 @@
 #include "meshes/model/material_list.h"
 #include "meshes/model/mesh_data.h"
 
-MeshPrototypeClass::MeshPrototypeClass(Mesh* mesh) : Prototype(mesh) {
-    Prototype->Add_Ref();
-}
+MeshPrototypeClass::MeshPrototypeClass(Mesh* mesh) : Prototype(mesh) {}
 
 MeshPrototypeClass::~MeshPrototypeClass() {
     Prototype->Release_Ref();
@@ -54,7 +52,6 @@ AssetPrototypeClass* Load_Mesh_Prototype(ChunkReaderClass& reader) {
                                                     : *JointAllocationClass::Create(room);
     auto* mesh = new (joint) Mesh();
     auto* prototype = new (joint) MeshPrototypeClass(mesh);
-    mesh->Release_Ref(); // the prototype's reference remains
     if (mesh->Load_Model(reader, new (joint) MeshDataClass(joint), &joint) !=
         MeshDataClass::LOAD_OK) {
         delete prototype;

@@ -11,7 +11,7 @@ class MeshDataClass;
 
 class MeshPrototypeClass : public AssetPrototypeClass, public JointAllocatedClass {
 public:
-    // Adds a reference to mesh.
+    // Takes over the caller's reference to mesh.
     explicit MeshPrototypeClass(Mesh* mesh);
     ~MeshPrototypeClass() override;
 

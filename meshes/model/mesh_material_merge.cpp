@@ -18,9 +18,9 @@ void MeshMaterialSetClass::Merge(const MeshMaterialSetClass& base,
         for (int stage = 0; stage < MAX_STAGES; ++stage) {
             if (over.UV_Index[pass][stage] != -1) {
                 UV_Index[pass][stage] = over.UV_Index[pass][stage];
-            } else if (const SharedUVArrayClass* uv = base.Peek_Stage_UV_Array(pass, stage)) {
+            } else if (SharedUVArrayClass* uv = base.Peek_Stage_UV_Array(pass, stage)) {
                 // With all eight slots taken the stage keeps no array.
-                UV_Index[pass][stage] = Find_Or_Store_UV(*uv);
+                UV_Index[pass][stage] = Find_Or_Store_UV(*uv, false);
             }
             const bool over_has = over.Single_Texture[pass][stage] != nullptr ||
                                   over.Textures[pass][stage] != nullptr;

@@ -316,7 +316,7 @@ bool MeshMaterialSetClass::Has_Shader_Array(int pass) const {
 
 // ---- Texture coordinates and colours ----
 
-int32_t MeshMaterialSetClass::Find_Or_Store_UV(const SharedUVArrayClass& array) {
+int32_t MeshMaterialSetClass::Find_Or_Store_UV(SharedUVArrayClass& array, bool adopt) {
     for (int i = 0; i < MAX_UV_ARRAYS && UV_Arrays[i] != nullptr; ++i) {
         if (UV_Arrays[i]->Get_CRC() == array.Get_CRC() &&
             UV_Arrays[i]->Get_Count() == array.Get_Count()) {
@@ -325,7 +325,7 @@ int32_t MeshMaterialSetClass::Find_Or_Store_UV(const SharedUVArrayClass& array) 
     }
     for (int i = 0; i < MAX_UV_ARRAYS; ++i) {
         if (UV_Arrays[i] == nullptr) {
-            Share_Ref(UV_Arrays[i], const_cast<SharedUVArrayClass*>(&array));
+            UV_Arrays[i] = adopt ? &array : Add_Ref_To(&array);
             return i;
         }
     }
@@ -351,9 +351,19 @@ void MeshMaterialSetClass::Add_UV_Array(int pass, int stage, SharedUVArrayClass&
     if (!Is_Valid(pass, stage)) {
         return;
     }
-    const int32_t index = Find_Or_Store_UV(array);
+    const int32_t index = Find_Or_Store_UV(array, false);
     if (index >= 0) {
         UV_Index[pass][stage] = index;
+    }
+}
+
+void MeshMaterialSetClass::Take_UV_Array(int pass, int stage, SharedUVArrayClass* array) {
+    const int32_t index = Is_Valid(pass, stage) ? Find_Or_Store_UV(*array, true) : -1;
+    if (index >= 0) {
+        UV_Index[pass][stage] = index;
+    }
+    if (index < 0 || UV_Arrays[index] != array) {
+        array->Release_Ref();
     }
 }
 

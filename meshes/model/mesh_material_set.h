@@ -101,6 +101,9 @@ public:
     void Add_UV_Array(int pass, int stage, const Float2Class* pairs, int32_t count);
     // The same for an array whose checksum is up to date: shared itself when stored.
     void Add_UV_Array(int pass, int stage, SharedUVArrayClass& array);
+    // The same, with the caller's reference handed over: kept when the array is stored, else
+    // released.
+    void Take_UV_Array(int pass, int stage, SharedUVArrayClass* array);
     int32_t Get_UV_Array_Index(int pass, int stage) const {
         return Is_Valid(pass, stage) ? UV_Index[pass][stage] : -1;
     }
@@ -169,7 +172,9 @@ private:
     void Store_Counts(int32_t polygon_count, int32_t vertex_count, int32_t pass_count);
     // No UV array for any stage, no word, colours from the material.
     void Clear_Words();
-    int32_t Find_Or_Store_UV(const SharedUVArrayClass& array);
+    // The slot of an equal array held, else of array stored in the first empty slot, with a
+    // reference of its own or, when adopt is set, the caller's; -1 with all slots taken.
+    int32_t Find_Or_Store_UV(SharedUVArrayClass& array, bool adopt);
 
     int32_t Pass_Count = 1;
     int32_t Vertex_Count = 0;
