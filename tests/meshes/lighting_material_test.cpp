@@ -119,6 +119,9 @@ TEST(LightingMaterialLoad, ChunksWalkedInPlaceLoadWhatAWalkByTheReaderLoads) {
               Chunk(0x2E, {'U', 'S', 'c', 'a', 'l', 'e', '=', '3', 0, 'x'})})},
         {"a long name without a NUL",
          Cat({Chunk(0x2C, Bytes(40, 'n')), Chunk(0x2D, Info(1, COLORS, 1, 1))})},
+        {"a short name without a NUL, then a second name",
+         Cat({Chunk(0x2C, Bytes{'s', 'k', 'y'}), Chunk(0x2D, Info(1, COLORS, 1, 1)),
+              Chunk(0x2C, Bytes{'s', 'e', 'a', 0, 'x'})})},
         {"20-byte info", Chunk(0x2D, Bytes(20, 0))},
         {"a child longer than the rest",
          Cat({Chunk(0x2C, Bytes{'a', 0}), Bytes{0x2D, 0, 0, 0, 99, 0, 0, 0, 1}})},
@@ -166,6 +169,9 @@ TEST(LightingMaterialLoad, NamesOfEveryLengthSurviveCopiesAndRenames) {
         EXPECT_EQ(std::string(material.Get_Name()), name);
         material.Set_Name(material.Get_Name() + length / 2);
         EXPECT_EQ(std::string(material.Get_Name()), name.substr(length / 2));
+        // A name of a given length: the start of the material's own.
+        material.Set_Name(material.Get_Name(), length / 4);
+        EXPECT_EQ(std::string(material.Get_Name()), name.substr(0, length / 4));
         copy.Set_Name("x");
         EXPECT_STREQ(copy.Get_Name(), "x");
     }

@@ -52,6 +52,44 @@ TEST(MeshMaterialSetTest, EqualCoordinatesShareOneArrayAndANinthIsDropped) {
     EXPECT_EQ(set.Get_UV_Array_Index(2, 0), 7);
 }
 
+// An array handed over with its reference is kept when stored and released otherwise: equal to
+// one held, for a pass outside the set, or with every slot taken.
+TEST(MeshMaterialSetTest, HandedOverCoordinatesKeepOrReleaseTheirReference) {
+    const auto made = [](float offset) {
+        const std::vector<Float2Class> pairs = Coords(offset);
+        auto* array = new SharedUVArrayClass(4);
+        std::copy(pairs.begin(), pairs.end(), array->Get_Array());
+        array->Update_CRC();
+        array->Add_Ref(); // the test's own, to watch the count
+        return array;
+    };
+    MeshMaterialSetClass set;
+    set.Reset(2, 4, 2);
+    SharedUVArrayClass* stored = made(0);
+    set.Take_UV_Array(0, 0, stored);
+    EXPECT_EQ(stored->Num_Refs(), 2);
+    EXPECT_EQ(set.Peek_Stage_UV_Array(0, 0), stored);
+    SharedUVArrayClass* equal = made(0);
+    set.Take_UV_Array(1, 1, equal);
+    EXPECT_EQ(equal->Num_Refs(), 1);
+    EXPECT_EQ(set.Peek_Stage_UV_Array(1, 1), stored);
+    SharedUVArrayClass* outside = made(5);
+    set.Take_UV_Array(4, 0, outside);
+    EXPECT_EQ(outside->Num_Refs(), 1);
+    for (int i = 1; i < 8; ++i) {
+        SharedUVArrayClass* filler = made(static_cast<float>(10 * i));
+        set.Take_UV_Array(1, 0, filler);
+        filler->Release_Ref();
+    }
+    SharedUVArrayClass* ninth = made(1000);
+    set.Take_UV_Array(1, 0, ninth);
+    EXPECT_EQ(ninth->Num_Refs(), 1);
+    EXPECT_EQ(set.Get_UV_Array_Index(1, 0), 7);
+    for (SharedUVArrayClass* array : {stored, equal, outside, ninth}) {
+        array->Release_Ref();
+    }
+}
+
 TEST(MeshMaterialSetTest, AccessorsRefuseIndexesOutsideTheSet) {
     MeshMaterialSetClass set;
     set.Reset(2, 3, 1);

@@ -64,6 +64,31 @@ TEST(JointAllocation, AnObjectMadeAloneHasAnAllocationOfItsOwn) {
     EXPECT_EQ(destroyed, 2);
 }
 
+TEST(JointAllocation, HoldsCountedAheadCoverThePlacedObjectsAndNoMore) {
+    // Two holds counted ahead for three objects: the third takes a hold of its own, and the
+    // allocation goes with the last of the objects and the owner's hold in every order.
+    constexpr int OBJECTS = 3;
+    std::array<int, OBJECTS + 1> order = {0, 1, 2, 3};
+    do {
+        int destroyed = 0;
+        JointAllocationClass& joint =
+            *JointAllocationClass::Create(OBJECTS * JointAllocationClass::Room_For(sizeof(Filled)));
+        joint.Hold_Ahead(2);
+        Filled* objects[OBJECTS];
+        for (int i = 0; i < OBJECTS; ++i) {
+            objects[i] = new (joint) Filled(static_cast<uint8_t>(0x11 * (i + 1)), &destroyed);
+        }
+        for (int i : order) {
+            if (i == OBJECTS) {
+                joint.Drop_Ahead();
+            } else {
+                delete objects[i];
+            }
+        }
+        EXPECT_EQ(destroyed, OBJECTS);
+    } while (std::next_permutation(order.begin(), order.end()));
+}
+
 // The largest object a region carves: four fit a block.
 using Large = FilledObject<JointRegionClass::LARGEST_CARVED - 64>;
 
