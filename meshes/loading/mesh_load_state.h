@@ -43,7 +43,8 @@ public:
     int32_t Add_Material(LightingMaterialClass* material);
     int32_t Add_Texture(TextureClass* texture);
 
-    // The secondary set, made empty with the mesh's counts when first asked for; null before.
+    // The secondary set, made empty with the mesh's counts when first asked for; Peek_Secondary
+    // answers null until then.
     MeshMaterialSetClass& Secondary() {
         if (!Secondary_Set) {
             Secondary_Set.emplace(Polygon_Count, Vertex_Count, 1);
