@@ -56,15 +56,12 @@ public:
     // The object at memory (from Place) is gone; the last holder frees the allocation.
     static void Release(void* memory) {
         (*std::launder(reinterpret_cast<JointAllocationClass**>(static_cast<char*>(memory) - LINK)))
-            ->Drop();
+            ->Drop_Holds(1);
     }
-    // A hold on the allocation by an owner that places objects in it over time, dropped when it
-    // places no more; the last holder, object or owner, frees the allocation.
-    void Hold() { ++Holders; }
-    void Drop() { Drop_Holds(1); }
-    // Hold with the holds of the next objects counts ahead, in one update rather than one per
-    // object placed (placing, unlike releasing, is done by one owner at a time); Drop_Ahead drops
-    // the hold and the holds no object took.
+    // A hold on the allocation by an owner that places objects in it over time, with the holds of
+    // the next objects it places counted ahead in one update rather than one per object (placing,
+    // unlike releasing, is done by one owner at a time). Drop_Ahead drops the owner's hold and the
+    // holds no object took; the last holder, object or owner, frees the allocation.
     void Hold_Ahead(int32_t objects) {
         Holders += objects + 1;
         Prepaid += objects;
