@@ -52,9 +52,9 @@ uint32_t Prototype_Bucket(uint32_t hash) {
 }
 
 // A name's bit in its chain's set of names, from hash bits above those of the bucket.
-uint64_t Prototype_Name_Bit(uint32_t hash) {
-    static_assert(OV3DAssetManager::PROTOTYPE_HASH_SIZE <= (1 << 26));
-    return uint64_t{1} << (hash >> 26);
+uint32_t Prototype_Name_Bit(uint32_t hash) {
+    static_assert(OV3DAssetManager::PROTOTYPE_HASH_SIZE <= (1 << 27));
+    return 1u << (hash >> 27);
 }
 
 bool Is_Null_Name(const char* name) {
@@ -133,7 +133,8 @@ OV3DAssetManager::OV3DAssetManager() : Loaders(LOADER_CAPACITY), Prototypes(PROT
     }
     PrototypeLoaderListClass::Set_Appended_Loader_Callback(Register_With_Instance);
 
-    PrototypeHash = new PrototypeChainStruct[PROTOTYPE_HASH_SIZE]();
+    PrototypeHash = new AssetPrototypeClass*[PROTOTYPE_HASH_SIZE]();
+    PrototypeNames = new uint32_t[PROTOTYPE_HASH_SIZE]();
 }
 
 OV3DAssetManager::~OV3DAssetManager() {
@@ -145,6 +146,8 @@ OV3DAssetManager::~OV3DAssetManager() {
     AssetLookupClass::Unregister(&Lookup);
     delete[] PrototypeHash;
     PrototypeHash = nullptr;
+    delete[] PrototypeNames;
+    PrototypeNames = nullptr;
 }
 
 void OV3DAssetManager::Register_Prototype_Loader(AssetLoaderClass* loader) {
@@ -171,11 +174,11 @@ void OV3DAssetManager::Add_Prototype(AssetPrototypeClass* prototype) {
 }
 
 void OV3DAssetManager::Link_Prototype(AssetPrototypeClass* prototype, uint32_t hash) {
-    PrototypeChainStruct& chain = PrototypeHash[Prototype_Bucket(hash)];
+    const uint32_t bucket = Prototype_Bucket(hash);
     prototype->Name_Hash = hash;
-    prototype->Next_Hash = chain.Head;
-    chain.Head = prototype;
-    chain.Names |= Prototype_Name_Bit(hash);
+    prototype->Next_Hash = PrototypeHash[bucket];
+    PrototypeHash[bucket] = prototype;
+    PrototypeNames[bucket] |= Prototype_Name_Bit(hash);
     Append(Prototypes, prototype);
 }
 
@@ -185,8 +188,8 @@ void OV3DAssetManager::Remove_Prototype(AssetPrototypeClass* prototype) {
     }
     // The first prototype of that name leaves its chain.
     const char* name = prototype->Get_Name();
-    PrototypeChainStruct& chain = PrototypeHash[Prototype_Bucket(Prototype_Hash(name))];
-    AssetPrototypeClass** link = &chain.Head;
+    const uint32_t bucket = Prototype_Bucket(Prototype_Hash(name));
+    AssetPrototypeClass** link = &PrototypeHash[bucket];
     while (*link != nullptr) {
         const char* other = (*link)->Get_Name();
         if (*link == prototype ||
@@ -199,10 +202,12 @@ void OV3DAssetManager::Remove_Prototype(AssetPrototypeClass* prototype) {
         link = &(*link)->Next_Hash;
     }
     // The names left in the chain.
-    chain.Names = 0;
-    for (const AssetPrototypeClass* left = chain.Head; left != nullptr; left = left->Next_Hash) {
-        chain.Names |= Prototype_Name_Bit(left->Name_Hash);
+    uint32_t names = 0;
+    for (const AssetPrototypeClass* left = PrototypeHash[bucket]; left != nullptr;
+         left = left->Next_Hash) {
+        names |= Prototype_Name_Bit(left->Name_Hash);
     }
+    PrototypeNames[bucket] = names;
     const int index = Prototypes.Find(prototype);
     if (index >= 0) {
         for (int i = index + 1; i < Prototypes.Get_Count(); ++i) {
@@ -223,11 +228,11 @@ AssetPrototypeClass* OV3DAssetManager::Find_Prototype(const char* name) const {
 }
 
 AssetPrototypeClass* OV3DAssetManager::Find_In_Chain(const char* name, uint32_t hash) const {
-    const PrototypeChainStruct& chain = PrototypeHash[Prototype_Bucket(hash)];
-    if ((chain.Names & Prototype_Name_Bit(hash)) == 0) {
+    const uint32_t bucket = Prototype_Bucket(hash);
+    if ((PrototypeNames[bucket] & Prototype_Name_Bit(hash)) == 0) {
         return nullptr;
     }
-    for (AssetPrototypeClass* prototype = chain.Head; prototype != nullptr;
+    for (AssetPrototypeClass* prototype = PrototypeHash[bucket]; prototype != nullptr;
          prototype = prototype->Next_Hash) {
         if (prototype->Name_Hash != hash) {
             continue;
@@ -378,9 +383,8 @@ void OV3DAssetManager::Free_Assets() {
     }
     Prototypes.Set_Count(0);
     if (PrototypeHash != nullptr) {
-        for (int i = 0; i < PROTOTYPE_HASH_SIZE; ++i) {
-            PrototypeHash[i] = PrototypeChainStruct{};
-        }
+        std::fill_n(PrototypeHash, PROTOTYPE_HASH_SIZE, nullptr);
+        std::fill_n(PrototypeNames, PROTOTYPE_HASH_SIZE, 0u);
     }
     Anims.Reset();
     Trees.Reset();

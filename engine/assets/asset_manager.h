@@ -183,13 +183,12 @@ private:
 
     GrowArrayClass<AssetLoaderClass*> Loaders;
     GrowArrayClass<AssetPrototypeClass*> Prototypes;
-    // A chain of prototypes by the low bits of their name hash, with a bit set for every name in
-    // it (picked by higher bits of its hash): a name whose bit is clear is not in the chain.
-    struct PrototypeChainStruct {
-        AssetPrototypeClass* Head;
-        uint64_t Names;
-    };
-    PrototypeChainStruct* PrototypeHash = nullptr;
+    // Chains of prototypes by the low bits of their name hash, and apart from them each chain's
+    // names as a set of bits picked by higher bits of the hash (a name whose bit is clear is not
+    // in the chain): small enough to stay in the cache while a load writes much new memory, so
+    // that a new name is told apart without touching its chain.
+    AssetPrototypeClass** PrototypeHash = nullptr;
+    uint32_t* PrototypeNames = nullptr;
     HTreeTableClass Trees;
     HAnimTableClass Anims;
     bool LoadOnDemand = false;
