@@ -15,29 +15,38 @@ void MeshMaterialSetClass::Merge(const MeshMaterialSetClass& base,
         Share_Ref(UV_Arrays[i], over.UV_Arrays[i]);
     }
     for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        const PassSlotsStruct* base_slots = base.Peek_Pass(pass);
+        const PassSlotsStruct* over_slots = over.Peek_Pass(pass);
+        if (base_slots == nullptr && over_slots == nullptr) {
+            continue; // both cleared
+        }
+        const PassSlotsStruct cleared;
+        const PassSlotsStruct& from_base = base_slots != nullptr ? *base_slots : cleared;
+        const PassSlotsStruct& from_over = over_slots != nullptr ? *over_slots : cleared;
+        PassSlotsStruct& slots = *Make_Pass(pass);
         for (int stage = 0; stage < MAX_STAGES; ++stage) {
-            if (over.UV_Index[pass][stage] != -1) {
-                UV_Index[pass][stage] = over.UV_Index[pass][stage];
+            if (from_over.UV_Index[stage] != -1) {
+                slots.UV_Index[stage] = from_over.UV_Index[stage];
             } else if (SharedUVArrayClass* uv = base.Peek_Stage_UV_Array(pass, stage)) {
                 // With all eight slots taken the stage keeps no array.
-                UV_Index[pass][stage] = Find_Or_Store_UV(*uv, false);
+                slots.UV_Index[stage] = Find_Or_Store_UV(*uv, false);
             }
-            const bool over_has = over.Single_Texture[pass][stage] != nullptr ||
-                                  over.Textures[pass][stage] != nullptr;
-            const MeshMaterialSetClass& from = over_has ? over : base;
-            Share_Ref(Single_Texture[pass][stage], from.Single_Texture[pass][stage]);
-            Share_Ref(Textures[pass][stage], from.Textures[pass][stage]);
+            const bool over_has =
+                from_over.Single_Texture[stage] != nullptr || from_over.Textures[stage] != nullptr;
+            const PassSlotsStruct& from = over_has ? from_over : from_base;
+            Share_Ref(slots.Single_Texture[stage], from.Single_Texture[stage]);
+            Share_Ref(slots.Textures[stage], from.Textures[stage]);
         }
-        Diffuse_Source[pass] = over.Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL
-                                   ? over.Diffuse_Source[pass]
-                                   : base.Diffuse_Source[pass];
-        Single_Shader[pass] = base.Single_Shader[pass];
-        Share_Ref(Shaders[pass], base.Shaders[pass]);
-        if (over.Single_Material[pass] != nullptr || over.Materials[pass] != nullptr) {
-            Share_Ref(Single_Material[pass], over.Single_Material[pass]);
-            Share_Ref(Materials[pass], over.Materials[pass]);
-        } else if (base.Single_Material[pass] != nullptr) {
-            Single_Material[pass] = new LightingMaterialClass(*base.Single_Material[pass]);
+        slots.Diffuse_Source = from_over.Diffuse_Source != COLOR_SOURCE_MATERIAL
+                                   ? from_over.Diffuse_Source
+                                   : from_base.Diffuse_Source;
+        slots.Single_Shader = from_base.Single_Shader;
+        Share_Ref(slots.Shaders, from_base.Shaders);
+        if (from_over.Single_Material != nullptr || from_over.Materials != nullptr) {
+            Share_Ref(slots.Single_Material, from_over.Single_Material);
+            Share_Ref(slots.Materials, from_over.Materials);
+        } else if (from_base.Single_Material != nullptr) {
+            slots.Single_Material = new LightingMaterialClass(*from_base.Single_Material);
         }
     }
 }

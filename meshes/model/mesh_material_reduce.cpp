@@ -281,8 +281,9 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
     // The material colours matter only with vertex colours.
     const bool colored = Colors[0] != nullptr || Colors[1] != nullptr;
     for (int pass = 0; pass < Pass_Count; ++pass) {
-        if (Single_Material[pass] == nullptr && Materials[pass] == nullptr) {
-            Single_Material[pass] = new LightingMaterialClass();
+        PassSlotsStruct& slots = *Make_Pass(pass);
+        if (slots.Single_Material == nullptr && slots.Materials == nullptr) {
+            slots.Single_Material = new LightingMaterialClass();
         }
         if (!colored) {
             For_Each_Distinct_Material(*this, pass, [&](LightingMaterialClass* m) {
@@ -292,12 +293,12 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         }
         // A large per-vertex array whose materials fold into colour array 0 (over all its
         // vertices) notes each vertex's material as a slot in the same walk.
-        const bool slotted = Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
-                             Colors[0] != nullptr && Materials[pass] != nullptr &&
-                             Materials[pass]->Get_Count() >= TABLE_MIN &&
-                             Materials[pass]->Get_Count() <= Colors[0]->Get_Count();
-        std::vector<uint32_t> slots(slotted ? static_cast<size_t>(Materials[pass]->Get_Count())
-                                            : 0);
+        const bool slotted = slots.Diffuse_Source != COLOR_SOURCE_MATERIAL &&
+                             Colors[0] != nullptr && slots.Materials != nullptr &&
+                             slots.Materials->Get_Count() >= TABLE_MIN &&
+                             slots.Materials->Get_Count() <= Colors[0]->Get_Count();
+        std::vector<uint32_t> material_slots(
+            slotted ? static_cast<size_t>(slots.Materials->Get_Count()) : 0);
         LightingMaterialClass* visited[REMEMBERED] = {};
         size_t visits = 0;
         ColorPresence& presence = presences[pass];
@@ -311,9 +312,9 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
                 }
                 ++visits;
             },
-            slotted ? slots.data() : nullptr);
-        if (Diffuse_Source[pass] != COLOR_SOURCE_MATERIAL &&
-            Emissive_Source[pass] != COLOR_SOURCE_MATERIAL && Colors[0] != nullptr &&
+            slotted ? material_slots.data() : nullptr);
+        if (slots.Diffuse_Source != COLOR_SOURCE_MATERIAL &&
+            slots.Emissive_Source != COLOR_SOURCE_MATERIAL && Colors[0] != nullptr &&
             Colors[1] != nullptr) {
             Make_Color_Array_Unique(0);
             uint32_t* c0 = Colors[0]->Get_Array();
@@ -323,20 +324,21 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
                 c0[v] = VertexColor::Modulate_RGB(c0[v], c1[v]);
             }
         }
-        Emissive_Source[pass] = COLOR_SOURCE_MATERIAL;
-        if (Diffuse_Source[pass] == COLOR_SOURCE_MATERIAL || Colors[0] == nullptr) {
+        slots.Emissive_Source = COLOR_SOURCE_MATERIAL;
+        if (slots.Diffuse_Source == COLOR_SOURCE_MATERIAL || Colors[0] == nullptr) {
             continue;
         }
         Make_Color_Array_Unique(0);
         uint32_t* colors = Colors[0]->Get_Array();
         const int32_t count = Colors[0]->Get_Count();
         ColorFolder folder(presence, count);
-        if (Materials[pass] == nullptr) {
-            folder.Fold_All(Single_Material[pass], colors);
+        if (slots.Materials == nullptr) {
+            folder.Fold_All(slots.Single_Material, colors);
         } else if (slots_hold) {
-            folder.Fold_Slots(visited, visits, slots.data(), Materials[pass]->Get_Count(), colors);
+            folder.Fold_Slots(visited, visits, material_slots.data(), slots.Materials->Get_Count(),
+                              colors);
         } else {
-            folder.Fold_Each(*Materials[pass], colors);
+            folder.Fold_Each(*slots.Materials, colors);
         }
         if (folder.Any_Material() && !presence.Emissive_Only() && Pass_Count != 1) {
             lighting_may_drop = false;
@@ -346,7 +348,7 @@ void MeshMaterialSetClass::Bake_Vertex_Colors(bool lighting) {
         return;
     }
     for (int pass = 0; pass < Pass_Count; ++pass) {
-        if (Diffuse_Source[pass] == COLOR_SOURCE_MATERIAL || Colors[0] == nullptr ||
+        if (Get_Diffuse_Source(pass) == COLOR_SOURCE_MATERIAL || Colors[0] == nullptr ||
             !presences[pass].Emissive_Only()) {
             continue;
         }

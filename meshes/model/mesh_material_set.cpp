@@ -78,14 +78,77 @@ void MeshMaterialSetClass::Store_Counts(int32_t polygon_count, int32_t vertex_co
 }
 
 bool MeshMaterialSetClass::Holds_References() const {
-    static_assert(std::is_standard_layout_v<MeshMaterialSetClass>);
-    constexpr size_t FIRST = offsetof(MeshMaterialSetClass, Shaders);
-    constexpr size_t END = offsetof(MeshMaterialSetClass, Materials) + sizeof(Materials);
-    static_assert(END - FIRST == sizeof(void*) * (MAX_PASSES + MAX_UV_ARRAYS + COLOR_ARRAYS +
-                                                  2 * MAX_PASSES * MAX_STAGES + 2 * MAX_PASSES),
+    static_assert(std::is_standard_layout_v<MeshMaterialSetClass> &&
+                  std::is_standard_layout_v<PassSlotsStruct>);
+    constexpr size_t FIRST = offsetof(MeshMaterialSetClass, UV_Arrays);
+    constexpr size_t END =
+        offsetof(MeshMaterialSetClass, First_Pass) + offsetof(PassSlotsStruct, Single_Shader);
+    static_assert(END - FIRST ==
+                      sizeof(void*) * (MAX_UV_ARRAYS + COLOR_ARRAYS + 1 + 3 + 2 * MAX_STAGES),
                   "the reference slots lie together");
     return Any_Slot_Set<FIRST, END>(this);
 }
+
+MeshMaterialSetClass::PassSlotsStruct* MeshMaterialSetClass::Make_Pass(int pass) {
+    if (pass == 0) {
+        return &First_Pass;
+    }
+    if (!Is_Valid(pass)) {
+        return nullptr;
+    }
+    if (Later_Passes == nullptr) {
+        Later_Passes = new PassSlotsStruct[MAX_PASSES - 1];
+    }
+    return &Later_Passes[pass - 1];
+}
+
+namespace {
+
+template <typename Slots> void Release_Pass(Slots& slots) {
+    for (int stage = 0; stage < MeshMaterialSetClass::MAX_STAGES; ++stage) {
+        Release_Ref_Slot(slots.Single_Texture[stage]);
+        Release_Ref_Slot(slots.Textures[stage]);
+    }
+    Release_Ref_Slot(slots.Single_Material);
+    Release_Ref_Slot(slots.Materials);
+    Release_Ref_Slot(slots.Shaders);
+}
+
+// to takes from's words and references (per-element arrays copied, shared ones shared).
+template <typename Slots> void Copy_Pass(Slots& to, const Slots& from) {
+    for (int stage = 0; stage < MeshMaterialSetClass::MAX_STAGES; ++stage) {
+        to.UV_Index[stage] = from.UV_Index[stage];
+        Share_Ref(to.Single_Texture[stage], from.Single_Texture[stage]);
+        if (from.Textures[stage] != nullptr) {
+            to.Textures[stage] = new SharedTextureArrayClass(*from.Textures[stage]);
+        }
+    }
+    to.Diffuse_Source = from.Diffuse_Source;
+    to.Emissive_Source = from.Emissive_Source;
+    to.Single_Shader = from.Single_Shader;
+    Share_Ref(to.Single_Material, from.Single_Material);
+    if (from.Materials != nullptr) {
+        to.Materials = new SharedMaterialArrayClass(*from.Materials);
+    }
+    if (from.Shaders != nullptr) {
+        const SharedShaderArrayClass& source = *from.Shaders;
+        to.Shaders = new SharedShaderArrayClass(source.Get_Count());
+        std::memcpy(to.Shaders->Get_Array(), source.Get_Array(),
+                    sizeof(uint32_t) * static_cast<size_t>(source.Get_Count()));
+    }
+}
+
+// Whether the pass holds no texture or lighting material.
+template <typename Slots> bool Pass_Is_Empty(const Slots& slots) {
+    for (int stage = 0; stage < MeshMaterialSetClass::MAX_STAGES; ++stage) {
+        if (slots.Single_Texture[stage] != nullptr || slots.Textures[stage] != nullptr) {
+            return false;
+        }
+    }
+    return slots.Single_Material == nullptr && slots.Materials == nullptr;
+}
+
+} // namespace
 
 void MeshMaterialSetClass::Release_All() {
     // Most resets meet an empty set: a load resets the sets it fills.
@@ -98,26 +161,24 @@ void MeshMaterialSetClass::Release_All() {
     for (SharedUVArrayClass*& uv : UV_Arrays) {
         Release_Ref_Slot(uv);
     }
-    for (int pass = 0; pass < MAX_PASSES; ++pass) {
-        for (int stage = 0; stage < MAX_STAGES; ++stage) {
-            Release_Ref_Slot(Single_Texture[pass][stage]);
-            Release_Ref_Slot(Textures[pass][stage]);
+    Release_Pass(First_Pass);
+    if (Later_Passes != nullptr) {
+        for (int pass = 1; pass < MAX_PASSES; ++pass) {
+            Release_Pass(Later_Passes[pass - 1]);
         }
-        Release_Ref_Slot(Single_Material[pass]);
-        Release_Ref_Slot(Materials[pass]);
-        Release_Ref_Slot(Shaders[pass]);
+        delete[] Later_Passes;
+        Later_Passes = nullptr;
     }
 }
 
 void MeshMaterialSetClass::Clear_Words() {
-    for (int pass = 0; pass < MAX_PASSES; ++pass) {
-        for (int stage = 0; stage < MAX_STAGES; ++stage) {
-            UV_Index[pass][stage] = -1;
-        }
-        Single_Shader[pass] = 0;
-        Diffuse_Source[pass] = COLOR_SOURCE_MATERIAL;
-        Emissive_Source[pass] = COLOR_SOURCE_MATERIAL;
+    // The later passes, when made, are cleared with their references (Release_All).
+    for (int32_t& index : First_Pass.UV_Index) {
+        index = -1;
     }
+    First_Pass.Single_Shader = 0;
+    First_Pass.Diffuse_Source = COLOR_SOURCE_MATERIAL;
+    First_Pass.Emissive_Source = COLOR_SOURCE_MATERIAL;
 }
 
 void MeshMaterialSetClass::Copy_From(const MeshMaterialSetClass& other) {
@@ -129,25 +190,8 @@ void MeshMaterialSetClass::Copy_From(const MeshMaterialSetClass& other) {
         Share_Ref(UV_Arrays[i], other.UV_Arrays[i]);
     }
     for (int pass = 0; pass < MAX_PASSES; ++pass) {
-        for (int stage = 0; stage < MAX_STAGES; ++stage) {
-            UV_Index[pass][stage] = other.UV_Index[pass][stage];
-            Share_Ref(Single_Texture[pass][stage], other.Single_Texture[pass][stage]);
-            if (other.Textures[pass][stage] != nullptr) {
-                Textures[pass][stage] = new SharedTextureArrayClass(*other.Textures[pass][stage]);
-            }
-        }
-        Diffuse_Source[pass] = other.Diffuse_Source[pass];
-        Emissive_Source[pass] = other.Emissive_Source[pass];
-        Single_Shader[pass] = other.Single_Shader[pass];
-        Share_Ref(Single_Material[pass], other.Single_Material[pass]);
-        if (other.Materials[pass] != nullptr) {
-            Materials[pass] = new SharedMaterialArrayClass(*other.Materials[pass]);
-        }
-        if (other.Shaders[pass] != nullptr) {
-            const SharedShaderArrayClass& source = *other.Shaders[pass];
-            Shaders[pass] = new SharedShaderArrayClass(source.Get_Count());
-            std::memcpy(Shaders[pass]->Get_Array(), source.Get_Array(),
-                        sizeof(uint32_t) * static_cast<size_t>(source.Get_Count()));
+        if (const PassSlotsStruct* from = other.Peek_Pass(pass)) {
+            Copy_Pass(*Make_Pass(pass), *from);
         }
     }
 }
@@ -155,20 +199,20 @@ void MeshMaterialSetClass::Copy_From(const MeshMaterialSetClass& other) {
 // ---- Single values ----
 
 void MeshMaterialSetClass::Set_Single_Texture(TextureClass* texture, int pass, int stage) {
-    if (Is_Valid(pass, stage)) {
-        Share_Ref(Single_Texture[pass][stage], texture);
+    if (PassSlotsStruct* slots = Make_Stage_Pass(pass, stage)) {
+        Share_Ref(slots->Single_Texture[stage], texture);
     }
 }
 
 void MeshMaterialSetClass::Set_Single_Shader(ShaderBitsClass word, int pass) {
-    if (Is_Valid(pass)) {
-        Single_Shader[pass] = word.Get_Bits();
+    if (PassSlotsStruct* slots = Make_Pass(pass)) {
+        slots->Single_Shader = word.Get_Bits();
     }
 }
 
 void MeshMaterialSetClass::Set_Single_Material(LightingMaterialClass* material, int pass) {
-    if (Is_Valid(pass)) {
-        Share_Ref(Single_Material[pass], material);
+    if (PassSlotsStruct* slots = Make_Pass(pass)) {
+        Share_Ref(slots->Single_Material, material);
     }
 }
 
@@ -206,12 +250,13 @@ TextureClass* MeshMaterialSetClass::Get_Texture(int32_t polygon, int pass, int s
 }
 
 TextureClass* MeshMaterialSetClass::Peek_Texture(int32_t polygon, int pass, int stage) const {
-    if (!Is_Valid(pass, stage)) {
+    const PassSlotsStruct* slots = Peek_Stage_Pass(pass, stage);
+    if (slots == nullptr) {
         return nullptr;
     }
-    const SharedTextureArrayClass* array = Textures[pass][stage];
+    const SharedTextureArrayClass* array = slots->Textures[stage];
     if (array == nullptr) {
-        return Single_Texture[pass][stage];
+        return slots->Single_Texture[stage];
     }
     return polygon >= 0 && polygon < array->Get_Count() ? array->Peek(polygon) : nullptr;
 }
@@ -225,81 +270,98 @@ LightingMaterialClass* MeshMaterialSetClass::Get_Material(int32_t vertex, int pa
 }
 
 LightingMaterialClass* MeshMaterialSetClass::Peek_Material(int32_t vertex, int pass) const {
-    if (!Is_Valid(pass)) {
+    const PassSlotsStruct* slots = Peek_Pass(pass);
+    if (slots == nullptr) {
         return nullptr;
     }
-    const SharedMaterialArrayClass* array = Materials[pass];
+    const SharedMaterialArrayClass* array = slots->Materials;
     if (array == nullptr) {
-        return Single_Material[pass];
+        return slots->Single_Material;
     }
     return vertex >= 0 && vertex < array->Get_Count() ? array->Peek(vertex) : nullptr;
 }
 
 ShaderBitsClass MeshMaterialSetClass::Get_Shader(int32_t polygon, int pass) const {
-    if (!Is_Valid(pass)) {
+    const PassSlotsStruct* slots = Peek_Pass(pass);
+    if (slots == nullptr) {
         return ShaderBitsClass(0);
     }
-    const SharedShaderArrayClass* array = Shaders[pass];
+    const SharedShaderArrayClass* array = slots->Shaders;
     if (array == nullptr) {
-        return ShaderBitsClass(Single_Shader[pass]);
+        return ShaderBitsClass(slots->Single_Shader);
     }
     return ShaderBitsClass(polygon >= 0 && polygon < array->Get_Count() ? (*array)[polygon] : 0);
 }
 
 SharedTextureArrayClass* MeshMaterialSetClass::Get_Texture_Array(int pass, int stage, bool create) {
-    if (!Is_Valid(pass, stage)) {
+    if (!create) {
+        return const_cast<SharedTextureArrayClass*>(Peek_Texture_Array(pass, stage));
+    }
+    PassSlotsStruct* slots = Make_Stage_Pass(pass, stage);
+    if (slots == nullptr) {
         return nullptr;
     }
-    if (Textures[pass][stage] == nullptr && create) {
-        Textures[pass][stage] = new SharedTextureArrayClass(Polygon_Count);
+    if (slots->Textures[stage] == nullptr) {
+        slots->Textures[stage] = new SharedTextureArrayClass(Polygon_Count);
     }
-    return Textures[pass][stage];
+    return slots->Textures[stage];
 }
 
 SharedMaterialArrayClass* MeshMaterialSetClass::Get_Material_Array(int pass, bool create) {
-    if (!Is_Valid(pass)) {
+    if (!create) {
+        return const_cast<SharedMaterialArrayClass*>(Peek_Material_Array(pass));
+    }
+    PassSlotsStruct* slots = Make_Pass(pass);
+    if (slots == nullptr) {
         return nullptr;
     }
-    if (Materials[pass] == nullptr && create) {
-        Materials[pass] = new SharedMaterialArrayClass(Vertex_Count);
+    if (slots->Materials == nullptr) {
+        slots->Materials = new SharedMaterialArrayClass(Vertex_Count);
     }
-    return Materials[pass];
+    return slots->Materials;
 }
 
 SharedTextureArrayClass* MeshMaterialSetClass::Create_Unset_Texture_Array(int pass, int stage) {
-    if (!Is_Valid(pass, stage) || Textures[pass][stage] != nullptr) {
+    PassSlotsStruct* slots = Make_Stage_Pass(pass, stage);
+    if (slots == nullptr || slots->Textures[stage] != nullptr) {
         return nullptr;
     }
-    Textures[pass][stage] =
+    slots->Textures[stage] =
         new SharedTextureArrayClass(Polygon_Count, SharedTextureArrayClass::UnsetTag{});
-    return Textures[pass][stage];
+    return slots->Textures[stage];
 }
 
 SharedMaterialArrayClass* MeshMaterialSetClass::Create_Unset_Material_Array(int pass) {
-    if (!Is_Valid(pass) || Materials[pass] != nullptr) {
+    PassSlotsStruct* slots = Make_Pass(pass);
+    if (slots == nullptr || slots->Materials != nullptr) {
         return nullptr;
     }
-    Materials[pass] =
+    slots->Materials =
         new SharedMaterialArrayClass(Vertex_Count, SharedMaterialArrayClass::UnsetTag{});
-    return Materials[pass];
+    return slots->Materials;
 }
 
 SharedShaderArrayClass* MeshMaterialSetClass::Create_Unset_Shader_Array(int pass) {
-    if (!Is_Valid(pass) || Shaders[pass] != nullptr) {
+    PassSlotsStruct* slots = Make_Pass(pass);
+    if (slots == nullptr || slots->Shaders != nullptr) {
         return nullptr;
     }
-    Shaders[pass] = new SharedShaderArrayClass(Polygon_Count);
-    return Shaders[pass];
+    slots->Shaders = new SharedShaderArrayClass(Polygon_Count);
+    return slots->Shaders;
 }
 
 SharedShaderArrayClass* MeshMaterialSetClass::Get_Shader_Array(int pass, bool create) {
-    if (!Is_Valid(pass)) {
+    if (!create) {
+        return const_cast<SharedShaderArrayClass*>(Peek_Shader_Array(pass));
+    }
+    PassSlotsStruct* slots = Make_Pass(pass);
+    if (slots == nullptr) {
         return nullptr;
     }
-    if (Shaders[pass] == nullptr && create) {
-        Shaders[pass] = Zeroed<uint32_t>(Polygon_Count);
+    if (slots->Shaders == nullptr) {
+        slots->Shaders = Zeroed<uint32_t>(Polygon_Count);
     }
-    return Shaders[pass];
+    return slots->Shaders;
 }
 
 bool MeshMaterialSetClass::Has_Texture_Array(int pass, int stage) const {
@@ -353,14 +415,14 @@ void MeshMaterialSetClass::Add_UV_Array(int pass, int stage, SharedUVArrayClass&
     }
     const int32_t index = Find_Or_Store_UV(array, false);
     if (index >= 0) {
-        UV_Index[pass][stage] = index;
+        Make_Pass(pass)->UV_Index[stage] = index;
     }
 }
 
 void MeshMaterialSetClass::Take_UV_Array(int pass, int stage, SharedUVArrayClass* array) {
     const int32_t index = Is_Valid(pass, stage) ? Find_Or_Store_UV(*array, true) : -1;
     if (index >= 0) {
-        UV_Index[pass][stage] = index;
+        Make_Pass(pass)->UV_Index[stage] = index;
     }
     if (index < 0 || UV_Arrays[index] != array) {
         array->Release_Ref();
@@ -369,7 +431,7 @@ void MeshMaterialSetClass::Take_UV_Array(int pass, int stage, SharedUVArrayClass
 
 void MeshMaterialSetClass::Set_UV_Array_Index(int pass, int stage, int32_t index) {
     if (Is_Valid(pass, stage) && index >= -1 && index < MAX_UV_ARRAYS) {
-        UV_Index[pass][stage] = index;
+        Make_Pass(pass)->UV_Index[stage] = index;
     }
 }
 
@@ -440,33 +502,41 @@ void MeshMaterialSetClass::Make_Color_Array_Unique(int index) {
 }
 
 ColorSourceType MeshMaterialSetClass::Get_Diffuse_Source(int pass) const {
-    return Is_Valid(pass) ? Diffuse_Source[pass] : COLOR_SOURCE_MATERIAL;
+    const PassSlotsStruct* slots = Peek_Pass(pass);
+    return slots != nullptr ? slots->Diffuse_Source : COLOR_SOURCE_MATERIAL;
 }
 
 void MeshMaterialSetClass::Set_Diffuse_Source(int pass, ColorSourceType source) {
-    if (Is_Valid(pass)) {
-        Diffuse_Source[pass] = source;
+    if (PassSlotsStruct* slots = Make_Pass(pass)) {
+        slots->Diffuse_Source = source;
     }
 }
 
 ColorSourceType MeshMaterialSetClass::Get_Emissive_Source(int pass) const {
-    return Is_Valid(pass) ? Emissive_Source[pass] : COLOR_SOURCE_MATERIAL;
+    const PassSlotsStruct* slots = Peek_Pass(pass);
+    return slots != nullptr ? slots->Emissive_Source : COLOR_SOURCE_MATERIAL;
 }
 
 void MeshMaterialSetClass::Set_Emissive_Source(int pass, ColorSourceType source) {
-    if (Is_Valid(pass)) {
-        Emissive_Source[pass] = source;
+    if (PassSlotsStruct* slots = Make_Pass(pass)) {
+        slots->Emissive_Source = source;
     }
 }
 
 // ---- Whole-set operations ----
 
 bool MeshMaterialSetClass::Is_Empty() const {
-    // Colours, textures and materials follow the coordinate arrays; words are not examined, and
-    // the coordinate arrays fill from slot 0.
-    constexpr size_t FIRST = offsetof(MeshMaterialSetClass, Colors);
-    constexpr size_t END = offsetof(MeshMaterialSetClass, Materials) + sizeof(Materials);
-    return UV_Arrays[0] == nullptr && !Any_Slot_Set<FIRST, END>(this);
+    // Words are not examined, and the coordinate arrays fill from slot 0.
+    if (UV_Arrays[0] != nullptr || Colors[0] != nullptr || Colors[1] != nullptr) {
+        return false;
+    }
+    for (int pass = 0; pass < MAX_PASSES; ++pass) {
+        const PassSlotsStruct* slots = Peek_Pass(pass);
+        if (slots != nullptr && !Pass_Is_Empty(*slots)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 void MeshMaterialSetClass::Configure_Material(LightingMaterialClass* material, int pass,
@@ -474,11 +544,11 @@ void MeshMaterialSetClass::Configure_Material(LightingMaterialClass* material, i
     if (material == nullptr || !Is_Valid(pass)) {
         return;
     }
-    material->Set_Diffuse_Color_Source(Diffuse_Source[pass]);
-    material->Set_Emissive_Color_Source(Emissive_Source[pass]);
+    material->Set_Diffuse_Color_Source(Get_Diffuse_Source(pass));
+    material->Set_Emissive_Color_Source(Get_Emissive_Source(pass));
     material->Set_Lighting(lighting);
     for (int stage = 0; stage < MAX_STAGES; ++stage) {
-        const int32_t index = UV_Index[pass][stage];
+        const int32_t index = Get_UV_Array_Index(pass, stage);
         material->Set_UV_Source(stage, index >= 0 ? index : 0);
     }
 }

@@ -54,13 +54,16 @@ public:
     // With a reference added.
     TextureClass* Get_Single_Texture(int pass, int stage) const;
     TextureClass* Peek_Single_Texture(int pass, int stage) const {
-        return Is_Valid(pass, stage) ? Single_Texture[pass][stage] : nullptr;
+        const PassSlotsStruct* slots = Peek_Stage_Pass(pass, stage);
+        return slots != nullptr ? slots->Single_Texture[stage] : nullptr;
     }
     ShaderBitsClass Get_Single_Shader(int pass) const {
-        return ShaderBitsClass(Is_Valid(pass) ? Single_Shader[pass] : 0);
+        const PassSlotsStruct* slots = Peek_Pass(pass);
+        return ShaderBitsClass(slots != nullptr ? slots->Single_Shader : 0);
     }
     LightingMaterialClass* Peek_Single_Material(int pass) const {
-        return Is_Valid(pass) ? Single_Material[pass] : nullptr;
+        const PassSlotsStruct* slots = Peek_Pass(pass);
+        return slots != nullptr ? slots->Single_Material : nullptr;
     }
 
     // ---- Per element (the single value where the pass has no array) ----
@@ -83,13 +86,16 @@ public:
     SharedMaterialArrayClass* Create_Unset_Material_Array(int pass);
     SharedShaderArrayClass* Create_Unset_Shader_Array(int pass);
     const SharedTextureArrayClass* Peek_Texture_Array(int pass, int stage) const {
-        return Is_Valid(pass, stage) ? Textures[pass][stage] : nullptr;
+        const PassSlotsStruct* slots = Peek_Stage_Pass(pass, stage);
+        return slots != nullptr ? slots->Textures[stage] : nullptr;
     }
     const SharedMaterialArrayClass* Peek_Material_Array(int pass) const {
-        return Is_Valid(pass) ? Materials[pass] : nullptr;
+        const PassSlotsStruct* slots = Peek_Pass(pass);
+        return slots != nullptr ? slots->Materials : nullptr;
     }
     const SharedShaderArrayClass* Peek_Shader_Array(int pass) const {
-        return Is_Valid(pass) ? Shaders[pass] : nullptr;
+        const PassSlotsStruct* slots = Peek_Pass(pass);
+        return slots != nullptr ? slots->Shaders : nullptr;
     }
     bool Has_Texture_Array(int pass, int stage) const;
     bool Has_Material_Array(int pass) const;
@@ -105,7 +111,8 @@ public:
     // released.
     void Take_UV_Array(int pass, int stage, SharedUVArrayClass* array);
     int32_t Get_UV_Array_Index(int pass, int stage) const {
-        return Is_Valid(pass, stage) ? UV_Index[pass][stage] : -1;
+        const PassSlotsStruct* slots = Peek_Stage_Pass(pass, stage);
+        return slots != nullptr ? slots->UV_Index[stage] : -1;
     }
     void Set_UV_Array_Index(int pass, int stage, int32_t index);
     SharedUVArrayClass* Peek_UV_Array(int32_t index) const;
@@ -143,18 +150,19 @@ public:
     // Calls visit(material) for the pass's single material or, with per-vertex materials, once
     // per run of equal non-null materials in vertex order.
     template <typename Visit> void For_Each_Pass_Material(int pass, Visit visit) const {
-        if (!Is_Valid(pass)) {
+        const PassSlotsStruct* slots = Peek_Pass(pass);
+        if (slots == nullptr) {
             return;
         }
-        if (Materials[pass] == nullptr) {
-            if (Single_Material[pass] != nullptr) {
-                visit(Single_Material[pass]);
+        if (slots->Materials == nullptr) {
+            if (slots->Single_Material != nullptr) {
+                visit(slots->Single_Material);
             }
             return;
         }
         LightingMaterialClass* previous = nullptr;
-        for (int32_t v = 0; v < Materials[pass]->Get_Count(); ++v) {
-            LightingMaterialClass* m = Materials[pass]->Peek(v);
+        for (int32_t v = 0; v < slots->Materials->Get_Count(); ++v) {
+            LightingMaterialClass* m = slots->Materials->Peek(v);
             if (m != nullptr && m != previous) {
                 visit(m);
             }
@@ -163,10 +171,40 @@ public:
     }
 
 private:
+    // One pass's textures, words and materials, as a cleared set holds them.
+    struct PassSlotsStruct {
+        // The reference slots first, together (see Holds_References).
+        SharedShaderArrayClass* Shaders = nullptr;
+        TextureClass* Single_Texture[MAX_STAGES] = {};
+        SharedTextureArrayClass* Textures[MAX_STAGES] = {};
+        LightingMaterialClass* Single_Material = nullptr;
+        SharedMaterialArrayClass* Materials = nullptr;
+        uint32_t Single_Shader = 0;
+        int32_t UV_Index[MAX_STAGES] = {-1, -1};
+        ColorSourceType Diffuse_Source = COLOR_SOURCE_MATERIAL;
+        ColorSourceType Emissive_Source = COLOR_SOURCE_MATERIAL;
+    };
+
+    // The pass's slots; null for a pass outside the set or a later pass not yet made (which
+    // holds what a cleared pass does).
+    const PassSlotsStruct* Peek_Pass(int pass) const {
+        if (pass == 0) {
+            return &First_Pass;
+        }
+        return Is_Valid(pass) && Later_Passes != nullptr ? &Later_Passes[pass - 1] : nullptr;
+    }
+    const PassSlotsStruct* Peek_Stage_Pass(int pass, int stage) const {
+        return stage >= 0 && stage < MAX_STAGES ? Peek_Pass(pass) : nullptr;
+    }
+    // The pass's slots, the later passes made when missing; null for a pass outside the set.
+    PassSlotsStruct* Make_Pass(int pass);
+    PassSlotsStruct* Make_Stage_Pass(int pass, int stage) {
+        return stage >= 0 && stage < MAX_STAGES ? Make_Pass(pass) : nullptr;
+    }
     void Copy_From(const MeshMaterialSetClass& other);
-    // Whether any slot holds an array, texture or material.
+    // Whether any slot holds an array, texture or material, or the later passes are made.
     bool Holds_References() const;
-    // Releases every array, texture and material and clears the slots.
+    // Releases every array, texture and material and the later passes, clearing the slots.
     void Release_All();
     // The counts as Reset stores them.
     void Store_Counts(int32_t polygon_count, int32_t vertex_count, int32_t pass_count);
@@ -179,17 +217,12 @@ private:
     int32_t Pass_Count = 1;
     int32_t Vertex_Count = 0;
     int32_t Polygon_Count = 0;
-    int32_t UV_Index[MAX_PASSES][MAX_STAGES];
-    uint32_t Single_Shader[MAX_PASSES] = {};
-    ColorSourceType Diffuse_Source[MAX_PASSES];
-    ColorSourceType Emissive_Source[MAX_PASSES];
-    // Every slot that holds a reference, together from Shaders to Materials, so that one scan
-    // tells whether the set holds any (Is_Empty's slots follow UV_Arrays).
-    SharedShaderArrayClass* Shaders[MAX_PASSES] = {};
+    // Every slot that holds a reference or memory, together from UV_Arrays to the first pass's
+    // reference slots, so that one scan tells whether the set holds any.
     SharedUVArrayClass* UV_Arrays[MAX_UV_ARRAYS] = {};
     SharedColorArrayClass* Colors[COLOR_ARRAYS] = {};
-    TextureClass* Single_Texture[MAX_PASSES][MAX_STAGES] = {};
-    SharedTextureArrayClass* Textures[MAX_PASSES][MAX_STAGES] = {};
-    LightingMaterialClass* Single_Material[MAX_PASSES] = {};
-    SharedMaterialArrayClass* Materials[MAX_PASSES] = {};
+    // Passes 1 to 3, made when one of them is first set: most models have one pass, and a set
+    // of four in place would be most of a small model's memory.
+    PassSlotsStruct* Later_Passes = nullptr;
+    PassSlotsStruct First_Pass;
 };

@@ -116,6 +116,59 @@ TEST(MeshMaterialSetTest, AccessorsRefuseIndexesOutsideTheSet) {
     material->Release_Ref();
 }
 
+// Passes after the first read as cleared until something is set in them; what is set in them
+// goes with a copy and leaves with a reset, words alone included.
+TEST_F(MeshModelDataTest, LaterPassesReadClearedUntilSetAndFollowCopiesAndResets) {
+    const auto expect_cleared = [](const MeshMaterialSetClass& set, int pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(set.Get_Single_Shader(pass).Get_Bits(), 0u);
+        EXPECT_EQ(set.Get_Shader(0, pass).Get_Bits(), 0u);
+        EXPECT_EQ(set.Peek_Single_Texture(pass, 1), nullptr);
+        EXPECT_EQ(set.Peek_Single_Material(pass), nullptr);
+        EXPECT_EQ(set.Peek_Material_Array(pass), nullptr);
+        EXPECT_EQ(set.Get_UV_Array_Index(pass, 0), -1);
+        EXPECT_EQ(set.Get_Diffuse_Source(pass), COLOR_SOURCE_MATERIAL);
+        EXPECT_EQ(set.Get_Emissive_Source(pass), COLOR_SOURCE_MATERIAL);
+    };
+    MeshMaterialSetClass set;
+    set.Reset(2, 3, 4);
+    for (int pass = 1; pass < MeshMaterialSetClass::MAX_PASSES; ++pass) {
+        expect_cleared(set, pass);
+    }
+    TextureClass* texture = Texture("later.tga");
+    auto* material = new LightingMaterialClass();
+    set.Set_Single_Texture(texture, 2, 1);
+    set.Set_Material(1, material, 3);
+    set.Set_Single_Shader(ShaderBitsClass(0x55), 3);
+    set.Set_Diffuse_Source(3, COLOR_SOURCE_COLOR1);
+    const std::vector<Float2Class> pairs = Coords(0, 3);
+    set.Add_UV_Array(3, 0, pairs.data(), 3);
+    expect_cleared(set, 1);
+    EXPECT_FALSE(set.Is_Empty());
+
+    const MeshMaterialSetClass copy(set);
+    EXPECT_EQ(copy.Peek_Single_Texture(2, 1), texture);
+    EXPECT_EQ(copy.Peek_Material(1, 3), material);
+    EXPECT_NE(copy.Peek_Material_Array(3), set.Peek_Material_Array(3));
+    EXPECT_EQ(copy.Get_Single_Shader(3).Get_Bits(), 0x55u);
+    EXPECT_EQ(copy.Get_Diffuse_Source(3), COLOR_SOURCE_COLOR1);
+    EXPECT_EQ(copy.Get_UV_Array_Index(3, 0), 0);
+    EXPECT_EQ(material->Num_Refs(), 3);
+
+    set.Reset(2, 3, 4);
+    for (int pass = 1; pass < MeshMaterialSetClass::MAX_PASSES; ++pass) {
+        expect_cleared(set, pass);
+    }
+    EXPECT_TRUE(set.Is_Empty());
+    EXPECT_EQ(material->Num_Refs(), 2);
+    // Words alone in a later pass, then a reset.
+    set.Set_Single_Shader(ShaderBitsClass(0x7), 2);
+    EXPECT_TRUE(set.Is_Empty());
+    set.Reset(2, 3, 4);
+    expect_cleared(set, 2);
+    material->Release_Ref();
+    texture->Release_Ref();
+}
 TEST_F(MeshModelDataTest, MergeTakesTheSecondarySetsDataOverTheBase) {
     MeshMaterialSetClass base;
     base.Reset(2, 4, 2);
