@@ -33,8 +33,12 @@ constexpr CrcTables Make_Tables() {
 constexpr CrcTables TABLES = Make_Tables();
 static_assert(TABLES[0][1] == 0x77073096u && TABLES[0][255] == 0x2D02EF8Du);
 
-// Sixteen bytes in one step; gives the same register as sixteen steps of the byte loop (where
-// carry-less multiply is missing).
+// Below this many bytes the table steps take less time than folding, whose reduction to the
+// register is a chain of dependent multiplies.
+constexpr size_t FOLD_SMALLEST = 64;
+
+// Sixteen bytes in one step; gives the same register as sixteen steps of the byte loop (for
+// short buffers, and where carry-less multiply is missing).
 inline uint32_t Step_16(const unsigned char* p, uint32_t crc) {
     const uint32_t w0 = ByteOrder::Get_U32(p) ^ crc;
     const uint32_t w1 = ByteOrder::Get_U32(p + 4);
@@ -77,7 +81,7 @@ uint32_t Compute_CRC32(const void* data, int32_t size, uint32_t start) {
     }
     const auto* p = static_cast<const unsigned char*>(data);
     size_t left = static_cast<size_t>(size);
-    if (Fold_CRC32_Blocks(p, left / 16, crc)) {
+    if (left >= FOLD_SMALLEST && Fold_CRC32_Blocks(p, left / 16, crc)) {
         p += left & ~size_t(15);
         left &= 15;
     }
