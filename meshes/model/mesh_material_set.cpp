@@ -83,9 +83,10 @@ bool MeshMaterialSetClass::Holds_References() const {
     constexpr size_t FIRST = offsetof(MeshMaterialSetClass, UV_Arrays);
     constexpr size_t END =
         offsetof(MeshMaterialSetClass, First_Pass) + offsetof(PassSlotsStruct, Single_Shader);
-    static_assert(END - FIRST ==
-                      sizeof(void*) * (MAX_UV_ARRAYS + COLOR_ARRAYS + 1 + 3 + 2 * MAX_STAGES),
-                  "the reference slots lie together");
+    // The coordinate and colour arrays, the later passes, and the first pass's arrays, textures
+    // and material.
+    constexpr size_t SLOTS = MAX_UV_ARRAYS + COLOR_ARRAYS + 1 + (3 + 2 * MAX_STAGES);
+    static_assert(END - FIRST == sizeof(void*) * SLOTS, "the reference slots lie together");
     return Any_Slot_Set<FIRST, END>(this);
 }
 
