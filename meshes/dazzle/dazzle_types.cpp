@@ -124,8 +124,10 @@ void DazzleSettingsClass::Compute_Intensity(float& intensity, float& size, float
                                             float distance_squared) const {
     const float facing = -Float3Class::Dot_Product(to_camera, camera_forward);
     intensity = facing;
+    // Past the fade-out end both have faded to nothing.
     if (Use_Camera_Translation && distance_squared > Fadeout_End_Sqr) {
         intensity = 0.0f;
+        halo_intensity = 0.0f;
         return;
     }
     // An area of 0 would divide by zero: such a type shows only straight ahead.

@@ -1,6 +1,6 @@
 // Dazzles on screen: the dazzle quad, its halo and its lens flares where the projection puts
 // them, square on a 4:3 view; a dazzle hidden behind a box shows only its halo; a dazzle behind
-// the camera, and one whose types never loaded, draw nothing.
+// the camera, one whose types never loaded, and one past its fade-out end draw nothing.
 #include "dazzle_fixture.h"
 
 #include "engine/objects/box_objects.h"
@@ -13,6 +13,26 @@ using scenetest::Green;
 using scenetest::Red;
 using scenetest::VIEW_HEIGHT;
 using scenetest::VIEW_WIDTH;
+
+// The lamp without lens flares, fading out from 25 to 50 units from the camera.
+const char* const FADING_LAMP_TYPES = "[Dazzles_List]\n"
+                                      "1=FadingLamp\n"
+                                      "[FadingLamp]\n"
+                                      "DazzleArea=1\n"
+                                      "DazzleDirectionArea=0\n"
+                                      "DazzleIntensity=1\n"
+                                      "DazzleIntensityPow=1\n"
+                                      "DazzleSizePow=1\n"
+                                      "DazzleScaleX=0.05\n"
+                                      "DazzleScaleY=0.05\n"
+                                      "DazzleColor=1,0,0\n"
+                                      "HaloIntensity=1\n"
+                                      "HaloScaleX=0.15\n"
+                                      "HaloScaleY=0.15\n"
+                                      "HaloColor=0.25,0.25,0.25\n"
+                                      "UseCameraTranslation=1\n"
+                                      "FadeoutStart=25\n"
+                                      "FadeoutEnd=50\n";
 
 class DazzlePixelsTest : public DazzleSceneTest {
 protected:
@@ -116,6 +136,31 @@ TEST_F(DazzlePixelsTest, NothingDrawnBehindTheCameraOrWithoutTypes) {
     DazzleVisibleListClass empty;
     Dazzle_Frame(1032, empty);
     EXPECT_TRUE(Screen_Is_Black());
+}
+
+TEST_F(DazzlePixelsTest, DazzlePastItsFadeoutEndDrawsNoHalo) {
+    Dazzle::Deinit();
+    Load_Types(FADING_LAMP_TYPES);
+    // Straight ahead of the camera at z = 10: just past the fade-out end.
+    Dazzle* dazzle = Add_Dazzle(0u, Float3Class(0.0f, 0.0f, 10.0f - 50.5f));
+    DazzleVisibleListClass beyond;
+    Dazzle_Frame(1016, beyond);
+    EXPECT_TRUE(Screen_Is_Black());
+
+    // Half way through the fade: the dazzle and its halo at half strength.
+    dazzle->Set_Position(Float3Class(0.0f, 0.0f, 10.0f - 37.5f));
+    DazzleVisibleListClass between;
+    Dazzle_Frame(1032, between);
+    const int x = VIEW_WIDTH / 2;
+    const int y = VIEW_HEIGHT / 2;
+    // The red dazzle quad over the grey halo.
+    EXPECT_NEAR(Red(Pixel(x, y)), 127 + 32, 6);
+    EXPECT_NEAR(Green(Pixel(x, y)), 32, 3);
+    const uint32_t halo = Pixel(x + 16, y);
+    EXPECT_NEAR(Red(halo), 32, 3);
+    EXPECT_NEAR(Green(halo), 32, 3);
+    EXPECT_NEAR(Blue(halo), 32, 3);
+    EXPECT_EQ(Pixel(x + 30, y), 0u);
 }
 
 } // namespace

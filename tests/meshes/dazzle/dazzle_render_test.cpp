@@ -77,7 +77,7 @@ TEST(DazzleIntensity, ComputeIntensityCases) {
          1,
          0.95f},
         {"facing away with a positive area", 0.5f, 0.0f, true, {0, 0, -1}, ahead, 10, 0, -1, 0.95f},
-        {"farther than the fade-out end", 0.0f, 0.0f, true, {0, 0, 0}, ahead, 51, 0, -1, 1},
+        {"farther than the fade-out end", 0.0f, 0.0f, true, {0, 0, 0}, ahead, 51, 0, -1, 0},
         {"half way through the fade", 0.0f, 0.0f, true, {0, 0, 0}, ahead, 37.5f, 0.45f, 1, 0.475f},
         {"far but without camera translation",
          0.0f,
@@ -113,6 +113,36 @@ TEST(DazzleIntensity, ComputeIntensityCases) {
         EXPECT_NEAR(intensity, c.Intensity, 1e-5f) << c.What;
         EXPECT_NEAR(size, c.Size, 1e-5f) << c.What; // -1: not written
         EXPECT_NEAR(halo, c.Halo, 1e-5f) << c.What;
+    }
+}
+
+// With the default fade from 25 to 50 units, the dazzle and its halo fade together and stay
+// out past the end rather than the halo coming back at full strength.
+TEST(DazzleIntensity, DazzleAndHaloFadeOutWithCameraDistance) {
+    struct Case {
+        const char* What;
+        float Distance;
+        float Intensity, Halo;
+    };
+    const Case cases[] = {
+        {"inside the fade-out start", 10.0f, 0.9f, 0.95f},
+        {"half way through the fade", 37.5f, 0.45f, 0.475f},
+        {"just inside the fade-out end", 49.9f, 0.9f * 0.004f, 0.95f * 0.004f},
+        {"just beyond the fade-out end", 50.1f, 0.0f, 0.0f},
+        {"far beyond the fade-out end", 5000.0f, 0.0f, 0.0f},
+    };
+    const Float3Class forward(0, 0, -1);
+    const Float3Class ahead(0, 0, 1);
+    for (const Case& c : cases) {
+        DazzleSettingsClass type;          // camera translation on, by default
+        type.Dazzle_Direction_Area = 0.0f; // no facing test
+        float intensity = 1.0f;
+        float size = 0.0f;
+        float halo = 1.0f;
+        type.Compute_Intensity(intensity, size, halo, forward, Float3Class(0, 0, 0), ahead,
+                               c.Distance * c.Distance);
+        EXPECT_NEAR(intensity, c.Intensity, 1e-4f) << c.What;
+        EXPECT_NEAR(halo, c.Halo, 1e-4f) << c.What;
     }
 }
 
