@@ -13,6 +13,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -266,13 +267,28 @@ void AudioSceneClass::Release_Proxy(CulledSoundClass* proxy) {
 
 void AudioSceneClass::Release_Departed_Sounds(bool all) {
     const uint32_t now = MillisecondClockClass::Get_Milliseconds();
-    // One at a time from the front: a sound's destructor may remove more sounds from the scene.
-    while (Departed.Get_Count() > 0 && (all || static_cast<int32_t>(now - Departed[0].Due) >= 0)) {
-        SoundObjectBaseClass* sound = Departed[0].Sound;
-        const int count = Departed.Get_Count() - 1;
-        std::memmove(static_cast<void*>(&Departed[0]), &Departed[1], count * sizeof(DepartedSound));
-        Departed.Set_Count(count);
-        sound->Release_Ref();
+    // The due ones leave the list together and the rest moves up once; they are released after
+    // that, so a sound's destructor may remove more sounds from the scene. Those join the list
+    // and are looked at in the next round.
+    for (;;) {
+        const int count = Departed.Get_Count();
+        int due = 0;
+        while (due < count && (all || static_cast<int32_t>(now - Departed[due].Due) >= 0)) {
+            ++due;
+        }
+        if (due == 0) {
+            return;
+        }
+        std::vector<SoundObjectBaseClass*> released(static_cast<size_t>(due));
+        for (int i = 0; i < due; ++i) {
+            released[static_cast<size_t>(i)] = Departed[i].Sound;
+        }
+        std::memmove(static_cast<void*>(Departed.Peek_Items()), Departed.Peek_Items() + due,
+                     static_cast<size_t>(count - due) * sizeof(DepartedSound));
+        Departed.Set_Count(count - due);
+        for (SoundObjectBaseClass* sound : released) {
+            sound->Release_Ref();
+        }
     }
 }
 

@@ -10,11 +10,13 @@
 #include "audio/sounds/sound_event_sink.h"
 #include "audio/sounds/sound_id_registry.h"
 #include "scene_test_support.h"
+#include "tests/audio/audio_test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <atomic>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -236,6 +238,69 @@ TEST_F(SceneTest, RemovedSoundStaysAliveForTheReleaseDelay) {
     audio_->Frame_Update(10);
     EXPECT_EQ(SoundIDRegistryClass::Find(id), nullptr);
     EXPECT_EQ(Scene()->Get_Departed_Count(), 0);
+}
+
+// A sound that notes its destruction and takes a partner out of the scene as it goes.
+class DepartingSound : public audio_test::FakeSound {
+public:
+    DepartingSound(char name, std::string& destroyed) : Name(name), Destroyed(destroyed) {
+        Set_Max_Distance(0.0f); // out of the listener's reach: never played
+    }
+    ~DepartingSound() override {
+        Destroyed += Name;
+        if (Partner != nullptr) {
+            Partner->Peek_Scene()->Remove_Sound(Partner, false);
+        }
+    }
+    char Name;
+    std::string& Destroyed;
+    SoundObjectBaseClass* Partner = nullptr;
+};
+
+TEST_F(SceneTest, DepartedSoundsDueTogetherGoInOneFrameInTheirOrder) {
+    std::string destroyed;
+    AudioSceneClass* scene = Scene();
+    std::vector<DepartingSound*> sounds;
+    for (char name : std::string("abcde")) {
+        auto* sound = new DepartingSound(name, destroyed);
+        scene->Add_Sound(sound, false);
+        sound->Release_Ref(); // the scene holds it now
+        sounds.push_back(sound);
+    }
+    sounds[0]->Partner = sounds[4]; // a's destructor takes e out of the scene
+    for (int i = 0; i < 3; ++i) {
+        scene->Remove_Sound(sounds[i], false);
+    }
+    FakeClock::Advance(1000);
+    scene->Remove_Sound(sounds[3], false);
+    EXPECT_EQ(scene->Get_Departed_Count(), 4);
+
+    FakeClock::Advance(AudioSceneClass::PROXY_RELEASE_DELAY - 1000);
+    audio_->Frame_Update(10);
+    // a, b and c were due; e left with a and waits its own delay behind d.
+    EXPECT_EQ(destroyed, "abc");
+    EXPECT_EQ(scene->Get_Departed_Count(), 2);
+    FakeClock::Advance(1000);
+    audio_->Frame_Update(10);
+    EXPECT_EQ(destroyed, "abcd");
+    FakeClock::Advance(1000);
+    audio_->Frame_Update(10);
+    EXPECT_EQ(destroyed, "abcde");
+    EXPECT_EQ(scene->Get_Departed_Count(), 0);
+}
+
+TEST_F(SceneTest, DeletedSceneReleasesEveryDepartedSound) {
+    std::string destroyed;
+    auto* scene = new AudioSceneClass();
+    for (char name : std::string("xyz")) {
+        auto* sound = new DepartingSound(name, destroyed);
+        scene->Add_Sound(sound, false);
+        sound->Release_Ref();
+        scene->Remove_Sound(sound, false);
+    }
+    EXPECT_EQ(scene->Get_Departed_Count(), 3);
+    delete scene;
+    EXPECT_EQ(destroyed, "xyz");
 }
 
 // A game keeps only the IDs of its sounds and looks them up every frame while they leave the
