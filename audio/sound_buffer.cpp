@@ -1,6 +1,7 @@
 #include "audio/sound_buffer.h"
 
 #include "foundation/files/file.h"
+#include "foundation/files/file_bound.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 #include "mss/mss.h"
@@ -9,6 +10,9 @@
 #include <new>
 
 namespace {
+
+// A sound held in memory is read whole; minutes of CD-quality sound fit, longer ones stream.
+constexpr int32_t MAX_SOUND_BYTES = 256 << 20;
 
 // Holds the sound system's lock for one scope.
 class AudioLockScope {
@@ -69,7 +73,9 @@ bool SoundBufferClass::Load_From_File(FileClass& file) {
         return false;
     }
     bool result = false;
-    RawLength = File_Size(file);
+    RawLength = Whole_File_Fits(file, MAX_SOUND_BYTES, "SoundBufferClass::Load_From_File")
+                    ? File_Size(file)
+                    : 0;
     if (RawLength != 0) {
         Data = new (std::nothrow) uint8_t[RawLength];
         if (Data != nullptr) {

@@ -2,11 +2,19 @@
 
 #include "device/thumbnails/thumbnail_file.h"
 #include "device/thumbnails/thumbnail_folder.h"
+#include "foundation/files/file_bound.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
 
 #include <cstring>
 #include <vector>
+
+namespace {
+
+// Tens of thousands of small thumbnails stay well inside this; the database is read whole.
+constexpr int32_t MAX_DATABASE_BYTES = 256 << 20;
+
+} // namespace
 
 IntrusiveListClass ThumbnailManagerClass::ThumbnailManagerList;
 ThumbnailManagerClass* ThumbnailManagerClass::GlobalManager = nullptr;
@@ -53,6 +61,10 @@ bool ThumbnailManagerClass::Read_File(std::unique_ptr<uint8_t[]>& contents, size
     MixFolderProviderClass provider;
     FileHolderClass file(&provider, DatabaseName);
     if (!file->Exists() || !file->Open(FileClass::READ)) {
+        return false;
+    }
+    if (!Whole_File_Fits(*file, MAX_DATABASE_BYTES, "ThumbnailManagerClass::Load")) {
+        file->Close();
         return false;
     }
     Date = file->Get_Time_Stamp();

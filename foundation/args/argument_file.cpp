@@ -4,18 +4,25 @@
 #include "foundation/files/file_provider.h"
 #include "win32/files/regular_file.h"
 
+#include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
 namespace {
 
+// A full table takes 256 lines of at most 253 characters; comments and blank lines aside, a file
+// many times that size is no argument file.
+constexpr uint64_t MAX_FILE_BYTES = 1u << 20;
+
 // Opens a regular file for reading through the path layer. Directories, pipes and devices are
-// refused: they are no argument files and some never end.
+// refused: they are no argument files and some never end. So is a file past the bound.
 FILE* Open_Text_File(const char* name) {
     if (name == nullptr || *name == '\0') {
+        errno = ENOENT;
         return nullptr;
     }
-    return win32::Open_Regular_Stream(name);
+    return win32::Open_Regular_Stream(name, MAX_FILE_BYTES);
 }
 
 // Strips trailing bytes whose value as a signed 8-bit number is at most 32 (line ends, blanks,
@@ -38,7 +45,7 @@ bool ArgumentListClass::Read_Argument_File(const char* name) {
     // the name given.
     FileHolderClass holder(Current_File_Provider, name);
     FILE* file = Open_Text_File(holder->Get_Name());
-    if (file == nullptr) {
+    if (file == nullptr && errno != EFBIG) {
         file = Open_Text_File(name);
     }
     if (file == nullptr) {

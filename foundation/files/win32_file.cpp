@@ -249,13 +249,15 @@ int32_t Win32FileClass::Get_Size() {
         Close();
         return size;
     }
+    // Measured in 64 bits; a size past the 32-bit interface reads as the largest it can hold.
     int64_t size;
-    DWORD low = GetFileSize(Handle, nullptr);
-    if (low == INVALID_FILE_SIZE) {
+    DWORD high = 0;
+    DWORD low = GetFileSize(Handle, &high);
+    if (low == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) {
         On_Error(static_cast<int32_t>(GetLastError()), 0, Get_Name());
         size = -1;
     } else {
-        size = static_cast<int32_t>(low);
+        size = static_cast<int64_t>((uint64_t(high) << 32) | low);
     }
     WindowLength = Clamp_Long(size - WindowStart);
     return WindowLength;

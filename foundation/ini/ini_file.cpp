@@ -1,12 +1,9 @@
 // Loading and saving INI files through file objects and the file providers.
 #include "foundation/files/file.h"
+#include "foundation/files/file_bound.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/file_stream.h"
-#include "win32/debug/debug.h"
-#include "win32/debug/escape.h"
-
-#include <string>
 
 namespace {
 
@@ -34,11 +31,7 @@ bool INIClass::Load(FileClass* file) {
         return false;
     }
     Set_File_Name(file->Get_Name());
-    if (file->Get_Size() > MAX_FILE_SIZE) {
-        const std::string line =
-            "INIClass::Load - \"" + win32::Escape_Bytes(File_Name != nullptr ? File_Name : "") +
-            "\" is larger than " + std::to_string(MAX_FILE_SIZE >> 20) + " MiB; not read\n";
-        OutputDebugStringA(line.c_str());
+    if (!Whole_File_Fits(*file, MAX_FILE_SIZE, "INIClass::Load")) {
         return false;
     }
     FilePullStreamClass stream(file);

@@ -11,6 +11,9 @@
 
 namespace {
 
+// Shader source is a page or two of text; a file past this is no shader and is not read.
+constexpr uint64_t MAX_SOURCE_BYTES = 16u << 20;
+
 // Copies bytes into a new buffer. False when it cannot be made.
 bool Make_Buffer(const void* bytes, size_t size, ID3DXBuffer** buffer) {
     if (D3DXCreateBuffer(static_cast<DWORD>(size), buffer) != D3D_OK) {
@@ -87,7 +90,7 @@ HRESULT D3DXAssembleShaderFromFileA(const char* file, DWORD flags, ID3DXBuffer**
     }
     std::string text;
     try {
-        if (!win32::Read_Regular_File(file, text)) {
+        if (!win32::Read_Regular_File(file, text, MAX_SOURCE_BYTES)) {
             ShaderAssemblyStruct failure;
             failure.Errors = std::string(file) + ": cannot read the file\n";
             return Deliver(false, failure, constants, code, errors);

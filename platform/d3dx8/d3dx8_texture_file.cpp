@@ -16,10 +16,13 @@ namespace {
 using d3dximg::ImageFile;
 using d3dximg::ResampleFilter;
 
+// Room for the largest texture with all its levels, six faces over; an image file is read whole.
+constexpr uint64_t MAX_IMAGE_FILE_BYTES = 512u << 20;
+
 HRESULT Read_File(const char* file, ImageFile* image) {
     try {
         std::string bytes;
-        if (!win32::Read_Regular_File(file, bytes)) {
+        if (!win32::Read_Regular_File(file, bytes, MAX_IMAGE_FILE_BYTES)) {
             return D3DXERR_INVALIDDATA;
         }
         return d3dximg::Read_Image_File(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(),

@@ -6,6 +6,7 @@
 #include "win32/registry/registry_store.h"
 
 #include "support/child_process.h"
+#include "support/sparse_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -213,6 +214,62 @@ TEST_F(RegistryStore, DamagedFilesAreSetAsideAndTheStoreStartsEmpty) {
         EXPECT_EQ(test.bytes, vn::test::TempDir::Read(aside[0]));
         win32::Registry_Store_Reset();
         EXPECT_EQ(5u, Read_Dword("Software\\New", "v"));
+        EXPECT_EQ(1u, Aside_Files().size());
+    }
+}
+
+// A file past the bound is never read whole: it is set aside unread, kept as it was, as a damaged
+// one is, and the store starts empty. Past 2 GiB and past 4 GiB alike, zeros or a valid file
+// followed by a hole; sparse, so they cost no disk.
+TEST_F(RegistryStore, AFileFarTooLargeIsSetAsideUnread) {
+    const std::string valid = "Windows Registry Editor Version 5.00\n\n"
+                              "[HKEY_LOCAL_MACHINE\\Software\\Old]\n"
+                              "\"kept\"=dword:00000001\n";
+    const struct {
+        const char* what;
+        std::string head;
+        uint64_t size;
+    } cases[] = {
+        {"just past the bound", valid, (64u << 20) + 1},
+        {"zeros, 2.5 GiB", "", vn::test::SPARSE_2_5_GIB},
+        {"valid, then a hole to 2.5 GiB", valid, vn::test::SPARSE_2_5_GIB},
+        {"zeros, 4 GiB + 1 KiB", "", vn::test::SPARSE_4_GIB_1_KIB},
+        {"valid, then a hole to 4 GiB + 1 KiB", valid, vn::test::SPARSE_4_GIB_1_KIB},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vn::test::TempDir folder;
+        ASSERT_TRUE(vn::test::Write_Sparse_File(folder.File("registry.reg"), c.head, c.size));
+        Use_File(folder.File("registry.reg"));
+        debug_output_.clear();
+        vn::test::PeakMemoryCheck memory;
+
+        EXPECT_EQ(std::nullopt, Read_Dword("Software\\Old", "kept"));
+        const std::vector<std::string> aside = Aside_Files();
+        ASSERT_EQ(1u, aside.size());
+        EXPECT_EQ(static_cast<int64_t>(c.size), vn::test::File_Size(aside[0]));
+        std::string head(c.head.size() + 16, '?');
+        const int fd = open(aside[0].c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        EXPECT_EQ(static_cast<ssize_t>(head.size()), pread(fd, head.data(), head.size(), 0));
+        EXPECT_EQ(c.head + std::string(16, '\0'), head);
+        char last = '?';
+        EXPECT_EQ(1, pread(fd, &last, 1, static_cast<off_t>(c.size - 1)));
+        EXPECT_EQ('\0', last);
+        close(fd);
+        EXPECT_NE(std::string::npos, debug_output_.find(path_)) << debug_output_;
+        EXPECT_NE(std::string::npos, debug_output_.find(aside[0])) << debug_output_;
+        EXPECT_NE(std::string::npos, debug_output_.find("larger than 64 MiB")) << debug_output_;
+
+        // The store is empty and writable; the kept copy is left alone.
+        HKEY key = Create("Software\\New");
+        ASSERT_NE(nullptr, key);
+        ASSERT_EQ(0, Set_Dword(key, "v", 5));
+        RegCloseKey(key);
+        win32::Registry_Store_Reset();
+        EXPECT_EQ(5u, Read_Dword("Software\\New", "v"));
+        EXPECT_EQ(std::nullopt, Read_Dword("Software\\Old", "kept"));
+        EXPECT_EQ(static_cast<int64_t>(c.size), vn::test::File_Size(aside[0]));
         EXPECT_EQ(1u, Aside_Files().size());
     }
 }

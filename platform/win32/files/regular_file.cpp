@@ -3,6 +3,7 @@
 #include "win32/debug/debug.h"
 #include "win32/debug/escape.h"
 #include "win32/files/path.h"
+#include "win32/files/whole_file.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -69,36 +70,41 @@ int Open_Regular_File(const std::string& native, int flags, mode_t mode) {
     return fd;
 }
 
-FILE* Open_Regular_Stream(const char* name) {
-    const int fd = Open_Regular_File(Native_Path(name), O_RDONLY);
-    FILE* file = fd >= 0 ? fdopen(fd, "rb") : nullptr;
-    if (file == nullptr && fd >= 0) {
+FILE* Open_Regular_Stream(const char* name, uint64_t max_bytes) {
+    const std::string native = Native_Path(name);
+    const int fd = Open_Regular_File(native, O_RDONLY);
+    if (fd < 0) {
+        return nullptr;
+    }
+    struct stat info {};
+    int error = fstat(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && static_cast<uint64_t>(info.st_size) > max_bytes) {
+        Report_Too_Large("Open_Regular_Stream", native, max_bytes);
+        error = EFBIG;
+    }
+    FILE* file = error == 0 ? fdopen(fd, "rb") : nullptr;
+    if (file == nullptr) {
+        error = error != 0 ? error : errno;
         close(fd);
+        errno = error;
     }
     return file;
 }
 
-bool Read_Regular_File(const char* name, std::string& bytes) {
+bool Read_Regular_File(const char* name, std::string& bytes, uint64_t max_bytes) {
     bytes.clear();
-    const int fd = Open_Regular_File(Native_Path(name), O_RDONLY);
+    const std::string native = Native_Path(name);
+    const int fd = Open_Regular_File(native, O_RDONLY);
     if (fd < 0) {
         return false;
     }
-    struct Closer {
-        int fd;
-        ~Closer() { close(fd); }
-    } closer{fd};
-    char buffer[65536];
-    for (;;) {
-        const ssize_t count = read(fd, buffer, sizeof(buffer));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            return count == 0;
-        }
-        bytes.append(buffer, static_cast<size_t>(count));
+    const int error = Read_Bounded(fd, max_bytes, bytes);
+    close(fd);
+    if (error == EFBIG) {
+        Report_Too_Large("Read_Regular_File", native, max_bytes);
     }
+    errno = error;
+    return error == 0;
 }
 
 } // namespace win32

@@ -5,6 +5,7 @@
 // descriptor is known to be a regular file. A folder is refused with EISDIR, without a line.
 // (The platform's reads of machine descriptions below /sys and /proc keep their own rules.)
 
+#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <sys/types.h>
@@ -18,11 +19,15 @@ const char* Kind_Of(mode_t mode);
 // open(native, flags | O_CLOEXEC | O_NOCTTY, mode) for a regular file; -1 with errno otherwise.
 int Open_Regular_File(const std::string& native, int flags, mode_t mode = 0);
 
+// For a stream read a piece at a time, never whole: no bound on the size.
+inline constexpr uint64_t NO_SIZE_BOUND = UINT64_MAX;
+
 // The regular file at a Windows-style name (through the path layer) open for reading, or null.
-FILE* Open_Regular_Stream(const char* name);
+// A file larger than max_bytes is refused (EFBIG) with a line naming it.
+FILE* Open_Regular_Stream(const char* name, uint64_t max_bytes = NO_SIZE_BOUND);
 
 // The whole regular file at a Windows-style name (through the path layer) into bytes; false when
-// it cannot be opened or read.
-bool Read_Regular_File(const char* name, std::string& bytes);
+// it cannot be opened or read, or is larger than max_bytes (EFBIG, a line names it, nothing read).
+bool Read_Regular_File(const char* name, std::string& bytes, uint64_t max_bytes);
 
 } // namespace win32

@@ -3,6 +3,7 @@
 #include "bytes/byte_order.h"
 #include "win32/debug/debug.h"
 #include "win32/files/regular_file.h"
+#include "win32/files/whole_file.h"
 #include "win32/registry/registry_file.h"
 
 #include <algorithm>
@@ -59,6 +60,10 @@ namespace win32::registry {
 namespace {
 
 constexpr int MAX_LINK_HOPS = 40;
+
+// The program writes a few KiB, and a file edited by hand stays far below this. The file and its
+// tree are held in memory, so a larger one is no registry of ours: it is set aside unread.
+constexpr uint64_t MAX_FILE_BYTES = 64u << 20;
 
 std::string Find_Path() {
     const char* file = std::getenv("VNCONFIG_REGISTRY");
@@ -172,30 +177,17 @@ bool Is_Read_Only(const std::string& path, const struct stat& info) {
 }
 
 // Whole file and its identity, without blocking on anything that is not a regular file (info
-// then tells what it is and nothing is read). Returns 0 or an errno value.
+// then tells what it is and nothing is read). Returns 0 or an errno value; EFBIG, with nothing
+// read, for a file larger than MAX_FILE_BYTES.
 int Read_File(const std::string& path, std::string& bytes, struct stat& info) {
     bytes.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return errno;
     }
-    int error = 0;
-    if (fstat(fd, &info) != 0) {
-        error = errno;
-    }
-    char buffer[65536];
-    while (error == 0 && S_ISREG(info.st_mode)) {
-        const ssize_t count = read(fd, buffer, sizeof(buffer));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count < 0) {
-            error = errno;
-        } else if (count == 0) {
-            break;
-        } else {
-            bytes.append(buffer, static_cast<size_t>(count));
-        }
+    int error = fstat(fd, &info) != 0 ? errno : 0;
+    if (error == 0 && S_ISREG(info.st_mode)) {
+        error = Read_Bounded(fd, MAX_FILE_BYTES, bytes);
     }
     close(fd);
     return error;
@@ -478,14 +470,16 @@ void Store::Load(Key& tree, bool locked) {
         }
     }
     std::string reason;
-    if (read_error != 0) {
+    if (read_error == EFBIG) {
+        reason = "larger than " + Describe_Size(MAX_FILE_BYTES) + "; not read";
+    } else if (read_error != 0) {
         reason = "cannot be read: " + Describe(read_error);
     } else if (error.line != 0) {
         reason = "line " + std::to_string(error.line) + ": " + error.reason;
     } else {
         reason = error.reason;
     }
-    if (read_error == 0 && Is_Read_Only(target_, info)) {
+    if ((read_error == 0 || read_error == EFBIG) && Is_Read_Only(target_, info)) {
         Set_Refusal(Refusal::Unusable, "is damaged (" + reason + ") and read-only");
         return;
     }

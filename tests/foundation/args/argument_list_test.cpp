@@ -1,6 +1,8 @@
 #include "foundation/args/argument_list.h"
 
+#include "support/sparse_file.h"
 #include "support/temp_dir.h"
+#include "win32/debug/debug.h"
 
 #include <gtest/gtest.h>
 
@@ -112,6 +114,40 @@ TEST_F(ArgumentListTest, ArgumentFileStopsAtTableSize) {
     EXPECT_TRUE(ArgumentListClass::Read_Argument_File(file.c_str()));
     ASSERT_EQ(ArgumentListClass::Get_Count(), ArgumentListClass::MAX_ARGUMENTS);
     EXPECT_STREQ(ArgumentListClass::Get_Argument(255), "arg254");
+}
+
+// An argument file is small; one past 1 MiB is refused from its size, unread, with a line naming
+// it. Sparse files past 2 GiB and 4 GiB cost no disk.
+TEST_F(ArgumentListTest, ArgumentFilePastItsBoundIsRefusedUnread) {
+    vn::test::TempDir dir;
+    std::string said;
+    const win32::DebugOutputSink previous =
+        win32::Set_Debug_Output_Sink([&said](const std::string& line) { said += line; });
+    const std::string head = "-x 5\n";
+    const struct {
+        const char* name;
+        std::string head;
+        uint64_t size;
+        bool read;
+    } cases[] = {
+        {"at_bound.txt", head, 1u << 20, true},
+        {"past_bound.txt", head, (1u << 20) + 1, false},
+        {"zeros_2_5_gib.txt", "", vn::test::SPARSE_2_5_GIB, false},
+        {"valid_4_gib_1_kib.txt", head, vn::test::SPARSE_4_GIB_1_KIB, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ArgumentListClass::Clear();
+        said.clear();
+        const std::string file = dir.File(c.name);
+        ASSERT_TRUE(vn::test::Write_Sparse_File(file, c.head, c.size));
+        vn::test::PeakMemoryCheck memory;
+        EXPECT_EQ(ArgumentListClass::Read_Argument_File(file.c_str()), c.read);
+        EXPECT_EQ(Arguments(), c.read ? Strings{"-x 5"} : Strings{});
+        const std::string line = "\"" + file + "\" is larger than 1 MiB; not read";
+        EXPECT_EQ(said.find(line) != std::string::npos, !c.read) << said;
+    }
+    win32::Set_Debug_Output_Sink(previous);
 }
 
 TEST_F(ArgumentListTest, MissingArgumentFileFails) {

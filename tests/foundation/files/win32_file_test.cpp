@@ -1,13 +1,18 @@
 #include "foundation/files/win32_file.h"
+#include "support/sparse_file.h"
 #include "support/temp_dir.h"
 #include "win32/files/files.h"
 
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -111,6 +116,41 @@ TEST_F(Win32FileTest, SizeIsRememberedAsTheWindow) {
     EXPECT_EQ(4, file.Get_Size());
     Win32FileClass missing(dir_.File("none").c_str());
     EXPECT_EQ(0, missing.Get_Size());
+}
+
+// Sizes are measured in 64 bits; one the 32-bit interface cannot hold reads as the largest it can,
+// whether the file is open or opens for the occasion.
+TEST_F(Win32FileTest, SizesPastTheInterfaceReadAsTheLargestItHolds) {
+    const struct {
+        const char* name;
+        uint64_t size;
+        int32_t reported;
+    } cases[] = {
+        {"small.bin", 5, 5},
+        {"largest.bin", INT32_MAX, INT32_MAX},
+        {"2_5_gib.bin", vn::test::SPARSE_2_5_GIB, INT32_MAX},
+        {"4_gib_less_1.bin", 0xFFFFFFFFull, INT32_MAX}, // low part reads as INVALID_FILE_SIZE
+        {"4_gib.bin", 4ull << 30, INT32_MAX},           // low part 0
+        {"4_gib_1_kib.bin", vn::test::SPARSE_4_GIB_1_KIB, INT32_MAX},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = dir_.File(c.name);
+        ASSERT_TRUE(vn::test::Write_Sparse_File(name, "hello", c.size));
+        RecordingFile closed(name.c_str());
+        EXPECT_EQ(c.reported, closed.Get_Size());
+        EXPECT_FALSE(closed.Is_Open());
+        RecordingFile open(name.c_str());
+        ASSERT_EQ(1, open.Open(FileClass::READ));
+        EXPECT_EQ(c.reported, open.Get_Size());
+        EXPECT_EQ(c.reported, open.Get_Window_Length());
+        char first[5] = {};
+        EXPECT_EQ(5, open.Read(first, 5));
+        EXPECT_EQ(0, std::memcmp(first, "hello", 5));
+        EXPECT_TRUE(closed.errors.empty());
+        EXPECT_TRUE(open.errors.empty());
+        unlink(name.c_str());
+    }
 }
 
 TEST_F(Win32FileTest, WindowReadsAndSeeks) {

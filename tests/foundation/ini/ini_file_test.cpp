@@ -1,10 +1,13 @@
+#include "foundation/files/win32_file.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/crc32.h"
 #include "ini_test_support.h"
+#include "support/sparse_file.h"
 #include "support/temp_working_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include <sys/stat.h>
@@ -243,14 +246,29 @@ TEST_F(IniFileTest, GarbageNeverCrashes) {
 }
 
 // What is not a regular file (a FIFO, a device) or is larger than the bound is not read: the INI
-// stays empty at once, and the debugger output says why.
+// stays empty at once, and the debugger output says why. Past 2 GiB and past 4 GiB the size is
+// still seen whole (not as negative, nor as its low 32 bits), whether the file holds zeros or a
+// valid INI followed by a hole; loaded by name or through a file object, as the game loads its
+// INI files.
 TEST_F(IniFileTest, OnlyRegularFilesWithinTheBoundAreRead) {
     vn::test::TempWorkingDir dir;
     ASSERT_EQ(mkfifo("pipe.ini", 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", "zero.ini"), 0);
     const std::string section = "[Big]\nName=Value\n";
-    dir.Write("big.ini", section);
-    ASSERT_EQ(truncate("big.ini", (64 << 20) + 1), 0); // sparse, past the bound
+    const struct {
+        const char* name;
+        std::string head;
+        uint64_t size;
+    } big_files[] = {
+        {"big.ini", section, (64 << 20) + 1}, // just past the bound
+        {"zeros_2_5_gib.ini", "", vn::test::SPARSE_2_5_GIB},
+        {"valid_2_5_gib.ini", section, vn::test::SPARSE_2_5_GIB},
+        {"zeros_4_gib_1_kib.ini", "", vn::test::SPARSE_4_GIB_1_KIB},
+        {"valid_4_gib_1_kib.ini", section, vn::test::SPARSE_4_GIB_1_KIB},
+    };
+    for (const auto& file : big_files) {
+        ASSERT_TRUE(vn::test::Write_Sparse_File(file.name, file.head, file.size)) << file.name;
+    }
     dir.Write("small.ini", section);
     const struct {
         const char* name;
@@ -258,17 +276,33 @@ TEST_F(IniFileTest, OnlyRegularFilesWithinTheBoundAreRead) {
     } cases[] = {
         {"pipe.ini", "is a FIFO"},
         {"zero.ini", "is a device"},
-        {"big.ini", "is larger than 64 MiB"},
+        {"big.ini", "is larger than 64 MiB; not read"},
+        {"zeros_2_5_gib.ini", "is larger than 64 MiB; not read"},
+        {"valid_2_5_gib.ini", "is larger than 64 MiB; not read"},
+        {"zeros_4_gib_1_kib.ini", "is larger than 64 MiB; not read"},
+        {"valid_4_gib_1_kib.ini", "is larger than 64 MiB; not read"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        boxes.debug_output.clear();
-        INIClass ini(c.name);
-        EXPECT_EQ(ini.Section_Count(), 0);
+    const auto said = [this] {
         std::string output;
         for (const std::string& line : boxes.debug_output) {
             output += line;
         }
+        boxes.debug_output.clear();
+        return output;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        vn::test::PeakMemoryCheck memory;
+        boxes.debug_output.clear();
+        INIClass by_name(c.name);
+        EXPECT_EQ(by_name.Section_Count(), 0);
+        std::string output = said();
+        EXPECT_NE(output.find(std::string(c.name) + "\" " + c.said), std::string::npos) << output;
+
+        Win32FileClass file(c.name);
+        INIClass by_object(&file);
+        EXPECT_EQ(by_object.Section_Count(), 0);
+        output = said();
         EXPECT_NE(output.find(std::string(c.name) + "\" " + c.said), std::string::npos) << output;
     }
     INIClass small("small.ini");

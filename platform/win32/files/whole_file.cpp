@@ -1,0 +1,62 @@
+#include "win32/files/whole_file.h"
+
+#include "win32/debug/debug.h"
+#include "win32/debug/escape.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace win32 {
+
+int Read_Bounded(int fd, uint64_t max_bytes, std::string& bytes) {
+    bytes.clear();
+    struct stat info {};
+    if (fstat(fd, &info) != 0) {
+        return errno;
+    }
+    if (static_cast<uint64_t>(info.st_size) > max_bytes) {
+        return EFBIG;
+    }
+    char buffer[65536];
+    for (;;) {
+        const ssize_t count = read(fd, buffer, sizeof(buffer));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            const int error = errno;
+            bytes.clear();
+            return error;
+        }
+        if (count == 0) {
+            return 0;
+        }
+        if (static_cast<uint64_t>(count) > max_bytes - bytes.size()) {
+            bytes.clear();
+            bytes.shrink_to_fit();
+            return EFBIG;
+        }
+        bytes.append(buffer, static_cast<size_t>(count));
+    }
+}
+
+std::string Describe_Size(uint64_t bytes) {
+    constexpr uint64_t KIB = 1024;
+    constexpr uint64_t MIB = KIB * KIB;
+    if (bytes >= MIB && bytes % MIB == 0) {
+        return std::to_string(bytes / MIB) + " MiB";
+    }
+    if (bytes >= KIB && bytes % KIB == 0) {
+        return std::to_string(bytes / KIB) + " KiB";
+    }
+    return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+}
+
+void Report_Too_Large(const char* reader, std::string_view name, uint64_t max_bytes) {
+    const std::string line = std::string(reader) + " - \"" + Escape_Bytes(name) +
+                             "\" is larger than " + Describe_Size(max_bytes) + "; not read\n";
+    OutputDebugStringA(line.c_str());
+}
+
+} // namespace win32

@@ -1,0 +1,23 @@
+#pragma once
+// Reading a whole file into memory, held to a bound that suits the reader: a larger file is
+// refused from its size before a byte is read, and a line on the debugger output says so.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace win32 {
+
+// The whole file open at fd, from where it stands, into bytes. Returns 0 or an errno value;
+// EFBIG, with bytes empty, for a file larger than max_bytes, seen from its size before a byte is
+// read (or from the bytes should it grow meanwhile).
+int Read_Bounded(int fd, uint64_t max_bytes, std::string& bytes);
+
+// Sizes for messages: "64 MiB", "16 KiB" or "100 bytes".
+std::string Describe_Size(uint64_t bytes);
+
+// Tells the debugger output that a reader refused a file larger than its bound:
+// "<reader> - "<name>" is larger than <bound>; not read".
+void Report_Too_Large(const char* reader, std::string_view name, uint64_t max_bytes);
+
+} // namespace win32
