@@ -1,6 +1,7 @@
 #include "engine/animation/anim_tracks.h"
 
 #include "bytes/byte_order.h"
+#include "engine/base/model_chunk_io.h"
 #include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
@@ -33,7 +34,7 @@ bool AnimTrackClass::Load(ChunkReaderClass& reader) {
     }
     // The floats start after the six 16-bit fields.
     const uint64_t count = uint64_t(last - first + 1) * uint64_t(length);
-    if (count * sizeof(float) > reader.Get_Chunk_Length() - reader.Get_Consumed()) {
+    if (count > ModelChunkIO::Room_For(reader, sizeof(float))) {
         return false;
     }
     float* data = new (std::nothrow) float[count];
@@ -93,6 +94,9 @@ bool FlagTrackClass::Load(ChunkReaderClass& reader) {
         return false;
     }
     const uint32_t size = uint32_t(last - first + 8) / 8;
+    if (size > ModelChunkIO::Room_For(reader, 1)) {
+        return false;
+    }
     uint8_t* bits = new (std::nothrow) uint8_t[size];
     if (bits == nullptr) {
         return false;

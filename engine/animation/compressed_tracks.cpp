@@ -3,6 +3,7 @@
 
 #include "bytes/byte_order.h"
 #include "engine/animation/anim_tracks.h"
+#include "engine/base/model_chunk_io.h"
 #include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
@@ -17,7 +18,7 @@ constexpr int QUAT_COMPONENTS = 4;
 
 // Reads count little-endian 32-bit words of the current chunk; null when they are not there.
 uint32_t* Read_Words(ChunkReaderClass& reader, uint64_t count) {
-    if (count * 4 > reader.Get_Chunk_Length() - reader.Get_Consumed()) {
+    if (count > ModelChunkIO::Room_For(reader, 4)) {
         return nullptr;
     }
     uint32_t* words = new (std::nothrow) uint32_t[count == 0 ? 1 : count];
@@ -232,7 +233,8 @@ bool DeltaTrackClass::Load(ChunkReaderClass& reader) {
     const uint64_t blocks =
         frames > 1 ? (uint64_t(frames) - 1 + BLOCK_FRAMES - 1) / BLOCK_FRAMES : 0;
     const uint64_t needed = uint64_t(length) * 4 + blocks * uint64_t(length) * PACKET_SIZE;
-    if (length == 0 || frames == 0 || frames > 0x7FFFFFFF || size < 4 || needed > size) {
+    if (length == 0 || frames == 0 || frames > 0x7FFFFFFF || size < 4 || needed > size ||
+        size > ModelChunkIO::Room_For(reader, 1)) {
         return false;
     }
     uint8_t* packed = new (std::nothrow) uint8_t[size];

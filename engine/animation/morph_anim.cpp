@@ -4,6 +4,7 @@
 #include "bytes/byte_order.h"
 #include "engine/animation/anim_loading.h"
 #include "engine/base/asset_lookup.h"
+#include "engine/base/model_chunk_io.h"
 #include "engine/base/model_records.h"
 #include "engine/hierarchy/htree.h"
 #include "foundation/chunks/chunk_reader.h"
@@ -213,7 +214,7 @@ int MorphAnimClass::Load(ChunkReaderClass& reader) {
     }
     const uint32_t channels = ByteOrder::Get_U32(header + 44);
     // Every channel is a chunk of its own: no more than the rest of the chunk can hold.
-    if (channels > (reader.Get_Chunk_Length() - reader.Get_Consumed()) / 8) {
+    if (channels > ModelChunkIO::Room_For(reader, 8)) {
         return 1;
     }
     if (!Allocate(static_cast<int>(channels), tree->Get_Pivot_Count())) {
@@ -231,9 +232,10 @@ int MorphAnimClass::Load(ChunkReaderClass& reader) {
         if (id == CHANNEL_CHUNK && next_channel < ChannelCount) {
             const int channel = next_channel++;
             if (reader.Enter_Chunk()) {
-                std::string pose_name(reader.Get_Chunk_Length(), '\0');
-                if (!pose_name.empty()) {
-                    reader.Read(pose_name.data(), static_cast<uint32_t>(pose_name.size()));
+                // Read in pieces: a length the file does not back costs nothing.
+                std::string pose_name;
+                if (!ModelChunkIO::Read_Chunk_Name(reader, pose_name)) {
+                    pose_name.clear();
                 }
                 reader.Leave_Chunk();
                 PoseAnims[channel] = Find_Anim(pose_name.c_str());

@@ -1,6 +1,7 @@
 #include "engine/base/model_chunk_io.h"
 
 #include "engine/base/model_records.h"
+#include "foundation/chunks/chunk_content.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/chunks/chunk_writer.h"
 
@@ -39,9 +40,14 @@ bool Write_Record_Chunk(ChunkWriterClass& writer, uint32_t id, const uint8_t* re
 }
 
 uint32_t Room_For(const ChunkReaderClass& reader, uint32_t min_size) {
-    const uint32_t length = reader.Get_Chunk_Length();
-    const uint32_t consumed = reader.Get_Consumed();
-    return consumed < length && min_size > 0 ? (length - consumed) / min_size : 0;
+    return min_size > 0 ? reader.Get_Bytes_Left() / min_size : 0;
+}
+
+uint32_t Room_For(const ChunkContentClass& chunk, uint32_t min_size) {
+    if (chunk.Get_Data() == nullptr) {
+        return Room_For(*chunk.Get_Reader(), min_size);
+    }
+    return min_size > 0 ? (chunk.Get_Chunk_Length() - chunk.Get_Consumed()) / min_size : 0;
 }
 
 bool Read_Chunk_Name(ChunkReaderClass& reader, std::string& out) {

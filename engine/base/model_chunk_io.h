@@ -1,12 +1,13 @@
 #pragma once
-// Small helpers of the model-file readers and writers of composite models: fixed-width name
-// fields written cut and zero-padded, whole chunks of one record, and a bound on counts that
-// come from a file.
+// Small helpers of the model-file readers and writers: fixed-width name fields written cut and
+// zero-padded, whole chunks of one record, and the bound on counts that come from a file: room
+// for no more items than the bytes the file still holds could describe.
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
+class ChunkContentClass;
 class ChunkReaderClass;
 class ChunkWriterClass;
 
@@ -20,8 +21,11 @@ void Put_Name(uint8_t* field, size_t width, const char* name, size_t max_chars);
 // One chunk holding one record; false when a write fails.
 bool Write_Record_Chunk(ChunkWriterClass& writer, uint32_t id, const uint8_t* record,
                         uint32_t size);
-// How many items of at least min_size bytes each the rest of the current chunk can hold.
+// How many items of at least min_size bytes each the rest of the current chunk can hold, as far
+// as the file holds it (Get_Bytes_Left), whatever the chunk claims.
 uint32_t Room_For(const ChunkReaderClass& reader, uint32_t min_size);
+// The same for the rest of a chunk's content, where it lies in memory or through the reader.
+uint32_t Room_For(const ChunkContentClass& chunk, uint32_t min_size);
 // Reads the rest of the current chunk as a name, up to its first NUL or the chunk's end; false
 // when the chunk cannot be read.
 bool Read_Chunk_Name(ChunkReaderClass& reader, std::string& out);

@@ -2,12 +2,14 @@
 
 #include "bytes/byte_order.h"
 #include "engine/base/definition_loader.h"
+#include "engine/base/model_chunk_io.h"
 #include "engine/base/model_records.h"
 #include "engine/lod/lod_hierarchy_obj.h"
 #include "engine/objects/nested_create.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
 
+#include <algorithm>
 #include <new>
 
 namespace {
@@ -45,7 +47,9 @@ int HierarchyModelDefClass::Load(ChunkReaderClass& reader) {
     ModelRecords::Copy_Name(ModelName, 16, header + 4, 16);
     ModelRecords::Copy_Name(HeaderName, sizeof HeaderName, header + 4, 16);
     ModelRecords::Copy_Name(TreeName, sizeof TreeName, header + 20, 16);
-    const int count = ByteOrder::Get_U16(header + 36);
+    // Every node is a chunk of its own: no more than the rest of the chunk has headers for.
+    const int count = static_cast<int>(
+        std::min<uint32_t>(ByteOrder::Get_U16(header + 36), ModelChunkIO::Room_For(reader, 8)));
     Nodes = new (std::nothrow) NodeStruct[static_cast<size_t>(count) + 1];
     if (Nodes == nullptr) {
         return 1;

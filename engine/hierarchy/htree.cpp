@@ -1,6 +1,7 @@
 #include "engine/hierarchy/htree.h"
 
 #include "bytes/byte_order.h"
+#include "engine/base/model_chunk_io.h"
 #include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
@@ -93,8 +94,7 @@ int HTree::Load(ChunkReaderClass& reader) {
     const uint64_t stored = ByteOrder::Get_U32(header + 20);
     const uint64_t count = stored + (old_format ? 1 : 0);
     // At least the root, and no more pivots than the rest of the chunk can describe.
-    const uint64_t room = reader.Get_Chunk_Length() - reader.Get_Consumed();
-    if (count == 0 || (count > 1 && stored * PIVOT_RECORD_SIZE > room)) {
+    if (count == 0 || (count > 1 && stored > ModelChunkIO::Room_For(reader, PIVOT_RECORD_SIZE))) {
         return 1;
     }
     if (!Allocate_Pivots(static_cast<int>(count))) {

@@ -1,6 +1,7 @@
 #include "engine/hierarchy/snap_points.h"
 
 #include "bytes/byte_order.h"
+#include "engine/base/model_chunk_io.h"
 #include "engine/base/model_records.h"
 #include "foundation/chunks/chunk_reader.h"
 #include "foundation/files/finite_numbers.h"
@@ -15,7 +16,8 @@ constexpr uint32_t MAX_RESERVED_POINTS = 4096;
 int Load_Snap_Points(SnapPointsClass& points, ChunkReaderClass& reader) {
     const uint32_t count = reader.Get_Chunk_Length() / SNAP_POINT_SIZE;
     const int step = points.Get_Growth_Step();
-    points.Resize(static_cast<int>(count < MAX_RESERVED_POINTS ? count : MAX_RESERVED_POINTS));
+    const uint32_t room = ModelChunkIO::Room_For(reader, SNAP_POINT_SIZE);
+    points.Resize(static_cast<int>(room < MAX_RESERVED_POINTS ? room : MAX_RESERVED_POINTS));
     for (uint32_t i = 0; i < count; ++i) {
         // Past the reserve the list doubles, so a long list costs linear time.
         points.Set_Growth_Step(points.Get_Capacity() > step ? points.Get_Capacity() : step);

@@ -44,7 +44,7 @@ bool ObjectGroupDefClass::Read_Placeholder(ChunkReaderClass& reader) {
         return false;
     }
     const uint32_t length = ByteOrder::Get_U32(record + 52);
-    if (length > reader.Get_Chunk_Length() - reader.Get_Consumed()) {
+    if (length > ModelChunkIO::Room_For(reader, 1)) {
         return false;
     }
     std::string name(length, '\0');

@@ -31,7 +31,8 @@ uint64_t ChunkReaderClass::File_Rest() const {
 }
 
 uint32_t ChunkReaderClass::Get_Bytes_Left() const {
-    const uint32_t room = Room();
+    // At the top level the file alone bounds what is left.
+    const uint32_t room = Depth > 0 ? Room() : LENGTH_MASK;
     const uint64_t file_rest = File_Rest();
     return file_rest < room ? static_cast<uint32_t>(file_rest) : room;
 }

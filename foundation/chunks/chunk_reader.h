@@ -75,8 +75,9 @@ public:
     uint32_t Get_Consumed() const {
         return Depth > 0 ? static_cast<uint32_t>(Position - (Ends[Depth] - Get_Chunk_Length())) : 0;
     }
-    // Bytes left in the current chunk and micro chunk that the file still holds (0 at the top
-    // level): the bound for storage reserved for what is left.
+    // Bytes left in the current chunk and micro chunk that the file still holds (at the top
+    // level, what the file holds past its position, at most LENGTH_MASK): the bound for storage
+    // reserved for what is left.
     uint32_t Get_Bytes_Left() const;
 
 private:

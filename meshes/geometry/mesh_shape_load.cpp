@@ -207,8 +207,8 @@ int32_t Read_Float3s(ChunkContentClass& chunk, Float3Class* out, int32_t count, 
 
 int32_t MeshShapeClass::Read_Header(ChunkReaderClass& reader, uint32_t& version, uint8_t* raw,
                                     JointAllocationClass* spare) {
-    // The mesh's records must fit the chunk that holds it (no bound at the top level).
-    const uint32_t room = reader.Get_Depth() > 0 ? reader.Get_Chunk_Length() : UINT32_MAX;
+    // The mesh's records must fit what the file holds of the chunk that holds it.
+    const uint32_t room = reader.Get_Bytes_Left();
     if (!reader.Enter_Chunk()) {
         return LOAD_ERROR;
     }

@@ -2,6 +2,7 @@
 // and the top-level coordinates and vertex colours of the old single-pass form.
 
 #include "bytes/byte_order.h"
+#include "engine/base/model_chunk_io.h"
 #include "foundation/chunks/chunk_content.h"
 #include "meshes/loading/mesh_chunk_loader.h"
 #include "meshes/loading/mesh_load_state.h"
@@ -23,9 +24,11 @@ constexpr uint32_t MIN_MATERIAL_CHUNK = 8;
 constexpr uint32_t MIN_TEXTURE_CHUNK = 8 + 8 + 2;
 
 // Room in a list for the count the material info announces, as far as the rest of the chunk can
-// hold (room entries), so that a list is allocated once.
-template <typename List> void Reserve_For(List& list, uint32_t announced, uint32_t room) {
-    list.reserve(list.size() + std::min(announced, room));
+// hold entries of min_size bytes, so that a list is allocated once.
+template <typename List>
+void Reserve_For(List& list, uint32_t announced, const ChunkContentClass& chunk,
+                 uint32_t min_size) {
+    list.reserve(list.size() + std::min(announced, ModelChunkIO::Room_For(chunk, min_size)));
 }
 
 } // namespace
@@ -81,7 +84,7 @@ int32_t MeshChunkLoaderClass::Read_Material_Info(ChunkContentClass& chunk) {
 
 int32_t MeshChunkLoaderClass::Read_Shaders(ChunkContentClass& chunk) {
     const uint32_t count = State.Info_Shader_Count;
-    Reserve_For(State.Shaders, count, chunk.Get_Chunk_Length() / ShaderRecord::SIZE);
+    Reserve_For(State.Shaders, count, chunk, ShaderRecord::SIZE);
     return chunk.Read_Records(ShaderRecord::SIZE, count,
                               [this](const uint8_t* record, uint32_t) {
                                   State.Shaders.push_back(ShaderRecord::To_Word(record).Get_Bits());
@@ -92,8 +95,7 @@ int32_t MeshChunkLoaderClass::Read_Shaders(ChunkContentClass& chunk) {
 }
 
 int32_t MeshChunkLoaderClass::Read_Lighting_Materials(ChunkContentClass& chunk) {
-    Reserve_For(State.Materials, State.Info_Vertex_Material_Count,
-                chunk.Get_Chunk_Length() / MIN_MATERIAL_CHUNK);
+    Reserve_For(State.Materials, State.Info_Vertex_Material_Count, chunk, MIN_MATERIAL_CHUNK);
     // Each material's chunk is walked in place where the list lies in memory.
     const auto load = [this](ChunkContentClass& material_chunk) {
         LightingMaterialClass* material = State.New_Material();
@@ -126,8 +128,7 @@ int32_t MeshChunkLoaderClass::Read_Lighting_Materials(ChunkContentClass& chunk) 
 }
 
 int32_t MeshChunkLoaderClass::Read_Textures(ChunkContentClass& chunk) {
-    Reserve_For(State.Textures, State.Info_Texture_Count,
-                chunk.Get_Chunk_Length() / MIN_TEXTURE_CHUNK);
+    Reserve_For(State.Textures, State.Info_Texture_Count, chunk, MIN_TEXTURE_CHUNK);
     // Each texture comes with the reference the look-up added; the first chunk that gives none
     // ends the list.
     uint32_t size = chunk.Get_Chunk_Length();

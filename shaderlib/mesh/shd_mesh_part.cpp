@@ -130,8 +130,9 @@ bool ShdMeshPartClass::Indices_In_Range() const {
 }
 
 int32_t ShdMeshPartClass::Load(ChunkReaderClass& reader) {
-    // Counts are taken only when the part chunk can hold their positions and triangles.
-    const uint32_t room = reader.Get_Depth() > 0 ? reader.Get_Chunk_Length() : UINT32_MAX;
+    // Counts are taken only when what the file holds of the part chunk can hold their positions
+    // and triangles.
+    const uint32_t room = reader.Get_Bytes_Left();
     Empty_Geometry();
     if (!reader.Enter_Chunk()) {
         return LOAD_ERROR;
