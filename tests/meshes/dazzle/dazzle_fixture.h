@@ -15,10 +15,24 @@
 
 namespace dazzletest {
 
-// A lamp seen from the fixture's camera: no facing test, no fade with distance, no history, plain
-// colours (no textures, so the vertex colours show), a halo three times the dazzle's size and two
-// lens flares: a blue one at the screen centre and a green one mirrored across it.
-const char* const LAMP_TYPES = "[Lensflares_List]\n"
+// A lamp's looks: plain colours (no textures, so the vertex colours show), a red dazzle and a
+// grey halo three times its size, no facing test.
+const std::string LAMP_LOOKS = "DazzleArea=1\n"
+                               "DazzleDirectionArea=0\n"
+                               "DazzleIntensity=1\n"
+                               "DazzleIntensityPow=1\n"
+                               "DazzleSizePow=1\n"
+                               "DazzleScaleX=0.05\n"
+                               "DazzleScaleY=0.05\n"
+                               "DazzleColor=1,0,0\n"
+                               "HaloIntensity=1\n"
+                               "HaloScaleX=0.15\n"
+                               "HaloScaleY=0.15\n"
+                               "HaloColor=0.25,0.25,0.25\n";
+
+// A lamp seen from the fixture's camera: no fade with distance, no history, and two lens flares:
+// a blue one at the screen centre and a green one mirrored across it.
+const std::string LAMP_TYPES = "[Lensflares_List]\n"
                                "1=Flare\n"
                                "[Dazzles_List]\n"
                                "1=Lamp\n"
@@ -31,19 +45,8 @@ const char* const LAMP_TYPES = "[Lensflares_List]\n"
                                "FlareLocation2=-1\n"
                                "FlareSize2=0.04\n"
                                "FlareColor2=0,1,0\n"
-                               "[Lamp]\n"
-                               "DazzleArea=1\n"
-                               "DazzleDirectionArea=0\n"
-                               "DazzleIntensity=1\n"
-                               "DazzleIntensityPow=1\n"
-                               "DazzleSizePow=1\n"
-                               "DazzleScaleX=0.05\n"
-                               "DazzleScaleY=0.05\n"
-                               "DazzleColor=1,0,0\n"
-                               "HaloIntensity=1\n"
-                               "HaloScaleX=0.15\n"
-                               "HaloScaleY=0.15\n"
-                               "HaloColor=0.25,0.25,0.25\n"
+                               "[Lamp]\n" +
+                               LAMP_LOOKS +
                                "UseCameraTranslation=0\n"
                                "HistoryWeight=0.5\n"
                                "LensflareName=Flare\n"
@@ -59,7 +62,7 @@ inline std::unique_ptr<INIClass> Ini_From_Text(const std::string& text) {
     return std::make_unique<INIClass>(&file);
 }
 
-inline void Load_Types(const char* text) {
+inline void Load_Types(const std::string& text) {
     std::unique_ptr<INIClass> ini = Ini_From_Text(text);
     Dazzle::Init_From_INI(ini.get());
 }

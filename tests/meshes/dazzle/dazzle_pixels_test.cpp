@@ -15,21 +15,10 @@ using scenetest::VIEW_HEIGHT;
 using scenetest::VIEW_WIDTH;
 
 // The lamp without lens flares, fading out from 25 to 50 units from the camera.
-const char* const FADING_LAMP_TYPES = "[Dazzles_List]\n"
+const std::string FADING_LAMP_TYPES = "[Dazzles_List]\n"
                                       "1=FadingLamp\n"
-                                      "[FadingLamp]\n"
-                                      "DazzleArea=1\n"
-                                      "DazzleDirectionArea=0\n"
-                                      "DazzleIntensity=1\n"
-                                      "DazzleIntensityPow=1\n"
-                                      "DazzleSizePow=1\n"
-                                      "DazzleScaleX=0.05\n"
-                                      "DazzleScaleY=0.05\n"
-                                      "DazzleColor=1,0,0\n"
-                                      "HaloIntensity=1\n"
-                                      "HaloScaleX=0.15\n"
-                                      "HaloScaleY=0.15\n"
-                                      "HaloColor=0.25,0.25,0.25\n"
+                                      "[FadingLamp]\n" +
+                                      LAMP_LOOKS +
                                       "UseCameraTranslation=1\n"
                                       "FadeoutStart=25\n"
                                       "FadeoutEnd=50\n";
