@@ -36,6 +36,11 @@ void Setup(const benchmark::State&) {
     Release_All_Now();
 }
 
+// 1k and 10k sounds, each run timed by hand around the releases alone.
+void Release_Runs(benchmark::internal::Benchmark* benchmark) {
+    benchmark->Setup(Setup)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+}
+
 void BM_Scene_Releases_Departed_Sounds(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
     for (auto _ : state) {
@@ -54,12 +59,7 @@ void BM_Scene_Releases_Departed_Sounds(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 }
-BENCHMARK(BM_Scene_Releases_Departed_Sounds)
-    ->Setup(Setup)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Scene_Releases_Departed_Sounds)->Apply(Release_Runs);
 
 void BM_Vector_Releases_Sounds(benchmark::State& state) {
     const int count = static_cast<int>(state.range(0));
@@ -73,11 +73,6 @@ void BM_Vector_Releases_Sounds(benchmark::State& state) {
     }
     state.SetItemsProcessed(static_cast<int64_t>(state.iterations()) * count);
 }
-BENCHMARK(BM_Vector_Releases_Sounds)
-    ->Setup(Setup)
-    ->Arg(1000)
-    ->Arg(10000)
-    ->UseManualTime()
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Vector_Releases_Sounds)->Apply(Release_Runs);
 
 } // namespace

@@ -163,16 +163,19 @@ Bytes Join(std::initializer_list<Bytes> parts) {
     }
     return out;
 }
-// The file: a kilobyte in a chunk that no loader reads, so that the file is larger than the
-// fixed-size parts a loader makes, then an outer chunk of id that claims 2 GiB and holds the
-// chunks given.
-constexpr uint32_t FILLER_CHUNK = 0xFFFF;
-Bytes Cut_File(uint32_t id, std::initializer_list<Bytes> chunks) {
-    return Join({Whole(FILLER_CHUNK, Bytes(1024, 0)),
-                 Claiming(id, OUTER_CLAIM | ChunkReaderClass::SUB_CHUNK_FLAG, Join(chunks))});
-}
 Bytes Zeros(size_t count) {
     return Bytes(count, 0);
+}
+// A kilobyte in a chunk that no loader reads, so that the file is larger than the fixed-size
+// parts a loader makes.
+constexpr uint32_t FILLER_CHUNK = 0xFFFF;
+Bytes Filler() {
+    return Whole(FILLER_CHUNK, Zeros(1024));
+}
+// The file: the filler, then an outer chunk of id that claims 2 GiB and holds the chunks given.
+Bytes Cut_File(uint32_t id, std::initializer_list<Bytes> chunks) {
+    return Join(
+        {Filler(), Claiming(id, OUTER_CLAIM | ChunkReaderClass::SUB_CHUNK_FLAG, Join(chunks))});
 }
 
 // Collections.
@@ -362,10 +365,9 @@ protected:
              Load_Counted<ShdMeshPartClass>()},
             // Called with the reader at the top level, past the filler: the file alone bounds.
             {"mesh geometry at the top level",
-             Join({Whole(FILLER_CHUNK, Zeros(1024)), Mesh_Content(0x400000, 0x10000, {})}),
-             Load_Counted<MeshDataClass>(), true},
-            {"shader mesh part at the top level",
-             Join({Whole(FILLER_CHUNK, Zeros(1024)), Shader_Part_Header()}),
+             Join({Filler(), Mesh_Content(0x400000, 0x10000, {})}), Load_Counted<MeshDataClass>(),
+             true},
+            {"shader mesh part at the top level", Join({Filler(), Shader_Part_Header()}),
              Load_Counted<ShdMeshPartClass>(), true},
         };
     }
