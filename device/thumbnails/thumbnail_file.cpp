@@ -64,6 +64,14 @@ bool ReaderClass::Fits_Pixel_Block(const RecordStruct& record) const {
     return start <= PixelBlockSize && record.Pixel_Bytes() <= PixelBlockSize - start;
 }
 
+uint64_t Written_Size(const std::vector<RecordStruct>& records) {
+    uint64_t size = HEADER_SIZE;
+    for (const RecordStruct& record : records) {
+        size += RECORD_SIZE + record.Name.size() + record.Pixel_Bytes();
+    }
+    return size;
+}
+
 void Write(std::vector<uint8_t>& out, const std::vector<RecordStruct>& records,
            const std::vector<const uint8_t*>& pixels) {
     uint32_t records_size = 0;

@@ -8,6 +8,8 @@
 // 255 bytes, whose size is 0, or whose pixels do not lie wholly inside the pixel block is
 // refused; the pixel block is at most what the file holds after the records.
 
+#include "win32/files/size_bound.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -19,6 +21,10 @@ constexpr uint32_t HEADER_SIZE = 16;
 constexpr uint32_t RECORD_SIZE = 36;
 constexpr uint32_t MAX_NAME_LENGTH = 255;
 constexpr char MAGIC[4] = {'T', 'H', 'U', '6'};
+
+// A database is read whole; tens of thousands of small thumbnails stay well inside this. A
+// database that would be larger is not written.
+inline win32::SizeBound File_Bound{256u << 20};
 
 struct RecordStruct {
     uint32_t Date;
@@ -67,6 +73,9 @@ private:
     const uint8_t* PixelBlock = nullptr;
     size_t PixelBlockSize = 0;
 };
+
+// The bytes Write makes of these records.
+uint64_t Written_Size(const std::vector<RecordStruct>& records);
 
 // Appends the header, the records (pixel offsets assigned in order) and the pixels. Each
 // record's pixels are taken from `pixels[i]` (Pixel_Bytes() bytes each).

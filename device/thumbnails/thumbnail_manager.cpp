@@ -5,16 +5,10 @@
 #include "foundation/files/file_bound.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profiler.h"
+#include "win32/files/whole_file.h"
 
 #include <cstring>
 #include <vector>
-
-namespace {
-
-// Tens of thousands of small thumbnails stay well inside this; the database is read whole.
-constexpr int32_t MAX_DATABASE_BYTES = 256 << 20;
-
-} // namespace
 
 IntrusiveListClass ThumbnailManagerClass::ThumbnailManagerList;
 ThumbnailManagerClass* ThumbnailManagerClass::GlobalManager = nullptr;
@@ -63,7 +57,7 @@ bool ThumbnailManagerClass::Read_File(std::unique_ptr<uint8_t[]>& contents, size
     if (!file->Exists() || !file->Open(FileClass::READ)) {
         return false;
     }
-    if (!Whole_File_Fits(*file, MAX_DATABASE_BYTES, "ThumbnailManagerClass::Load")) {
+    if (!Whole_File_Fits(*file, ThumbnailFile::File_Bound.Bytes(), "ThumbnailManagerClass::Load")) {
         file->Close();
         return false;
     }
@@ -107,9 +101,9 @@ void ThumbnailManagerClass::Load() {
     Changed = 0;
 }
 
-void ThumbnailManagerClass::Save(bool force) {
+bool ThumbnailManagerClass::Save(bool force) {
     if (Changed == 0 && !force) {
-        return;
+        return true;
     }
     Changed = 0;
     std::vector<ThumbnailFile::RecordStruct> records;
@@ -124,23 +118,30 @@ void ThumbnailManagerClass::Save(bool force) {
              uint32_t(thumbnail.Get_Original_Texture_Format()), thumbnail.Get_Name()});
         pixels.push_back(thumbnail.Peek_Bitmap());
     }
-    std::vector<uint8_t> bytes;
-    ThumbnailFile::Write(bytes, records, pixels);
-
     MixFolderProviderClass provider;
     FileHolderClass file(&provider, DatabaseName);
+    if (!ThumbnailFile::File_Bound.Admits(ThumbnailFile::Written_Size(records))) {
+        const char* name = file->Get_Name();
+        win32::Report_Too_Large_To_Write(
+            "ThumbnailManagerClass::Save", name != nullptr ? name : DatabaseName.Peek_Buffer(),
+            ThumbnailFile::File_Bound.Bytes(), "not written; the file is left as it was");
+        return false;
+    }
+    std::vector<uint8_t> bytes;
+    ThumbnailFile::Write(bytes, records, pixels);
     if (file->Exists()) {
         file->Delete();
     }
     file->Create();
     if (!file->Open(FileClass::WRITE)) {
-        return;
+        return false;
     }
-    file->Write(bytes.data(), int32_t(bytes.size()));
+    const int32_t written = file->Write(bytes.data(), int32_t(bytes.size()));
     if (Date != 0) {
         file->Set_Time_Stamp(Date);
     }
     file->Close();
+    return written == int32_t(bytes.size());
 }
 
 void ThumbnailManagerClass::Add_Thumbnail(ThumbnailClass* thumbnail) {

@@ -38,7 +38,9 @@ public:
     // Replaces every thumbnail with the database file's.
     void Load();
     // Writes the database when changed or forced; the file takes the date when it is not 0.
-    void Save(bool force = false);
+    // False when it could not be written; one past ThumbnailFile::File_Bound is not written and
+    // the file on disk is left as it was.
+    bool Save(bool force = false);
     void Add_Thumbnail(ThumbnailClass* thumbnail);
     void Remove_Thumbnail(ThumbnailClass* thumbnail);
     ThumbnailClass* Peek_Thumbnail_Instance(const char* name) const;

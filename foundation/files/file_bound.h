@@ -9,4 +9,4 @@
 
 // True when the file's size is at most max_bytes. Otherwise a line on the debugger output names
 // the reader and the file, and the result is false.
-bool Whole_File_Fits(FileClass& file, int32_t max_bytes, const char* reader);
+bool Whole_File_Fits(FileClass& file, uint64_t max_bytes, const char* reader);

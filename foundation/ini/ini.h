@@ -4,6 +4,7 @@
 // putters store through Put_String, where an empty value removes the entry.
 
 #include "foundation/ini/ini_section.h"
+#include "win32/files/size_bound.h"
 
 #include <cstdint>
 
@@ -13,6 +14,10 @@ class PushStreamClass;
 class PooledStringClass;
 class UnicodeStringClass;
 class PublicKeyClass;
+
+// An INI file is read whole. No INI file comes near this; a larger one is neither read nor
+// written.
+inline win32::SizeBound INI_File_Bound{64u << 20};
 
 class INIClass {
 public:
@@ -39,6 +44,7 @@ public:
     bool Load(PullStreamClass& stream);
     bool Load(FileClass* file);
     bool Load(const char* file_name);
+    // The bytes written. A file that would be larger than INI_File_Bound is not written (0).
     int32_t Save(PushStreamClass& stream) const;
     int32_t Save(FileClass* file);
     int32_t Save(const char* file_name);

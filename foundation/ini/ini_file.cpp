@@ -4,11 +4,19 @@
 #include "foundation/files/file_provider.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/file_stream.h"
+#include "win32/files/whole_file.h"
 
 namespace {
 
-// No INI file comes near this; a larger one is refused rather than held in memory.
-constexpr int32_t MAX_FILE_SIZE = 64 << 20;
+// Counts the bytes a save would write, and writes nothing.
+class SizeCountClass : public PushStreamClass {
+public:
+    int32_t Write(const void*, int32_t size) override {
+        Bytes += static_cast<uint64_t>(size);
+        return size;
+    }
+    uint64_t Bytes = 0;
+};
 
 } // namespace
 
@@ -31,7 +39,7 @@ bool INIClass::Load(FileClass* file) {
         return false;
     }
     Set_File_Name(file->Get_Name());
-    if (!Whole_File_Fits(*file, MAX_FILE_SIZE, "INIClass::Load")) {
+    if (!Whole_File_Fits(*file, INI_File_Bound.Bytes(), "INIClass::Load")) {
         return false;
     }
     FilePullStreamClass stream(file);
@@ -53,6 +61,14 @@ int32_t INIClass::Save(FileClass* file) {
         return 0;
     }
     Set_File_Name(file->Get_Name());
+    SizeCountClass size;
+    Save(size);
+    if (!INI_File_Bound.Admits(size.Bytes)) {
+        const char* name = file->Get_Name();
+        win32::Report_Too_Large_To_Write("INIClass::Save", name != nullptr ? name : "",
+                                         INI_File_Bound.Bytes(), "not written");
+        return 0;
+    }
     FilePushStreamClass stream(file);
     return Save(stream);
 }

@@ -25,10 +25,6 @@ struct ProfileIdTraits {
 
 using IdTableType = IndexHashTableClass<int32_t, PooledStringClass, ProfileIdTraits>;
 
-// A recording of a long session stays well inside this; the log and the tree read from it are
-// held in memory, so a larger file is refused.
-constexpr int32_t MAX_LOG_BYTES = 256 << 20;
-
 // Fraction digits past this many are read but add nothing.
 constexpr int MAX_FRACTION_DIGITS = 9;
 
@@ -294,7 +290,8 @@ void ProfilerClass::Read_Recording(const char* file_name, ProfileReaderNodeClass
     int32_t read = 0;
     if (file->Open(FileClass::READ)) {
         int32_t size = file->Get_Size();
-        if (size > 0 && Whole_File_Fits(*file, MAX_LOG_BYTES, "ProfilerClass::Read_Recording")) {
+        if (size > 0 &&
+            Whole_File_Fits(*file, Profile_Log_Bound.Bytes(), "ProfilerClass::Read_Recording")) {
             buffer.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
             if (buffer != nullptr) {
                 read = file->Read(buffer.get(), size);

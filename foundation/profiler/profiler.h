@@ -6,6 +6,7 @@
 #include "foundation/containers/index_hash_table.h"
 #include "foundation/profiler/profile_node.h"
 #include "foundation/strings/pooled_string.h"
+#include "win32/files/size_bound.h"
 
 #include <atomic>
 #include <cstdint>
@@ -13,6 +14,11 @@
 class ProfileIteratorClass;
 class ProfileTreeWalkerClass;
 class ProfileReaderNodeClass;
+
+// A frame log is read whole, and a recording of a long session stays well inside this. Writing
+// keeps the frames that fit, from the first, and a line on the debugger output tells how many it
+// left out.
+inline win32::SizeBound Profile_Log_Bound{256u << 20};
 
 class ProfilerClass {
 public:
@@ -44,7 +50,7 @@ public:
     static const ProfileNodeClass* Peek_Recorded_Frame(int32_t index);
 
     // Writes the frame log through Output_File_Provider (nothing for a null name or no frames),
-    // then always discards the recorded frames and ends recording.
+    // held to Profile_Log_Bound, then always discards the recorded frames and ends recording.
     static void Write_Recording(const char* file_name);
     // Reads a frame log through Current_File_Provider. frames is null and count 0 when no frame
     // was read; otherwise the caller owns the array (delete[]) and each tree (delete).

@@ -1,18 +1,18 @@
 #include "d3dx8/d3dx8_assemble.h"
 
 #include "d3dx8/d3dx8_errors.h"
+#include "d3dx8/d3dx8_file_bounds.h"
 #include "d3dx8/shader_assembler/shader_assembler.h"
 
 #include "win32/files/regular_file.h"
+#include "win32/files/whole_file.h"
 
+#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
 
 namespace {
-
-// Shader source is a page or two of text; a file past this is no shader and is not read.
-constexpr uint64_t MAX_SOURCE_BYTES = 16u << 20;
 
 // Copies bytes into a new buffer. False when it cannot be made.
 bool Make_Buffer(const void* bytes, size_t size, ID3DXBuffer** buffer) {
@@ -40,9 +40,10 @@ void Clear_Outputs(ID3DXBuffer** constants, ID3DXBuffer** code, ID3DXBuffer** er
     }
 }
 
-// Hands the result out through the buffers the caller asked for.
+// Hands the result out through the buffers the caller asked for; `failure` is the answer when
+// nothing was assembled.
 HRESULT Deliver(bool assembled, const ShaderAssemblyStruct& result, ID3DXBuffer** constants,
-                ID3DXBuffer** code, ID3DXBuffer** errors) {
+                ID3DXBuffer** code, ID3DXBuffer** errors, HRESULT failure = D3DXERR_INVALIDDATA) {
     bool made = true;
     if (errors != nullptr && !result.Errors.empty()) {
         made = Make_Buffer(result.Errors.c_str(), result.Errors.size() + 1, errors);
@@ -60,7 +61,7 @@ HRESULT Deliver(bool assembled, const ShaderAssemblyStruct& result, ID3DXBuffer*
         Release(errors);
         return E_OUTOFMEMORY;
     }
-    return assembled ? D3D_OK : D3DXERR_INVALIDDATA;
+    return assembled ? D3D_OK : failure;
 }
 
 } // namespace
@@ -90,10 +91,16 @@ HRESULT D3DXAssembleShaderFromFileA(const char* file, DWORD flags, ID3DXBuffer**
     }
     std::string text;
     try {
-        if (!win32::Read_Regular_File(file, text, MAX_SOURCE_BYTES)) {
+        const uint64_t bound = d3dxfile::Shader_Source_Bound.Bytes();
+        if (!win32::Read_Regular_File(file, text, bound, "D3DXAssembleShaderFromFileA")) {
+            const bool too_large = errno == EFBIG;
             ShaderAssemblyStruct failure;
-            failure.Errors = std::string(file) + ": cannot read the file\n";
-            return Deliver(false, failure, constants, code, errors);
+            failure.Errors =
+                std::string(file) +
+                (too_large ? ": larger than " + win32::Describe_Size(bound) + "; not read\n"
+                           : std::string(": cannot read the file\n"));
+            return Deliver(false, failure, constants, code, errors,
+                           too_large ? E_OUTOFMEMORY : D3DXERR_INVALIDDATA);
         }
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;

@@ -21,6 +21,7 @@ HRESULT D3DXAssembleShader(const void* source, UINT length, DWORD flags, ID3DXBu
                            ID3DXBuffer** code, ID3DXBuffer** errors);
 
 // The same for the text of a file (through the path layer). A file that cannot be read gives
-// D3DXERR_INVALIDDATA with "<file>: cannot read the file" in *errors.
+// D3DXERR_INVALIDDATA with "<file>: cannot read the file" in *errors; one past its bound
+// (d3dx8_file_bounds.h) E_OUTOFMEMORY with "<file>: larger than <bound>; not read", unread.
 HRESULT D3DXAssembleShaderFromFileA(const char* file, DWORD flags, ID3DXBuffer** constants,
                                     ID3DXBuffer** code, ID3DXBuffer** errors);

@@ -62,7 +62,8 @@ HRESULT D3DXCreateTexture(IDirect3DDevice8* device, UINT width, UINT height, UIN
 // the level above with `mip_filter`. Pixels equal to color_key (A8R8G8B8, 0 for none) become
 // transparent black. src_info, when given, receives the file's size, levels and format;
 // palette, when given, the 256 entries of a palettised file. A cube-map file gives its +X face.
-// D3DXERR_INVALIDDATA for a file that cannot be read or is not a valid image.
+// D3DXERR_INVALIDDATA for a file that cannot be read or is not a valid image; E_OUTOFMEMORY, with
+// nothing read, for one larger than its bound (d3dx8_file_bounds.h).
 HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* file, UINT width,
                                      UINT height, UINT mip_levels, DWORD usage, D3DFORMAT format,
                                      D3DPOOL pool, DWORD filter, DWORD mip_filter,
@@ -72,7 +73,8 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* file,
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* file,
                                    IDirect3DTexture8** texture);
 // Loads a cube-map DDS file (all six faces) into a new managed cube texture of the file's
-// format and size, fitted to the device; D3DXERR_INVALIDDATA for any other file.
+// format and size, fitted to the device; D3DXERR_INVALIDDATA for any other file, E_OUTOFMEMORY
+// for one past the bound.
 HRESULT D3DXCreateCubeTextureFromFileA(IDirect3DDevice8* device, const char* file,
                                        IDirect3DCubeTexture8** cube_texture);
 

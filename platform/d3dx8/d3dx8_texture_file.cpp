@@ -1,4 +1,5 @@
 #include "d3dx8/d3dx8_errors.h"
+#include "d3dx8/d3dx8_file_bounds.h"
 #include "d3dx8/d3dx8_texture.h"
 #include "d3dx8/images/image_file.h"
 #include "d3dx8/textures/com_hold.h"
@@ -8,6 +9,7 @@
 #include "win32/files/regular_file.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <new>
 #include <string>
 
@@ -16,14 +18,13 @@ namespace {
 using d3dximg::ImageFile;
 using d3dximg::ResampleFilter;
 
-// Room for the largest texture with all its levels, six faces over; an image file is read whole.
-constexpr uint64_t MAX_IMAGE_FILE_BYTES = 512u << 20;
-
-HRESULT Read_File(const char* file, ImageFile* image) {
+// E_OUTOFMEMORY for a file past its bound (the line names `call`), D3DXERR_INVALIDDATA for one
+// that cannot be read or is no image.
+HRESULT Read_File(const char* file, ImageFile* image, const char* call) {
     try {
         std::string bytes;
-        if (!win32::Read_Regular_File(file, bytes, MAX_IMAGE_FILE_BYTES)) {
-            return D3DXERR_INVALIDDATA;
+        if (!win32::Read_Regular_File(file, bytes, d3dxfile::Image_File_Bound.Bytes(), call)) {
+            return errno == EFBIG ? E_OUTOFMEMORY : D3DXERR_INVALIDDATA;
         }
         return d3dximg::Read_Image_File(reinterpret_cast<const BYTE*>(bytes.data()), bytes.size(),
                                         image)
@@ -116,13 +117,12 @@ HRESULT Create_And_Fill(const ImageFile& image, const LoadFilters& filters, Crea
     return D3D_OK;
 }
 
-} // namespace
-
-HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* file, UINT width,
-                                     UINT height, UINT mip_levels, DWORD usage, D3DFORMAT format,
-                                     D3DPOOL pool, DWORD filter, DWORD mip_filter,
-                                     D3DCOLOR color_key, D3DXIMAGE_INFO* src_info,
-                                     PALETTEENTRY* palette, IDirect3DTexture8** texture) {
+// D3DXCreateTextureFromFileExA for the call named `call`.
+HRESULT Create_Texture_From_File(const char* call, IDirect3DDevice8* device, const char* file,
+                                 UINT width, UINT height, UINT mip_levels, DWORD usage,
+                                 D3DFORMAT format, D3DPOOL pool, DWORD filter, DWORD mip_filter,
+                                 D3DCOLOR color_key, D3DXIMAGE_INFO* src_info,
+                                 PALETTEENTRY* palette, IDirect3DTexture8** texture) {
     if (texture != nullptr) {
         *texture = nullptr;
     }
@@ -135,7 +135,7 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* file,
         return D3DERR_INVALIDCALL;
     }
     ImageFile image;
-    HRESULT result = Read_File(file, &image);
+    HRESULT result = Read_File(file, &image, call);
     if (FAILED(result)) {
         return result;
     }
@@ -159,11 +159,23 @@ HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* file,
         texture);
 }
 
+} // namespace
+
+HRESULT D3DXCreateTextureFromFileExA(IDirect3DDevice8* device, const char* file, UINT width,
+                                     UINT height, UINT mip_levels, DWORD usage, D3DFORMAT format,
+                                     D3DPOOL pool, DWORD filter, DWORD mip_filter,
+                                     D3DCOLOR color_key, D3DXIMAGE_INFO* src_info,
+                                     PALETTEENTRY* palette, IDirect3DTexture8** texture) {
+    return Create_Texture_From_File("D3DXCreateTextureFromFileExA", device, file, width, height,
+                                    mip_levels, usage, format, pool, filter, mip_filter, color_key,
+                                    src_info, palette, texture);
+}
+
 HRESULT D3DXCreateTextureFromFileA(IDirect3DDevice8* device, const char* file,
                                    IDirect3DTexture8** texture) {
-    return D3DXCreateTextureFromFileExA(device, file, D3DX_DEFAULT, D3DX_DEFAULT, D3DX_DEFAULT, 0,
-                                        D3DFMT_UNKNOWN, D3DPOOL_MANAGED, D3DX_DEFAULT, D3DX_DEFAULT,
-                                        0, nullptr, nullptr, texture);
+    return Create_Texture_From_File("D3DXCreateTextureFromFileA", device, file, D3DX_DEFAULT,
+                                    D3DX_DEFAULT, D3DX_DEFAULT, 0, D3DFMT_UNKNOWN, D3DPOOL_MANAGED,
+                                    D3DX_DEFAULT, D3DX_DEFAULT, 0, nullptr, nullptr, texture);
 }
 
 HRESULT D3DXCreateCubeTextureFromFileA(IDirect3DDevice8* device, const char* file,
@@ -175,7 +187,7 @@ HRESULT D3DXCreateCubeTextureFromFileA(IDirect3DDevice8* device, const char* fil
         return D3DERR_INVALIDCALL;
     }
     ImageFile image;
-    HRESULT result = Read_File(file, &image);
+    HRESULT result = Read_File(file, &image, "D3DXCreateCubeTextureFromFileA");
     if (FAILED(result)) {
         return result;
     }

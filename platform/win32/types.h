@@ -130,6 +130,7 @@ constexpr LONG ERROR_NO_MORE_FILES = 18;
 constexpr LONG ERROR_BADDB = 1009;
 constexpr LONG ERROR_BADKEY = 1010;
 constexpr LONG ERROR_KEY_DELETED = 1018;
+constexpr LONG ERROR_NO_SYSTEM_RESOURCES = 1450;
 
 DWORD GetLastError();
 void SetLastError(DWORD code);

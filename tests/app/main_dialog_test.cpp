@@ -5,6 +5,7 @@
 #include "harness/app_session.h"
 #include "resources/resource.h"
 #include "win32/debug/debug.h"
+#include "win32/registry/registry_store.h"
 
 #include <gtest/gtest.h>
 
@@ -179,6 +180,13 @@ const RefusalCase REFUSALS[] = {
                                       std::filesystem::perm_options::add);
      },
      "Access is denied."},
+    {"full_registry",
+     // The file may not grow: every save the pages make would pass the file's bound.
+     [](const std::string& registry) {
+         win32::Registry_File_Bound.Set_For_Test(std::filesystem::file_size(registry));
+     },
+     [](const std::string&) { win32::Registry_File_Bound.Set_For_Test(0); },
+     "Insufficient system resources exist to complete the requested service."},
 };
 
 void PrintTo(const RefusalCase& refusal, std::ostream* out) {

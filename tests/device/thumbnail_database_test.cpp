@@ -1,6 +1,8 @@
 #include "thumbnail_fixture.h"
 
 #include "device/thumbnails/thumbnail_file.h"
+#include "support/debug_lines.h"
+#include "support/lowered_bound.h"
 #include "support/test_bytes.h"
 
 #include <cstring>
@@ -110,6 +112,41 @@ TEST_F(ThumbnailTest, SavingWritesOnlyWhatChangedOrIsForced) {
     Write(Mix_Path("kept.th6"), Database({{}}, 1, 2, "xy") + "tail");
     { ThumbnailManagerClass manager("kept.th6", ""); }
     EXPECT_EQ(Read(Mix_Path("kept.th6")), Database({{}}, 1, 2, "xy") + "tail");
+}
+
+// A database that would pass its bound is not written: the file there stays as it was and loads
+// again. One that fits is written.
+TEST_F(ThumbnailTest, ADatabasePastItsBoundIsNotWrittenAndTheOldOneStays) {
+    const std::string path = Mix_Path("bounded.th6");
+    {
+        ThumbnailManagerClass manager("bounded.th6", "");
+        Add(manager, "small.tga", 2, 2, 0x10);
+        EXPECT_TRUE(manager.Save());
+    }
+    const std::string old = Read(path);
+    vn::test::LoweredBound lowered(ThumbnailFile::File_Bound, 1024);
+    vn::test::DebugLines debug;
+    {
+        ThumbnailManagerClass manager("bounded.th6", "");
+        Add(manager, "large.tga", 32, 32, 0x20); // 2 KiB of pixels
+        EXPECT_FALSE(manager.Save());
+        EXPECT_EQ(Read(path), old);
+    }
+    EXPECT_EQ(Read(path), old);
+    EXPECT_EQ(debug.text,
+              "ThumbnailManagerClass::Save - \"..\\data\\client\\mixfiles\\bounded.th6\" "
+              "would be larger than 1 KiB; not written; the file is left as it was\n");
+    {
+        ThumbnailManagerClass manager("bounded.th6", "");
+        EXPECT_NE(manager.Peek_Thumbnail_Instance("small.tga"), nullptr);
+        EXPECT_EQ(manager.Peek_Thumbnail_Instance("large.tga"), nullptr);
+        Add(manager, "middle.tga", 8, 8, 0x30);
+        EXPECT_TRUE(manager.Save());
+    }
+    ThumbnailManagerClass loaded("bounded.th6", "");
+    EXPECT_NE(loaded.Peek_Thumbnail_Instance("small.tga"), nullptr);
+    EXPECT_NE(loaded.Peek_Thumbnail_Instance("middle.tga"), nullptr);
+    EXPECT_LE(Read(path).size(), 1024u);
 }
 
 TEST_F(ThumbnailTest, ReaderKeepsOnlyRecordsThatFitTheFile) {

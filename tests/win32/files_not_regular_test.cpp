@@ -1,6 +1,7 @@
 // Files opened by name are regular files: a FIFO, a device and a socket in a data file's place are
 // refused at once, as a missing file, by every opener of the file layer, with a debugger line that
 // names them; regular files read whole; a folder is refused without a line.
+#include "support/debug_lines.h"
 #include "support/sparse_file.h"
 #include "support/temp_working_dir.h"
 #include "win32/debug/debug.h"
@@ -24,19 +25,6 @@
 namespace {
 
 constexpr uint64_t BOUND = 1u << 20;
-
-// The debugger output while it lives.
-class DebugLines {
-public:
-    DebugLines()
-        : previous_(
-              win32::Set_Debug_Output_Sink([this](const std::string& line) { text += line; })) {}
-    ~DebugLines() { win32::Set_Debug_Output_Sink(previous_); }
-    std::string text;
-
-private:
-    win32::DebugOutputSink previous_;
-};
 
 // A socket bound at the name (relative: socket paths are short), left behind when it closes.
 bool Bind_Socket(const char* name) {
@@ -70,7 +58,7 @@ TEST(FilesNotRegular, AreRefusedAsMissingWithALineNamingThem) {
     for (const NotRegularCase& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(c.make(c.name));
-        DebugLines lines;
+        vn::test::DebugLines lines;
         SetLastError(ERROR_SUCCESS);
         EXPECT_EQ(CreateFileA(c.upper, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
                               FILE_ATTRIBUTE_NORMAL, nullptr),
@@ -83,7 +71,7 @@ TEST(FilesNotRegular, AreRefusedAsMissingWithALineNamingThem) {
                               FILE_ATTRIBUTE_NORMAL, nullptr),
                   INVALID_HANDLE_VALUE);
         std::string bytes = "left over";
-        EXPECT_FALSE(win32::Read_Regular_File(c.upper, bytes, BOUND));
+        EXPECT_FALSE(win32::Read_Regular_File(c.upper, bytes, BOUND, "Test_Reader"));
         EXPECT_EQ(bytes, "");
         EXPECT_EQ(win32::Open_Regular_Stream(c.upper), nullptr);
     }
@@ -94,9 +82,9 @@ TEST(FilesNotRegular, RegularFilesReadWholeAndFoldersAreRefusedQuietly) {
     const std::string text = "[Section]\nName=Value\n" + std::string(70000, 'x');
     dir.Write("data.ini", text);
     ASSERT_EQ(mkdir("folder.ini", 0700), 0);
-    DebugLines lines;
+    vn::test::DebugLines lines;
     std::string bytes;
-    EXPECT_TRUE(win32::Read_Regular_File("DATA.INI", bytes, BOUND));
+    EXPECT_TRUE(win32::Read_Regular_File("DATA.INI", bytes, BOUND, "Test_Reader"));
     EXPECT_EQ(bytes, text);
     FILE* stream = win32::Open_Regular_Stream("Data.Ini");
     ASSERT_NE(stream, nullptr);
@@ -104,7 +92,7 @@ TEST(FilesNotRegular, RegularFilesReadWholeAndFoldersAreRefusedQuietly) {
     EXPECT_EQ(std::fread(first, 1, 9, stream), 9u);
     EXPECT_STREQ(first, "[Section]");
     std::fclose(stream);
-    EXPECT_FALSE(win32::Read_Regular_File("folder.ini", bytes, BOUND));
+    EXPECT_FALSE(win32::Read_Regular_File("folder.ini", bytes, BOUND, "Test_Reader"));
     EXPECT_EQ(win32::Open_Regular_Stream("folder.ini"), nullptr);
     EXPECT_EQ(lines.text, "");
 }
@@ -131,10 +119,10 @@ TEST(FilesNotRegular, FilesPastTheBoundAreRefusedUnread) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(vn::test::Write_Sparse_File(c.name, c.head, c.size));
         vn::test::PeakMemoryCheck memory;
-        DebugLines lines;
+        vn::test::DebugLines lines;
         std::string bytes = "left over";
         errno = 0;
-        EXPECT_EQ(win32::Read_Regular_File(c.name, bytes, BOUND), c.read);
+        EXPECT_EQ(win32::Read_Regular_File(c.name, bytes, BOUND, "Test_Reader"), c.read);
         FILE* stream = win32::Open_Regular_Stream(c.name, BOUND);
         EXPECT_EQ(stream != nullptr, c.read);
         if (stream != nullptr) {
@@ -148,7 +136,7 @@ TEST(FilesNotRegular, FilesPastTheBoundAreRefusedUnread) {
             EXPECT_EQ(errno, EFBIG);
             EXPECT_EQ(bytes, "");
             const std::string said = std::string(c.name) + "\" is larger than 1 MiB; not read";
-            EXPECT_NE(lines.text.find("Read_Regular_File - \""), std::string::npos) << lines.text;
+            EXPECT_NE(lines.text.find("Test_Reader - \""), std::string::npos) << lines.text;
             EXPECT_NE(lines.text.find("Open_Regular_Stream - \""), std::string::npos) << lines.text;
             EXPECT_NE(lines.text.find(said), std::string::npos) << lines.text;
         }

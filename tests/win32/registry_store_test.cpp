@@ -6,11 +6,13 @@
 #include "win32/registry/registry_store.h"
 
 #include "support/child_process.h"
+#include "support/lowered_bound.h"
 #include "support/sparse_file.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -272,6 +274,97 @@ TEST_F(RegistryStore, AFileFarTooLargeIsSetAsideUnread) {
         EXPECT_EQ(static_cast<int64_t>(c.size), vn::test::File_Size(aside[0]));
         EXPECT_EQ(1u, Aside_Files().size());
     }
+}
+
+// A write that would make the file larger than its bound is refused as by a full registry: the
+// file stays byte for byte, the line names it and the bound, and this process reads what the file
+// holds. A change that keeps the file within the bound, up to the byte, still goes.
+TEST_F(RegistryStore, AWriteThatWouldPassTheBoundIsRefusedAndTheFileKept) {
+    HKEY render = Create("Software\\Valdrenn\\Render");
+    ASSERT_EQ(0, Set_Dword(render, "Width", 1024));
+    ASSERT_EQ(0, Set_Text(render, "Device", "Software Display Adapter"));
+    ASSERT_EQ(0, RegCloseKey(render));
+    const std::string before = vn::test::TempDir::Read(path_);
+    const uint64_t bound = before.size();
+    vn::test::LoweredBound lowered(win32::Registry_File_Bound, bound);
+    const std::string long_text(64, 'x');
+    const std::string long_key = "Software\\" + std::string(64, 'k');
+
+    const struct {
+        const char* what;
+        std::function<LONG()> write;
+    } cases[] = {
+        {"a set flushed at the key's close",
+         [&] {
+             HKEY key = Create("Software\\Valdrenn\\Render");
+             EXPECT_EQ(0, Set_Text(key, "Device", long_text));
+             EXPECT_EQ(0, Set_Dword(key, "Height", 768));
+             return RegCloseKey(key);
+         }},
+        {"a set flushed by RegFlushKey",
+         [&] {
+             HKEY key = Create("Software\\Valdrenn\\Render");
+             EXPECT_EQ(0, Set_Text(key, "Name", long_text));
+             const LONG result = RegFlushKey(key);
+             // Nothing of the refused batch is left to write at the close.
+             EXPECT_EQ(0, RegCloseKey(key));
+             return result;
+         }},
+        {"a new key, written at once",
+         [&] {
+             HKEY key = nullptr;
+             const LONG result =
+                 RegCreateKeyExA(HKEY_LOCAL_MACHINE, long_key.c_str(), 0, nullptr,
+                                 REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr, &key, nullptr);
+             EXPECT_EQ(nullptr, key);
+             return result;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        debug_output_.clear();
+        win32::Registry_Store_Clear_Failure();
+
+        EXPECT_EQ(ERROR_NO_SYSTEM_RESOURCES, c.write());
+        EXPECT_EQ(ERROR_NO_SYSTEM_RESOURCES, win32::Registry_Store_Failure());
+        EXPECT_EQ(before, vn::test::TempDir::Read(path_));
+        EXPECT_NE(std::string::npos, debug_output_.find(path_)) << debug_output_;
+        EXPECT_NE(std::string::npos,
+                  debug_output_.find("would be larger than " + std::to_string(bound) + " bytes"))
+            << debug_output_;
+        EXPECT_EQ(1, std::count(debug_output_.begin(), debug_output_.end(), '\n')) << debug_output_;
+
+        // Seen as the file holds it, in this process and the next.
+        for (bool fresh : {false, true}) {
+            if (fresh) {
+                win32::Registry_Store_Reset();
+            }
+            HKEY key = nullptr;
+            ASSERT_EQ(0, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Valdrenn\\Render", 0,
+                                       KEY_READ, &key));
+            char text[128] = {};
+            DWORD size = sizeof(text);
+            EXPECT_EQ(0, RegQueryValueExA(key, "Device", nullptr, nullptr,
+                                          reinterpret_cast<BYTE*>(text), &size));
+            EXPECT_STREQ("Software Display Adapter", text);
+            EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+                      RegQueryValueExA(key, "Name", nullptr, nullptr, nullptr, nullptr));
+            RegCloseKey(key);
+            EXPECT_EQ(1024u, Read_Dword("Software\\Valdrenn\\Render", "Width"));
+            EXPECT_EQ(std::nullopt, Read_Dword("Software\\Valdrenn\\Render", "Height"));
+            EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+                      RegOpenKeyExA(HKEY_LOCAL_MACHINE, long_key.c_str(), 0, KEY_READ, &key));
+        }
+        EXPECT_EQ(before, vn::test::TempDir::Read(path_));
+    }
+
+    // A change of the same size leaves the file exactly at the bound, and is written.
+    render = Create("Software\\Valdrenn\\Render");
+    ASSERT_EQ(0, Set_Dword(render, "Width", 800));
+    EXPECT_EQ(0, RegCloseKey(render));
+    win32::Registry_Store_Reset();
+    EXPECT_EQ(800u, Read_Dword("Software\\Valdrenn\\Render", "Width"));
+    EXPECT_EQ(static_cast<int64_t>(bound), vn::test::File_Size(path_));
 }
 
 TEST_F(RegistryStore, AFileDamagedByAnotherProgramIsSetAside) {

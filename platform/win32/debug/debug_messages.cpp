@@ -43,6 +43,7 @@ constexpr MessageText messages[] = {
     {1009, "The configuration registry database is corrupt."},
     {1010, "The configuration registry key is invalid."},
     {1018, "Illegal operation attempted on a registry key that has been marked for deletion."},
+    {1450, "Insufficient system resources exist to complete the requested service."},
 };
 
 } // namespace

@@ -91,7 +91,8 @@ FILE* Open_Regular_Stream(const char* name, uint64_t max_bytes) {
     return file;
 }
 
-bool Read_Regular_File(const char* name, std::string& bytes, uint64_t max_bytes) {
+bool Read_Regular_File(const char* name, std::string& bytes, uint64_t max_bytes,
+                       const char* reader) {
     bytes.clear();
     const std::string native = Native_Path(name);
     const int fd = Open_Regular_File(native, O_RDONLY);
@@ -101,7 +102,7 @@ bool Read_Regular_File(const char* name, std::string& bytes, uint64_t max_bytes)
     const int error = Read_Bounded(fd, max_bytes, bytes);
     close(fd);
     if (error == EFBIG) {
-        Report_Too_Large("Read_Regular_File", native, max_bytes);
+        Report_Too_Large(reader, native, max_bytes);
     }
     errno = error;
     return error == 0;

@@ -26,8 +26,10 @@ inline constexpr uint64_t NO_SIZE_BOUND = UINT64_MAX;
 // A file larger than max_bytes is refused (EFBIG) with a line naming it.
 FILE* Open_Regular_Stream(const char* name, uint64_t max_bytes = NO_SIZE_BOUND);
 
-// The whole regular file at a Windows-style name (through the path layer) into bytes; false when
-// it cannot be opened or read, or is larger than max_bytes (EFBIG, a line names it, nothing read).
-bool Read_Regular_File(const char* name, std::string& bytes, uint64_t max_bytes);
+// The whole regular file at a Windows-style name (through the path layer) into bytes; false with
+// errno when it cannot be opened or read, or is larger than max_bytes (EFBIG, nothing read; a line
+// names the file and `reader`, the call the program made).
+bool Read_Regular_File(const char* name, std::string& bytes, uint64_t max_bytes,
+                       const char* reader);
 
 } // namespace win32

@@ -53,10 +53,25 @@ std::string Describe_Size(uint64_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
-void Report_Too_Large(const char* reader, std::string_view name, uint64_t max_bytes) {
-    const std::string line = std::string(reader) + " - \"" + Escape_Bytes(name) +
-                             "\" is larger than " + Describe_Size(max_bytes) + "; not read\n";
+namespace {
+
+void Report_Bound(const char* who, std::string_view name, std::string_view verb, uint64_t max_bytes,
+                  std::string_view outcome) {
+    const std::string line = std::string(who) + " - \"" + Escape_Bytes(name) + "\" " +
+                             std::string(verb) + " larger than " + Describe_Size(max_bytes) + "; " +
+                             std::string(outcome) + "\n";
     OutputDebugStringA(line.c_str());
+}
+
+} // namespace
+
+void Report_Too_Large(const char* reader, std::string_view name, uint64_t max_bytes) {
+    Report_Bound(reader, name, "is", max_bytes, "not read");
+}
+
+void Report_Too_Large_To_Write(const char* writer, std::string_view name, uint64_t max_bytes,
+                               std::string_view outcome) {
+    Report_Bound(writer, name, "would be", max_bytes, outcome);
 }
 
 } // namespace win32

@@ -1,6 +1,7 @@
 #pragma once
 // Reading a whole file into memory, held to a bound that suits the reader: a larger file is
-// refused from its size before a byte is read, and a line on the debugger output says so.
+// refused from its size before a byte is read, and a line on the debugger output says so. A
+// writer of such a file keeps the same bound (size_bound.h) and says so when it refuses.
 
 #include <cstdint>
 #include <string>
@@ -19,5 +20,10 @@ std::string Describe_Size(uint64_t bytes);
 // Tells the debugger output that a reader refused a file larger than its bound:
 // "<reader> - "<name>" is larger than <bound>; not read".
 void Report_Too_Large(const char* reader, std::string_view name, uint64_t max_bytes);
+
+// Tells the debugger output that a writer refused to make a file larger than its bound:
+// "<writer> - "<name>" would be larger than <bound>; <outcome>".
+void Report_Too_Large_To_Write(const char* writer, std::string_view name, uint64_t max_bytes,
+                               std::string_view outcome);
 
 } // namespace win32

@@ -8,6 +8,8 @@
 // flush, a flush of HKEY_LOCAL_MACHINE (the only way after a failed close) or the process's end
 // writes them. Creating and deleting keys are written at once. When the file cannot be written
 // at all (read-only, not a regular file), sets and deletes fail at once with ERROR_ACCESS_DENIED.
+// A write that would make the file larger than its bound fails with ERROR_NO_SYSTEM_RESOURCES, as
+// on a full registry: the file is left as it was and the refused values are dropped.
 
 #include "win32/types.h"
 

@@ -61,10 +61,6 @@ namespace {
 
 constexpr int MAX_LINK_HOPS = 40;
 
-// The program writes a few KiB, and a file edited by hand stays far below this. The file and its
-// tree are held in memory, so a larger one is no registry of ours: it is set aside unread.
-constexpr uint64_t MAX_FILE_BYTES = 64u << 20;
-
 std::string Find_Path() {
     const char* file = std::getenv("VNCONFIG_REGISTRY");
     if (file != nullptr && *file != 0) {
@@ -178,7 +174,7 @@ bool Is_Read_Only(const std::string& path, const struct stat& info) {
 
 // Whole file and its identity, without blocking on anything that is not a regular file (info
 // then tells what it is and nothing is read). Returns 0 or an errno value; EFBIG, with nothing
-// read, for a file larger than MAX_FILE_BYTES.
+// read, for a file larger than its bound.
 int Read_File(const std::string& path, std::string& bytes, struct stat& info) {
     bytes.clear();
     const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -187,7 +183,7 @@ int Read_File(const std::string& path, std::string& bytes, struct stat& info) {
     }
     int error = fstat(fd, &info) != 0 ? errno : 0;
     if (error == 0 && S_ISREG(info.st_mode)) {
-        error = Read_Bounded(fd, MAX_FILE_BYTES, bytes);
+        error = Read_Bounded(fd, Registry_File_Bound.Bytes(), bytes);
     }
     close(fd);
     return error;
@@ -471,7 +467,7 @@ void Store::Load(Key& tree, bool locked) {
     }
     std::string reason;
     if (read_error == EFBIG) {
-        reason = "larger than " + Describe_Size(MAX_FILE_BYTES) + "; not read";
+        reason = "larger than " + Describe_Size(Registry_File_Bound.Bytes()) + "; not read";
     } else if (read_error != 0) {
         reason = "cannot be read: " + Describe(read_error);
     } else if (error.line != 0) {
@@ -591,12 +587,21 @@ LONG Store::Write(const Change& change) {
         Show(std::move(file));
         return result;
     }
-    if (const int error = Replace_File(Format_Registry_File(file)); error != 0) {
+    const std::string text = Format_Registry_File(file);
+    LONG failure = ERROR_SUCCESS;
+    if (!Registry_File_Bound.Admits(text.size())) {
+        Report(Named() + " would be larger than " + Describe_Size(Registry_File_Bound.Bytes()) +
+               " with this change; the change is refused and the file is left as it was.");
+        failure = ERROR_NO_SYSTEM_RESOURCES;
+    } else if (const int error = Replace_File(text); error != 0) {
         Report("cannot write " + Named() + ": " + Describe(error));
+        failure = Error_Code(error);
+    }
+    if (failure != ERROR_SUCCESS) {
         loaded_ = false; // read the file again: the change did not happen
         root_.Clear();
-        Note_Failure(Error_Code(error));
-        return Error_Code(error);
+        Note_Failure(failure);
+        return failure;
     }
     ++rewrites_;
     lock.Advance();
@@ -635,8 +640,9 @@ LONG Store::Flush_Where(const std::function<bool(const PendingChange&)>& chosen)
         }
         return ERROR_SUCCESS;
     });
-    // Unwritten changes stay pending, and in the view, for the next flush.
-    if (result == ERROR_SUCCESS) {
+    // Unwritten changes stay pending, and in the view, for the next flush; those that would pass
+    // the bound never fit, and are dropped.
+    if (result == ERROR_SUCCESS || result == ERROR_NO_SYSTEM_RESOURCES) {
         std::erase_if(pending_, chosen);
     }
     return result;

@@ -15,8 +15,12 @@
 // replaced. A folder, FIFO, device or socket is never opened for reading nor renamed, and a
 // read-only file is never replaced: writes fail with ERROR_ACCESS_DENIED and the refusal is
 // reported through the debugger output. A damaged file is renamed to
-// "<file>.damaged-<UTC time>", reported, and the registry starts empty.
+// "<file>.damaged-<UTC time>", reported, and the registry starts empty, as is a file larger than
+// Registry_File_Bound, unread. A write that would make the file larger than that bound is refused
+// as by a full registry, ERROR_NO_SYSTEM_RESOURCES: the file is left as it was, a line names it
+// and the bound, and the refused changes are dropped, so that reads show what the file holds.
 
+#include "win32/files/size_bound.h"
 #include "win32/registry/registry_tree.h"
 
 #include <cstdint>
@@ -29,6 +33,10 @@
 #include <vector>
 
 namespace win32 {
+
+// The program writes a few KiB, and a file edited by hand stays far below this. The file and its
+// tree are held in memory, so a larger one is no registry of ours.
+inline SizeBound Registry_File_Bound{64u << 20};
 
 // Writes what open keys have not written yet, then forgets the cached registry; the next call
 // finds the file from the environment again and reads it. Open keys stay open (they name their
@@ -80,8 +88,9 @@ public:
     // file cannot be written (not a regular file, read-only, damaged in place).
     LONG Defer(PendingChange change);
     // Writes the owner's changes in one rewrite. On failure they stay pending (and in the view)
-    // for the owner's next flush or Flush_All, also when the owner's key has been closed since.
-    // Changes to keys deleted since are dropped without error.
+    // for the owner's next flush or Flush_All, also when the owner's key has been closed since,
+    // except when the file would pass its bound: then they are dropped. Changes to keys deleted
+    // since are dropped without error.
     LONG Flush(uintptr_t owner);
     // Writes every owner's changes in one rewrite.
     LONG Flush_All();

@@ -2,6 +2,7 @@
 #include "foundation/ini/ini.h"
 #include "foundation/streams/crc32.h"
 #include "ini_test_support.h"
+#include "support/lowered_bound.h"
 #include "support/sparse_file.h"
 #include "support/temp_working_dir.h"
 
@@ -308,6 +309,42 @@ TEST_F(IniFileTest, OnlyRegularFilesWithinTheBoundAreRead) {
     INIClass small("small.ini");
     ASSERT_NE(small.Find_Entry("Big", "Name"), nullptr);
     EXPECT_STREQ(small.Find_Entry("Big", "Name")->Get_Value(), "Value");
+}
+
+// What is saved must load again: a save that would pass the bound of the reader writes nothing
+// and leaves the file as it was, by name and through a file object alike. A save that fits the
+// bound to the byte is written.
+TEST_F(IniFileTest, ASavePastTheBoundLeavesTheFileAsItWas) {
+    vn::test::TempWorkingDir dir;
+    INIClass ini;
+    ini.Put_String("Video", "Width", "640");
+    const std::string saved = Save_Text(ini);
+    ASSERT_EQ(ini.Save("settings.ini"), static_cast<int32_t>(saved.size()));
+    vn::test::LoweredBound lowered(INI_File_Bound, saved.size());
+
+    ini.Put_String("Video", "Height", "480");
+    boxes.debug_output.clear();
+    EXPECT_EQ(ini.Save("settings.ini"), 0);
+    Win32FileClass file("settings.ini");
+    EXPECT_EQ(ini.Save(&file), 0);
+    EXPECT_EQ(vn::test::TempDir::Read(dir.File("settings.ini")), saved);
+    ASSERT_EQ(boxes.debug_output.size(), 2u);
+    for (const std::string& line : boxes.debug_output) {
+        EXPECT_NE(line.find("INIClass::Save - \""), std::string::npos) << line;
+        EXPECT_NE(line.find("settings.ini\" would be larger than " + std::to_string(saved.size()) +
+                            " bytes; not written\n"),
+                  std::string::npos)
+            << line;
+    }
+    INIClass loaded("settings.ini");
+    EXPECT_EQ(loaded.Find_Entry("Video", "Height"), nullptr);
+
+    ini.Put_String("Video", "Height", "");
+    ini.Put_String("Video", "Width", "800");
+    EXPECT_EQ(ini.Save("settings.ini"), static_cast<int32_t>(saved.size()));
+    INIClass changed("settings.ini");
+    ASSERT_NE(changed.Find_Entry("Video", "Width"), nullptr);
+    EXPECT_STREQ(changed.Find_Entry("Video", "Width")->Get_Value(), "800");
 }
 
 } // namespace

@@ -2,10 +2,13 @@
 // marks, ID-line labels, and reading the log back.
 #include "foundation/profiler/profile_reader.h"
 #include "foundation/profiler/profiler.h"
+#include "support/debug_lines.h"
+#include "support/lowered_bound.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -217,6 +220,81 @@ TEST_F(ProfilerRecordingTest, WrittenLogReadsBackIntoTrees) {
         delete root;
     }
     delete[] frames;
+}
+
+// A log that would pass its bound keeps the frames that fit, from the first, says how many it
+// left out, and reads back. A log whose first frame cannot fit is not written at all.
+TEST_F(ProfilerRecordingTest, ALogPastItsBoundKeepsTheFramesThatFitAndReadsBack) {
+    static const char* const labels[] = {"Bound::Update", "Bound::Render", "Bound::Sound",
+                                         "Bound::Physics", "Bound::Network"};
+    const auto record = [](int frame_count) {
+        ProfilerClass::Begin_Recording();
+        for (int frame = 0; frame < frame_count; ++frame) {
+            for (const char* label : labels) {
+                ProfilerClass::Enter_Section(label);
+                Fake_Ticks += 20;
+                ProfilerClass::Leave_Section();
+            }
+            Fake_Ticks += 60;
+            ProfilerClass::End_Frame();
+        }
+    };
+    constexpr int FRAMES = 40;
+    record(FRAMES);
+    const std::string whole_path = Dir.File("whole.log");
+    ProfilerClass::Write_Recording(whole_path.c_str());
+    const std::vector<std::string> whole = Lines(vn::test::TempDir::Read(whole_path));
+    const uint64_t whole_size = vn::test::TempDir::Read(whole_path).size();
+    ASSERT_GT(whole_size, 2048u);
+
+    const std::string cut_path = Dir.File("cut.log");
+    const uint64_t bound = whole_size / 2;
+    std::string cut;
+    {
+        vn::test::LoweredBound lowered(Profile_Log_Bound, bound);
+        vn::test::DebugLines debug;
+        record(FRAMES);
+        ProfilerClass::Write_Recording(cut_path.c_str());
+        EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
+        cut = vn::test::TempDir::Read(cut_path);
+        EXPECT_LE(cut.size(), bound);
+
+        ProfileReaderNodeClass** frames = nullptr;
+        int32_t count = 0;
+        ProfilerClass::Read_Recording(cut_path.c_str(), frames, count);
+        ASSERT_GT(count, 0);
+        ASSERT_LT(count, FRAMES);
+        for (int32_t i = 0; i < count; ++i) {
+            delete frames[i];
+        }
+        delete[] frames;
+        // The first frames, as the whole log has them (equal frames: the same average).
+        const std::vector<std::string> lines = Lines(cut);
+        std::string header = whole[0];
+        header.replace(header.find(std::to_string(FRAMES)), 2, std::to_string(count));
+        EXPECT_EQ(lines[0], header);
+        const std::vector<std::string> kept(lines.end() - count, lines.end());
+        const auto first_frame = std::find_if(whole.begin(), whole.end(), [](const std::string& l) {
+            return l.rfind("FRAME: 0 ", 0) == 0;
+        });
+        EXPECT_EQ(kept, std::vector<std::string>(first_frame, first_frame + count));
+        EXPECT_TRUE(debug.Has("ProfilerClass::Write_Recording - \"" + cut_path +
+                              "\" would be larger than " + std::to_string(bound) + " bytes; " +
+                              std::to_string(FRAMES - count) + " of " + std::to_string(FRAMES) +
+                              " frames left out\n"))
+            << debug.text;
+    }
+    {
+        vn::test::LoweredBound lowered(Profile_Log_Bound, 256);
+        vn::test::DebugLines debug;
+        record(3);
+        ProfilerClass::Write_Recording(cut_path.c_str());
+        EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
+        EXPECT_EQ(vn::test::TempDir::Read(cut_path), cut);
+        EXPECT_TRUE(debug.Has("\" would be larger than 256 bytes; 3 of 3 frames left out, "
+                              "nothing written\n"))
+            << debug.text;
+    }
 }
 
 TEST_F(ProfilerRecordingTest, ReadingAMissingFileGivesNoFrames) {
