@@ -4,6 +4,7 @@
 #include "win32/debug/escape.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -53,14 +54,24 @@ std::string Describe_Size(uint64_t bytes) {
     return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
 }
 
+std::string Describe_Errno(int error) {
+    const char* text = strerrordesc_np(error);
+    return text != nullptr ? text : "error " + std::to_string(error);
+}
+
 namespace {
+
+void Report_Line(const char* who, std::string_view name, std::string_view what) {
+    const std::string line =
+        std::string(who) + " - \"" + Escape_Bytes(name) + "\" " + std::string(what) + "\n";
+    OutputDebugStringA(line.c_str());
+}
 
 void Report_Bound(const char* who, std::string_view name, std::string_view verb, uint64_t max_bytes,
                   std::string_view outcome) {
-    const std::string line = std::string(who) + " - \"" + Escape_Bytes(name) + "\" " +
-                             std::string(verb) + " larger than " + Describe_Size(max_bytes) + "; " +
-                             std::string(outcome) + "\n";
-    OutputDebugStringA(line.c_str());
+    Report_Line(who, name,
+                std::string(verb) + " larger than " + Describe_Size(max_bytes) + "; " +
+                    std::string(outcome));
 }
 
 } // namespace
@@ -72,6 +83,21 @@ void Report_Too_Large(const char* reader, std::string_view name, uint64_t max_by
 void Report_Too_Large_To_Write(const char* writer, std::string_view name, uint64_t max_bytes,
                                std::string_view outcome) {
     Report_Bound(writer, name, "would be", max_bytes, outcome);
+}
+
+bool Write_Fits(const SizeBound& bound, uint64_t size, const char* writer, std::string_view name) {
+    if (bound.Admits(size)) {
+        return true;
+    }
+    Report_Too_Large_To_Write(writer, name, bound.Bytes(),
+                              "not written; the file is left as it was");
+    return false;
+}
+
+void Report_Not_Written(const char* writer, std::string_view name, std::string_view reason,
+                        std::string_view outcome) {
+    Report_Line(writer, name,
+                "could not be written (" + std::string(reason) + "); " + std::string(outcome));
 }
 
 } // namespace win32

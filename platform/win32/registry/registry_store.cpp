@@ -2,13 +2,13 @@
 
 #include "bytes/byte_order.h"
 #include "win32/debug/debug.h"
+#include "win32/files/file_replacement.h"
 #include "win32/files/regular_file.h"
 #include "win32/files/whole_file.h"
 #include "win32/registry/registry_file.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -59,8 +59,6 @@ namespace win32::registry {
 
 namespace {
 
-constexpr int MAX_LINK_HOPS = 40;
-
 std::string Find_Path() {
     const char* file = std::getenv("VNCONFIG_REGISTRY");
     if (file != nullptr && *file != 0) {
@@ -83,19 +81,6 @@ std::string Find_Path() {
         }
     }
     return (home.empty() ? std::string(".") : home) + "/.config/valdrenn/registry.reg";
-}
-
-std::string Folder_Of(const std::string& path) {
-    const size_t slash = path.rfind('/');
-    if (slash == std::string::npos) {
-        return ".";
-    }
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string Describe(int error) {
-    const char* text = strerrordesc_np(error);
-    return text != nullptr ? text : "error " + std::to_string(error);
 }
 
 LONG Error_Code(int error) {
@@ -138,33 +123,6 @@ int Make_Folders(const std::string& folder) {
         return errno;
     }
     return S_ISDIR(info.st_mode) ? 0 : ENOTDIR;
-}
-
-void Sync_Folder(const std::string& folder) {
-    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        fsync(fd);
-        close(fd);
-    }
-}
-
-// The path with symbolic links in its last component followed.
-std::string Follow_Links(const std::string& path) {
-    std::string current = path;
-    for (int hop = 0; hop < MAX_LINK_HOPS; ++hop) {
-        struct stat info {};
-        if (lstat(current.c_str(), &info) != 0 || !S_ISLNK(info.st_mode)) {
-            return current;
-        }
-        std::string target(PATH_MAX, '\0');
-        const ssize_t length = readlink(current.c_str(), target.data(), target.size());
-        if (length <= 0) {
-            return current;
-        }
-        target.resize(static_cast<size_t>(length));
-        current = target.front() == '/' ? target : Folder_Of(current) + "/" + target;
-    }
-    return current; // a loop: stat reports ELOOP
 }
 
 // No write permission for this user; root is held to the mode bits.
@@ -422,7 +380,7 @@ void Store::Load(Key& tree, bool locked) {
         if (error == ENOENT || error == ENOTDIR) {
             Set_Refusal(Refusal::None);
         } else {
-            Set_Refusal(Refusal::Unusable, "cannot be reached (" + Describe(error) + ")");
+            Set_Refusal(Refusal::Unusable, "cannot be reached (" + Describe_Errno(error) + ")");
         }
         return;
     }
@@ -436,7 +394,7 @@ void Store::Load(Key& tree, bool locked) {
         return;
     }
     if (read_error == EACCES || read_error == EPERM) {
-        Set_Refusal(Refusal::Unusable, "cannot be read (" + Describe(read_error) + ")");
+        Set_Refusal(Refusal::Unusable, "cannot be read (" + Describe_Errno(read_error) + ")");
         return;
     }
     if (read_error == 0) {
@@ -469,7 +427,7 @@ void Store::Load(Key& tree, bool locked) {
     if (read_error == EFBIG) {
         reason = "larger than " + Describe_Size(Registry_File_Bound.Bytes()) + "; not read";
     } else if (read_error != 0) {
-        reason = "cannot be read: " + Describe(read_error);
+        reason = "cannot be read: " + Describe_Errno(read_error);
     } else if (error.line != 0) {
         reason = "line " + std::to_string(error.line) + ": " + error.reason;
     } else {
@@ -515,47 +473,17 @@ bool Store::Set_Aside(const std::string& reason) {
             break;
         }
     }
-    Report(Named() + " is damaged (" + reason + ") and could not be set aside (" + Describe(error) +
+    Report(Named() + " is damaged (" + reason + ") and could not be set aside (" +
+           Describe_Errno(error) +
            "); the registry reads as empty and changes are not saved until the file is moved.");
     return false;
 }
 
 int Store::Replace_File(const std::string& text) {
-    const std::string temporary = target_ + ".tmp";
-    const int fd =
-        open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
-    if (fd < 0) {
-        return errno;
-    }
-    int error = 0;
-    struct stat old {};
-    if (stat(target_.c_str(), &old) == 0) {
-        fchmod(fd, old.st_mode & 07777); // keep the mode a person gave the file
-    }
-    size_t done = 0;
-    while (error == 0 && done < text.size()) {
-        const ssize_t count = write(fd, text.data() + done, text.size() - done);
-        if (count < 0 && errno != EINTR) {
-            error = errno;
-        } else if (count > 0) {
-            done += static_cast<size_t>(count);
-        }
-    }
-    if (error == 0 && fsync(fd) != 0) {
-        error = errno;
-    }
-    if (close(fd) != 0 && error == 0) {
-        error = errno;
-    }
-    if (error == 0 && rename(temporary.c_str(), target_.c_str()) != 0) {
-        error = errno;
-    }
-    if (error != 0) {
-        unlink(temporary.c_str());
-        return error;
-    }
-    Sync_Folder(Folder_Of(target_));
-    return 0;
+    FileReplacement replacement(target_, target_ + ".tmp"); // the file lock makes it ours
+    replacement.Write(text);
+    replacement.Commit();
+    return replacement.Error();
 }
 
 LONG Store::Write(const Change& change) {
@@ -565,13 +493,13 @@ LONG Store::Write(const Change& change) {
         return Refuse();
     }
     if (const int error = Make_Folders(Folder_Of(target_)); error != 0) {
-        Report("cannot make the folder for " + Named() + ": " + Describe(error));
+        Report("cannot make the folder for " + Named() + ": " + Describe_Errno(error));
         Note_Failure(Error_Code(error));
         return Error_Code(error);
     }
     FileLock lock(target_ + ".lock");
     if (lock.Error() != 0) {
-        Report("cannot lock " + target_ + ".lock: " + Describe(lock.Error()));
+        Report("cannot lock " + target_ + ".lock: " + Describe_Errno(lock.Error()));
         Note_Failure(Error_Code(lock.Error()));
         return Error_Code(lock.Error());
     }
@@ -594,7 +522,7 @@ LONG Store::Write(const Change& change) {
                " with this change; the change is refused and the file is left as it was.");
         failure = ERROR_NO_SYSTEM_RESOURCES;
     } else if (const int error = Replace_File(text); error != 0) {
-        Report("cannot write " + Named() + ": " + Describe(error));
+        Report("cannot write " + Named() + ": " + Describe_Errno(error));
         failure = Error_Code(error);
     }
     if (failure != ERROR_SUCCESS) {
