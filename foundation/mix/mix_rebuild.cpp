@@ -3,6 +3,7 @@
 #include "foundation/mix/mix_file_writer.h"
 
 #include "win32/files/files.h"
+#include "win32/files/whole_file.h"
 #include "win32/runtime/crt.h"
 
 namespace {
@@ -36,8 +37,10 @@ bool MixFileProviderClass::Apply_Changes() {
         return true;
     }
     bool ok = false;
+    const char* failure = "no temporary name is free beside it";
     PooledStringClass temp_name;
     if (Find_Temp_Name(ArchiveName, temp_name)) {
+        failure = "an entry could not be copied or a write came up short";
         // The new archive goes exactly where the free name was found.
         Win32FileProviderClass plain;
         int expected = 0;
@@ -76,16 +79,22 @@ bool MixFileProviderClass::Apply_Changes() {
         }
         if (ok) {
             // Read back what was written before anything else is touched.
+            failure = "the new archive did not read back";
             MixFileProviderClass check(temp_name, &plain);
             ok = check.Is_Valid() && check.Get_Entry_Count() == expected;
         }
         if (ok) {
             // One atomic rename: the old archive stays whole until the new one replaces it.
+            failure = "it could not take the archive's name";
             ok = MoveFileExA(temp_name, ArchiveName, MOVEFILE_REPLACE_EXISTING) != 0;
         }
         if (!ok) {
             DeleteFileA(temp_name);
         }
+    }
+    if (!ok) {
+        win32::Report_Not_Written("MixFileProviderClass::Apply_Changes", ArchiveName.Peek_Buffer(),
+                                  failure, "the old file is left as it was");
     }
     Dirty = 0;
     for (int i = 0; i < Additions.Get_Count(); ++i) {
