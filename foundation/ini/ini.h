@@ -44,10 +44,18 @@ public:
     bool Load(PullStreamClass& stream);
     bool Load(FileClass* file);
     bool Load(const char* file_name);
-    // The bytes written. A file that would be larger than INI_File_Bound is not written (0).
+    // The bytes written to the stream.
     int32_t Save(PushStreamClass& stream) const;
+    // The bytes written, or 0 when the file was not saved: one that would be larger than
+    // INI_File_Bound is not written, and a failed or short write answers 0, never the bytes that
+    // got out; either way one line on the debugger output names the file and why. A disk file is
+    // replaced whole or not at all, so the old file stays as it was; any other file object is
+    // written through as it is.
     int32_t Save(FileClass* file);
     int32_t Save(const char* file_name);
+    // Save (file object) answering whether it saved, since an INI with nothing in it saves 0
+    // bytes; bytes, when given, gets the count of a save that succeeded.
+    bool Save_Whole(FileClass* file, int32_t* bytes = nullptr);
     const char* Get_File_Name() const { return File_Name; }
 
     // Lookup; null names find nothing.

@@ -2,6 +2,7 @@
 #include "foundation/files/file.h"
 #include "foundation/files/file_bound.h"
 #include "foundation/files/file_provider.h"
+#include "foundation/files/file_save.h"
 #include "foundation/ini/ini.h"
 #include "foundation/streams/file_stream.h"
 #include "win32/files/whole_file.h"
@@ -16,6 +17,18 @@ public:
         return size;
     }
     uint64_t Bytes = 0;
+};
+
+// Feeds a save to a FileSaveClass; a write that fails answers 0.
+class FileSavePushStreamClass : public PushStreamClass {
+public:
+    explicit FileSavePushStreamClass(FileSaveClass& save) : Save(save) {}
+    int32_t Write(const void* data, int32_t size) override {
+        return size > 0 && Save.Write(data, static_cast<size_t>(size)) ? size : 0;
+    }
+
+private:
+    FileSaveClass& Save;
 };
 
 } // namespace
@@ -56,21 +69,33 @@ bool INIClass::Load(const char* file_name) {
     return result;
 }
 
-int32_t INIClass::Save(FileClass* file) {
+bool INIClass::Save_Whole(FileClass* file, int32_t* bytes) {
     if (file == nullptr) {
-        return 0;
+        return false;
     }
     Set_File_Name(file->Get_Name());
     SizeCountClass size;
     Save(size);
-    if (!INI_File_Bound.Admits(size.Bytes)) {
-        const char* name = file->Get_Name();
-        win32::Report_Too_Large_To_Write("INIClass::Save", name != nullptr ? name : "",
-                                         INI_File_Bound.Bytes(), "not written");
-        return 0;
+    const char* name = file->Get_Name();
+    if (!win32::Write_Fits(INI_File_Bound, size.Bytes, "INIClass::Save",
+                           name != nullptr ? name : "")) {
+        return false;
     }
-    FilePushStreamClass stream(file);
-    return Save(stream);
+    FileSaveClass save(file, "INIClass::Save");
+    FileSavePushStreamClass stream(save);
+    const int32_t written = Save(stream);
+    if (!save.Commit()) {
+        return false;
+    }
+    if (bytes != nullptr) {
+        *bytes = written;
+    }
+    return true;
+}
+
+int32_t INIClass::Save(FileClass* file) {
+    int32_t bytes = 0;
+    return Save_Whole(file, &bytes) ? bytes : 0;
 }
 
 int32_t INIClass::Save(const char* file_name) {

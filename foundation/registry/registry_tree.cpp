@@ -94,11 +94,11 @@ void Export_Key_Tree(const char* path, INIClass& ini) {
     RegCloseKey(key);
 }
 
-void Export_Registry_Tree(const char* file_name, const char* path) {
+bool Export_Registry_Tree(const char* file_name, const char* path) {
     INIClass ini;
     Export_Key_Tree(path, ini);
     Win32FileClass file(file_name);
-    ini.Save(&file);
+    return ini.Save_Whole(&file);
 }
 
 void Import_Registry_Tree(const INIClass& ini, const char* old_prefix, const char* new_prefix) {

@@ -9,7 +9,9 @@ class INIClass;
 
 void Export_Key_Values(HKEY key, const char* section, INIClass& ini);
 void Export_Key_Tree(const char* path, INIClass& ini);
-void Export_Registry_Tree(const char* file_name, const char* path);
+// Saves the tree at path as INI text over the file, whole or not at all; false, with the old file
+// left as it was, when it could not be saved. A tree without values saves an empty file.
+bool Export_Registry_Tree(const char* file_name, const char* path);
 // Writes every section back below new_prefix, in place of old_prefix in the section names.
 void Import_Registry_Tree(const char* file_name, const char* old_prefix, const char* new_prefix);
 // Writes the sections of an already loaded INI back into the registry.

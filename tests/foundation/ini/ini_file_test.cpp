@@ -332,7 +332,7 @@ TEST_F(IniFileTest, ASavePastTheBoundLeavesTheFileAsItWas) {
     for (const std::string& line : boxes.debug_output) {
         EXPECT_NE(line.find("INIClass::Save - \""), std::string::npos) << line;
         EXPECT_NE(line.find("settings.ini\" would be larger than " + std::to_string(saved.size()) +
-                            " bytes; not written\n"),
+                            " bytes; not written; the file is left as it was\n"),
                   std::string::npos)
             << line;
     }

@@ -4,7 +4,11 @@
 #include "foundation/streams/push_stream.h"
 #include "foundation/strings/pooled_string.h"
 #include "foundation/strings/unicode_string.h"
+#include "support/debug_lines.h"
+#include "support/file_size_limit.h"
+#include "support/folder_names.h"
 #include "support/temp_dir.h"
+#include "support/temp_working_dir.h"
 #include "win32/debug/debug.h"
 #include "win32/registry/registry_store.h"
 
@@ -277,7 +281,7 @@ TEST_F(RegistryKeyTest, TreeExportAndImportAsIniText) {
 
     vn::test::TempDir dir;
     const std::string file = dir.File("tree.ini");
-    Export_Registry_Tree(file.c_str(), "Software\\VNTest\\A");
+    EXPECT_TRUE(Export_Registry_Tree(file.c_str(), "Software\\VNTest\\A"));
     EXPECT_EQ(vn::test::TempDir::Read(file), text.text);
 
     Import_Registry_Tree(file.c_str(), "Software\\VNTest\\A", "Software\\VNTest\\C");
@@ -301,6 +305,53 @@ TEST_F(RegistryKeyTest, TreeExportAndImportAsIniText) {
     again.Save(text_again);
     EXPECT_EQ(text_again.text, "[Software\\VNTest\\C]\r\nSTRING_n=x\r\nDWORD_d=7\r\n\r\n"
                                "[Software\\VNTest\\C\\B]\r\nBIN_b=AQID\r\nBIN_one=/w\r\n\r\n");
+}
+
+// An export that cannot be saved answers false and leaves the old file as it was: in the child
+// files stop at 4 KiB, and the tree makes about 16 KiB. A tree without values saves an empty file,
+// which is a success all the same.
+TEST_F(RegistryKeyTest, TreeExportAnswersWhetherItSaved) {
+    {
+        RegistryKeyClass big("Software\\VNTest\\Big", true);
+        for (int i = 0; i < 16; ++i) {
+            big.Write_String(("s" + std::to_string(i)).c_str(), std::string(1000, 'v').c_str());
+        }
+    }
+    INIClass ini;
+    Export_Key_Tree("Software\\VNTest\\Big", ini);
+    StringPush big_text;
+    ini.Save(big_text);
+    ASSERT_GT(big_text.text.size(), vn::test::CHILD_FILE_SIZE_LIMIT);
+
+    vn::test::TempWorkingDir dir;
+    const std::string old_text = "[Old]\r\nk=v\r\n\r\n";
+    dir.Write("tree.ini", old_text);
+    const int failures = vn::test::Run_With_File_Size_Limit([] {
+        vn::test::DebugLines debug;
+        int failed = Export_Registry_Tree("tree.ini", "Software\\VNTest\\Big") ? 1 : 0;
+        failed |= !debug.Has("INIClass::Save - \"tree.ini\" could not be written (") ? 2 : 0;
+        return failed;
+    });
+    EXPECT_EQ(0, failures) << "failed checks (bits) or 1000 + signal";
+    EXPECT_EQ(old_text, vn::test::TempDir::Read(dir.File("tree.ini")));
+    EXPECT_EQ(std::vector<std::string>{"tree.ini"}, vn::test::Names_In(dir.Path()));
+
+    const struct {
+        const char* path;
+        const char* file;
+        bool saved;
+        std::string text; // of tree.ini afterwards
+    } cases[] = {
+        {"Software\\VNTest\\Big", "tree.ini", true, big_text.text},
+        {"Software\\VNTest\\Missing", "tree.ini", true, ""},
+        {"Software\\VNTest\\Missing", "gone\\tree.ini", false, ""},
+    };
+    vn::test::DebugLines quiet;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path + std::string(" to ") + c.file);
+        EXPECT_EQ(c.saved, Export_Registry_Tree(c.file, c.path));
+        EXPECT_EQ(c.text, vn::test::TempDir::Read(dir.File("tree.ini")));
+    }
 }
 
 TEST_F(RegistryKeyTest, ImportPassesOverUnknownEntriesAndLongPaths) {
