@@ -5,6 +5,7 @@
 
 #include "support/debug_lines.h"
 #include "support/file_size_limit.h"
+#include "support/folder_names.h"
 #include "support/temp_working_dir.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,6 @@ namespace {
 namespace fs = std::filesystem;
 
 const std::string OLD_TEXT = "old contents\n";
-
-std::vector<std::string> Names_In(const std::string& folder) {
-    std::vector<std::string> names;
-    for (const fs::directory_entry& entry : fs::directory_iterator(folder)) {
-        names.push_back(entry.path().filename().string());
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
 
 mode_t Mode_Of(const std::string& path) {
     struct stat info {};
@@ -74,7 +66,7 @@ TEST(FileReplacement, ReplacesWholeAndKeepsWhatAPersonSet) {
     EXPECT_TRUE(fs::is_symlink(dir.File("link.ini")));
 
     EXPECT_EQ((std::vector<std::string>{"NEW.INI", "kept.ini", "link.ini", "target.ini"}),
-              Names_In(dir.Path()));
+              vn::test::Names_In(dir.Path()));
     EXPECT_EQ("", debug.text);
 }
 
@@ -107,7 +99,7 @@ TEST(FileReplacement, ARefusedTargetIsLeftAsItIsWithALine) {
         if (getuid() == 0 && std::string(c.what) == "read-only") {
             continue; // root writes anything
         }
-        const std::vector<std::string> before = Names_In(dir.Path());
+        const std::vector<std::string> before = vn::test::Names_In(dir.Path());
         const std::string old = Read_Regular(dir.File(c.name));
         vn::test::DebugLines debug;
 
@@ -115,7 +107,7 @@ TEST(FileReplacement, ARefusedTargetIsLeftAsItIsWithALine) {
         EXPECT_FALSE(replacement.Write("new"));
         EXPECT_FALSE(replacement.Commit());
         EXPECT_NE(0, replacement.Error());
-        EXPECT_EQ(before, Names_In(dir.Path()));
+        EXPECT_EQ(before, vn::test::Names_In(dir.Path()));
         EXPECT_EQ(old, Read_Regular(dir.File(c.name)));
         EXPECT_TRUE(debug.Has(std::string("Test_Save - \"") + c.name + "\" could not be written (" +
                               c.reason + ")"))
@@ -143,7 +135,7 @@ TEST(FileReplacement, AWriteCutShortLeavesTheOldFileWhole) {
     });
     EXPECT_EQ(0, failures) << "failed checks (bits) or 1000 + signal";
     EXPECT_EQ(OLD_TEXT, vn::test::TempDir::Read(dir.File("cut.ini")));
-    EXPECT_EQ(std::vector<std::string>{"cut.ini"}, Names_In(dir.Path()));
+    EXPECT_EQ(std::vector<std::string>{"cut.ini"}, vn::test::Names_In(dir.Path()));
 
     EXPECT_TRUE(Save("cut.ini", big)); // with room, the same write goes through
     EXPECT_EQ(big, vn::test::TempDir::Read(dir.File("cut.ini")));
@@ -158,7 +150,7 @@ TEST(FileReplacement, AnAbandonedSaveLeavesNothingBehind) {
         EXPECT_TRUE(replacement.Write("half"));
     }
     EXPECT_EQ(OLD_TEXT, vn::test::TempDir::Read(dir.File("a.ini")));
-    EXPECT_EQ(std::vector<std::string>{"a.ini"}, Names_In(dir.Path()));
+    EXPECT_EQ(std::vector<std::string>{"a.ini"}, vn::test::Names_In(dir.Path()));
     EXPECT_EQ("", debug.text);
 }
 

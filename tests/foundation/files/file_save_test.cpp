@@ -8,25 +8,18 @@
 
 #include "support/debug_lines.h"
 #include "support/file_size_limit.h"
+#include "support/folder_names.h"
 #include "support/temp_working_dir.h"
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace {
 
 const std::string OLD_TEXT = "old contents\n";
 const std::string BIG(16384, 'x');
-
-size_t Files_In(const std::string& folder) {
-    size_t count = 0;
-    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator(folder)) {
-        ++count;
-    }
-    return count;
-}
 
 // A file object that takes at most Room bytes and then comes up short.
 class ShortFileClass : public MemoryFileClass {
@@ -63,7 +56,7 @@ TEST(FileSave, ADiskFileIsReplacedWholeWithItsDate) {
     EXPECT_TRUE(save.Write(BIG));
     EXPECT_TRUE(save.Commit());
     EXPECT_EQ(BIG, vn::test::TempDir::Read(dir.File("a.dat")));
-    EXPECT_EQ(1u, Files_In(dir.Path()));
+    EXPECT_EQ(std::vector<std::string>{"a.dat"}, vn::test::Names_In(dir.Path()));
     EXPECT_EQ("", debug.text);
 }
 
@@ -85,7 +78,7 @@ TEST(FileSave, ADiskFileCutShortStaysAsItWas) {
     });
     EXPECT_EQ(0, failures) << "failed checks (bits) or 1000 + signal";
     EXPECT_EQ(OLD_TEXT, vn::test::TempDir::Read(dir.File("a.dat")));
-    EXPECT_EQ(1u, Files_In(dir.Path()));
+    EXPECT_EQ(std::vector<std::string>{"a.dat"}, vn::test::Names_In(dir.Path()));
 }
 
 TEST(FileSave, AnyOtherFileIsWrittenThroughAndAShortWriteIsAFailure) {
