@@ -64,32 +64,28 @@ bool ReaderClass::Fits_Pixel_Block(const RecordStruct& record) const {
     return start <= PixelBlockSize && record.Pixel_Bytes() <= PixelBlockSize - start;
 }
 
-uint64_t Written_Size(const std::vector<RecordStruct>& records) {
-    uint64_t size = HEADER_SIZE;
+LayoutStruct Layout_Of(const std::vector<RecordStruct>& records) {
+    LayoutStruct layout{HEADER_SIZE, 0};
     for (const RecordStruct& record : records) {
-        size += RECORD_SIZE + record.Name.size() + record.Pixel_Bytes();
+        layout.PixelBlockOffset += RECORD_SIZE + record.Name.size();
+        layout.PixelBlockSize += record.Pixel_Bytes();
     }
-    return size;
+    return layout;
 }
 
 void Write(std::vector<uint8_t>& out, const std::vector<RecordStruct>& records,
            const std::vector<const uint8_t*>& pixels) {
-    uint32_t records_size = 0;
-    uint32_t pixel_bytes = 0;
-    for (const RecordStruct& record : records) {
-        records_size += RECORD_SIZE + uint32_t(record.Name.size());
-        pixel_bytes += uint32_t(record.Pixel_Bytes());
-    }
+    const LayoutStruct layout = Layout_Of(records);
     const size_t start = out.size();
-    out.resize(start + HEADER_SIZE + records_size + pixel_bytes);
+    out.resize(start + size_t(layout.Size()));
     uint8_t* at = out.data() + start;
     std::memcpy(at, MAGIC, sizeof MAGIC);
     ByteOrder::Put_U32(at + 4, uint32_t(records.size()));
-    ByteOrder::Put_U32(at + 8, HEADER_SIZE + records_size);
-    ByteOrder::Put_U32(at + 12, pixel_bytes);
+    ByteOrder::Put_U32(at + 8, uint32_t(layout.PixelBlockOffset));
+    ByteOrder::Put_U32(at + 12, uint32_t(layout.PixelBlockSize));
     at += HEADER_SIZE;
 
-    uint32_t pixel_offset = HEADER_SIZE + records_size;
+    auto pixel_offset = uint32_t(layout.PixelBlockOffset);
     for (const RecordStruct& record : records) {
         const uint32_t fields[] = {record.Date,     pixel_offset,     record.Width,
                                    record.Height,   record.FullWidth, record.FullHeight,

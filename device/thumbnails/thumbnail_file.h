@@ -74,11 +74,23 @@ private:
     size_t PixelBlockSize = 0;
 };
 
+// Where Write puts the parts of a file of these records: the pixel block follows the records.
+struct LayoutStruct {
+    uint64_t PixelBlockOffset; // the header and every record
+    uint64_t PixelBlockSize;
+
+    uint64_t Size() const { return PixelBlockOffset + PixelBlockSize; }
+};
+LayoutStruct Layout_Of(const std::vector<RecordStruct>& records);
+
 // The bytes Write makes of these records.
-uint64_t Written_Size(const std::vector<RecordStruct>& records);
+inline uint64_t Written_Size(const std::vector<RecordStruct>& records) {
+    return Layout_Of(records).Size();
+}
 
 // Appends the header, the records (pixel offsets assigned in order) and the pixels. Each
-// record's pixels are taken from `pixels[i]` (Pixel_Bytes() bytes each).
+// record's pixels are taken from `pixels[i]` (Pixel_Bytes() bytes each). The file's offsets are
+// 32-bit: the caller keeps Written_Size within File_Bound.
 void Write(std::vector<uint8_t>& out, const std::vector<RecordStruct>& records,
            const std::vector<const uint8_t*>& pixels);
 

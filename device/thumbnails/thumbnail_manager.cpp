@@ -4,6 +4,7 @@
 #include "device/thumbnails/thumbnail_folder.h"
 #include "foundation/files/file_bound.h"
 #include "foundation/files/file_provider.h"
+#include "foundation/files/file_save.h"
 #include "foundation/profiler/profiler.h"
 #include "win32/files/whole_file.h"
 
@@ -16,12 +17,14 @@ bool ThumbnailManagerClass::CreateThumbnailsOnDemand = false;
 bool ThumbnailManagerClass::ThumbnailUpdateMessageShown = false;
 
 ThumbnailManagerClass::ThumbnailManagerClass(const char* database_name, const char* archive_name)
-    : ThumbnailManagerClass(database_name, archive_name, false) {}
+    : ThumbnailManagerClass(database_name, archive_name, false, ContentsType::FROM_FILE) {}
 
 ThumbnailManagerClass::ThumbnailManagerClass(const char* database_name, const char* archive_name,
-                                             bool check_dates)
+                                             bool check_dates, ContentsType contents)
     : CheckDates(check_dates ? 1 : 0), DatabaseName(database_name), ArchiveName(archive_name) {
-    Load();
+    if (contents == ContentsType::FROM_FILE) {
+        Load();
+    }
 }
 
 ThumbnailManagerClass::~ThumbnailManagerClass() {
@@ -102,10 +105,10 @@ void ThumbnailManagerClass::Load() {
 }
 
 bool ThumbnailManagerClass::Save(bool force) {
+    static constexpr const char* WRITER = "ThumbnailManagerClass::Save";
     if (Changed == 0 && !force) {
         return true;
     }
-    Changed = 0;
     std::vector<ThumbnailFile::RecordStruct> records;
     std::vector<const uint8_t*> pixels;
     for (IndexHashIteratorClass<TableType> it(Thumbnails); !it.Is_Done(); it.Advance()) {
@@ -120,28 +123,24 @@ bool ThumbnailManagerClass::Save(bool force) {
     }
     MixFolderProviderClass provider;
     FileHolderClass file(&provider, DatabaseName);
-    if (!ThumbnailFile::File_Bound.Admits(ThumbnailFile::Written_Size(records))) {
-        const char* name = file->Get_Name();
-        win32::Report_Too_Large_To_Write(
-            "ThumbnailManagerClass::Save", name != nullptr ? name : DatabaseName.Peek_Buffer(),
-            ThumbnailFile::File_Bound.Bytes(), "not written; the file is left as it was");
+    const char* name = file->Get_Name();
+    if (!win32::Write_Fits(ThumbnailFile::File_Bound, ThumbnailFile::Written_Size(records), WRITER,
+                           name != nullptr ? name : DatabaseName.Peek_Buffer())) {
         return false;
     }
     std::vector<uint8_t> bytes;
     ThumbnailFile::Write(bytes, records, pixels);
-    if (file->Exists()) {
-        file->Delete();
+    // The old database stays until the new one, dated, takes its name.
+    FileSaveClass save(file.Get_File(), WRITER);
+    save.Write(bytes.data(), bytes.size());
+    if (Date != 0) {
+        save.Set_Time_Stamp(Date);
     }
-    file->Create();
-    if (!file->Open(FileClass::WRITE)) {
+    if (!save.Commit()) {
         return false;
     }
-    const int32_t written = file->Write(bytes.data(), int32_t(bytes.size()));
-    if (Date != 0) {
-        file->Set_Time_Stamp(Date);
-    }
-    file->Close();
-    return written == int32_t(bytes.size());
+    Changed = 0;
+    return true;
 }
 
 void ThumbnailManagerClass::Add_Thumbnail(ThumbnailClass* thumbnail) {
@@ -196,7 +195,8 @@ void ThumbnailManagerClass::Init() {
         return;
     }
     // The date check is on before the first load, so stale records are dropped at once.
-    GlobalManager = new ThumbnailManagerClass(GLOBAL_DATABASE_NAME, "", true);
+    GlobalManager =
+        new ThumbnailManagerClass(GLOBAL_DATABASE_NAME, "", true, ContentsType::FROM_FILE);
 }
 
 void ThumbnailManagerClass::Deinit() {

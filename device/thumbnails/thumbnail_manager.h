@@ -37,9 +37,10 @@ public:
 
     // Replaces every thumbnail with the database file's.
     void Load();
-    // Writes the database when changed or forced; the file takes the date when it is not 0.
-    // False when it could not be written; one past ThumbnailFile::File_Bound is not written and
-    // the file on disk is left as it was.
+    // Writes the database when changed or forced; the file takes the date when it is not 0. The
+    // new file replaces the old one whole, dated, or not at all. False when it could not be
+    // written (one past ThumbnailFile::File_Bound is not): the file on disk is left as it was and
+    // the changes stay unsaved, so a later save tries again.
     bool Save(bool force = false);
     void Add_Thumbnail(ThumbnailClass* thumbnail);
     void Remove_Thumbnail(ThumbnailClass* thumbnail);
@@ -63,8 +64,13 @@ public:
     static ThumbnailManagerClass* Peek_Thumbnail_Manager(const char* database_name);
     static void Add_Thumbnail_Manager(const char* database_name, const char* archive_name);
     static void Remove_Thumbnail_Manager(const char* database_name);
-    static void Update_Thumbnail_Database(const char* archive_name, bool show_message);
-    static void Update_All_Thumbnail_Databases(bool show_message);
+    // Rebuilds the archive's database when it is not current, or deletes it when the archive is
+    // gone. A rebuild replaces the old database only once it is written whole; one that fails
+    // leaves the old file, which the next update rebuilds. False when the database could not be
+    // made current.
+    static bool Update_Thumbnail_Database(const char* archive_name, bool show_message);
+    // False when any of the databases could not be made current.
+    static bool Update_All_Thumbnail_Databases(bool show_message);
     static ThumbnailManagerClass* Peek_Global_Manager() { return GlobalManager; }
     // The listed managers in list order.
     static ThumbnailManagerClass* Peek_First_Manager();
@@ -78,7 +84,9 @@ public:
 
 private:
     using TableType = IndexHashTableClass<PooledStringClass, ThumbnailClass*>;
-    ThumbnailManagerClass(const char* database_name, const char* archive_name, bool check_dates);
+    enum class ContentsType { FROM_FILE, EMPTY };
+    ThumbnailManagerClass(const char* database_name, const char* archive_name, bool check_dates,
+                          ContentsType contents);
     // Deletes every thumbnail of the table.
     void Delete_Thumbnails();
     // Reads the database file into `contents`; false when it is missing.

@@ -80,40 +80,40 @@ void ThumbnailManagerClass::Create_Thumbnails() {
     }
 }
 
-void ThumbnailManagerClass::Update_Thumbnail_Database(const char* archive_name, bool show_message) {
+bool ThumbnailManagerClass::Update_Thumbnail_Database(const char* archive_name, bool show_message) {
     if (archive_name == nullptr) {
-        return;
+        return true;
     }
     const PooledStringClass database_name = Make_Database_Name(archive_name);
     MixFolderProviderClass folder;
     FileHolderClass archive(&folder, archive_name);
     FileHolderClass database(&folder, database_name);
 
-    if (archive->Exists()) {
-        const uint32_t archive_date = archive->Get_Time_Stamp();
-        if (database->Exists() && database->Get_Time_Stamp() != archive_date) {
-            database->Delete();
-        }
-        if (database->Exists() && !Starts_With_Magic(*database)) {
-            database->Delete();
-        }
-        if (!database->Exists()) {
-            if (show_message && !ThumbnailUpdateMessageShown) {
-                ThumbnailUpdateMessageShown = true;
-                MessageBoxA(nullptr, UPDATE_MESSAGE, UPDATE_CAPTION, MB_OK);
-            }
-            auto* manager = new ThumbnailManagerClass(database_name, archive_name);
-            manager->Set_Date(archive_date);
-            manager->Create_Thumbnails();
-            manager->Save(true);
-            delete manager;
-        }
-    } else if (database->Exists()) {
-        database->Delete();
+    if (!archive->Exists()) {
+        return !database->Exists() || database->Delete() != 0;
     }
+    const uint32_t archive_date = archive->Get_Time_Stamp();
+    if (database->Exists() && database->Get_Time_Stamp() == archive_date &&
+        Starts_With_Magic(*database)) {
+        return true;
+    }
+    if (show_message && !ThumbnailUpdateMessageShown) {
+        ThumbnailUpdateMessageShown = true;
+        MessageBoxA(nullptr, UPDATE_MESSAGE, UPDATE_CAPTION, MB_OK);
+    }
+    // Built from nothing, so no record of the old file gets in; the old file stays until the new
+    // one replaces it.
+    ThumbnailManagerClass manager(database_name, archive_name, false, ContentsType::EMPTY);
+    manager.Set_Date(archive_date);
+    manager.Create_Thumbnails();
+    const bool saved = manager.Save(true);
+    // A rebuild that could not be saved is dropped, not tried again as the manager goes: the old
+    // file is still not current, so the next update rebuilds it.
+    manager.Changed = 0;
+    return saved;
 }
 
-void ThumbnailManagerClass::Update_All_Thumbnail_Databases(bool show_message) {
+bool ThumbnailManagerClass::Update_All_Thumbnail_Databases(bool show_message) {
     char current[CURRENT_DIRECTORY_LENGTH + 1] = {};
     std::vector<std::string> archives;
     const DWORD length = GetCurrentDirectoryA(CURRENT_DIRECTORY_LENGTH, current);
@@ -133,8 +133,9 @@ void ThumbnailManagerClass::Update_All_Thumbnail_Databases(bool show_message) {
             SetCurrentDirectoryA(current);
         }
     }
-    Update_Thumbnail_Database("always.dat", show_message);
+    bool updated = Update_Thumbnail_Database("always.dat", show_message);
     for (const std::string& archive : archives) {
-        Update_Thumbnail_Database(archive.c_str(), show_message);
+        updated = Update_Thumbnail_Database(archive.c_str(), show_message) && updated;
     }
+    return updated;
 }

@@ -1,5 +1,4 @@
 #include "dds_file_fixture.h"
-#include "targa_file_builder.h"
 #include "thumbnail_fixture.h"
 
 #include <algorithm>
@@ -9,15 +8,6 @@ namespace {
 using namespace thumbnail_test;
 
 constexpr uint32_t STAMP = Dos_Stamp(2021, 3, 4, 10, 20, 30);
-
-// A grey Targa image stored bottom row first: the lower half of the image has the value
-// `bottom`, the upper half `top`.
-std::string Grey_Targa(int16_t width, int16_t height, uint8_t bottom = 0x00, uint8_t top = 0xFF) {
-    const size_t half = size_t(width) * size_t(height / 2);
-    std::string pixels(half, char(bottom));
-    pixels.append(size_t(width) * height - half, char(top));
-    return targatest::File(targatest::Image(3, width, height, 8), pixels);
-}
 
 std::string Dxt1_File(uint32_t side, uint32_t levels) {
     return dds_test::Dds_Header({.Width = side, .Height = side, .MipCount = levels}) +

@@ -15,18 +15,7 @@ namespace {
 
 using namespace thumbnail_test;
 
-constexpr uint32_t STAMP = Dos_Stamp(2020, 6, 15, 13, 5, 8);
-
-// A thumbnail with its own pixels, filed in the manager.
-ThumbnailClass* Add(ThumbnailManagerClass& manager, const char* name, int width, int height,
-                    uint16_t value, uint32_t date = STAMP) {
-    auto* pixels = new uint8_t[size_t(width) * height * 2];
-    for (int i = 0; i < width * height; ++i) {
-        ByteOrder::Put_U16(pixels + 2 * i, uint16_t(value + i));
-    }
-    return new ThumbnailClass(&manager, name, pixels, width, height, 256, 128, 8, TF_A8R8G8B8, true,
-                              date);
-}
+constexpr uint32_t STAMP = THUMBNAIL_DATE;
 
 struct RecordDesc {
     uint32_t date = STAMP;
@@ -115,7 +104,7 @@ TEST_F(ThumbnailTest, SavingWritesOnlyWhatChangedOrIsForced) {
 }
 
 // A database that would pass its bound is not written: the file there stays as it was and loads
-// again. One that fits is written.
+// again, and the manager's destructor tries again. One that fits is written.
 TEST_F(ThumbnailTest, ADatabasePastItsBoundIsNotWrittenAndTheOldOneStays) {
     const std::string path = Mix_Path("bounded.th6");
     {
@@ -133,9 +122,10 @@ TEST_F(ThumbnailTest, ADatabasePastItsBoundIsNotWrittenAndTheOldOneStays) {
         EXPECT_EQ(Read(path), old);
     }
     EXPECT_EQ(Read(path), old);
-    EXPECT_EQ(debug.text,
-              "ThumbnailManagerClass::Save - \"..\\data\\client\\mixfiles\\bounded.th6\" "
-              "would be larger than 1 KiB; not written; the file is left as it was\n");
+    const std::string refused =
+        "ThumbnailManagerClass::Save - \"..\\data\\client\\mixfiles\\bounded.th6\" "
+        "would be larger than 1 KiB; not written; the file is left as it was\n";
+    EXPECT_EQ(debug.text, refused + refused);
     {
         ThumbnailManagerClass manager("bounded.th6", "");
         EXPECT_NE(manager.Peek_Thumbnail_Instance("small.tga"), nullptr);

@@ -3,6 +3,9 @@
 // archives live in <temp>/data/client/mixfiles (the engine's "..\data\client\mixfiles\"), and
 // the archive scan looks in <temp>/work/Data. Message boxes are counted, never shown.
 
+#include "targa_file_builder.h"
+
+#include "bytes/byte_order.h"
 #include "device/thumbnails/thumbnail_manager.h"
 #include "foundation/files/win32_file.h"
 #include "foundation/mix/mix_file_writer.h"
@@ -12,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -24,6 +28,29 @@ namespace thumbnail_test {
 constexpr uint32_t Dos_Stamp(int year, int month, int day, int hour, int minute, int second) {
     return uint32_t(((year - 1980) << 9) | (month << 5) | day) << 16 |
            uint32_t((hour << 11) | (minute << 5) | (second / 2));
+}
+
+inline constexpr uint32_t THUMBNAIL_DATE = Dos_Stamp(2020, 6, 15, 13, 5, 8);
+
+// A thumbnail with its own pixels (value, value + 1, ...), filed in the manager.
+inline ThumbnailClass* Add(ThumbnailManagerClass& manager, const char* name, int width, int height,
+                           uint16_t value, uint32_t date = THUMBNAIL_DATE) {
+    auto* pixels = new uint8_t[size_t(width) * height * 2];
+    for (int i = 0; i < width * height; ++i) {
+        ByteOrder::Put_U16(pixels + 2 * i, uint16_t(value + i));
+    }
+    return new ThumbnailClass(&manager, name, pixels, width, height, 256, 128, 8, TF_A8R8G8B8, true,
+                              date);
+}
+
+// A grey Targa image stored bottom row first: the lower half of the image has the value
+// `bottom`, the upper half `top`.
+inline std::string Grey_Targa(int16_t width, int16_t height, uint8_t bottom = 0x00,
+                              uint8_t top = 0xFF) {
+    const size_t half = size_t(width) * size_t(height / 2);
+    std::string pixels(half, char(bottom));
+    pixels.append(size_t(width) * height - half, char(top));
+    return targatest::File(targatest::Image(3, width, height, 8), pixels);
 }
 
 class ThumbnailTest : public ::testing::Test {
@@ -73,6 +100,14 @@ protected:
         return file.Get_Time_Stamp();
     }
     static bool Exists(const std::string& path) { return std::filesystem::exists(path); }
+    // The names of the files in the mix folder.
+    std::set<std::string> Mix_Folder_Names() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(Mix_Path(""))) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
     static std::string Read(const std::string& path) { return vn::test::TempDir::Read(path); }
 
     // An archive in the mix folder of the given {stored name, bytes} entries.
