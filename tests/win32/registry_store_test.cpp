@@ -367,6 +367,82 @@ TEST_F(RegistryStore, AWriteThatWouldPassTheBoundIsRefusedAndTheFileKept) {
     EXPECT_EQ(static_cast<int64_t>(bound), vn::test::File_Size(path_));
 }
 
+// A flush of the whole registry that the bound refuses drops only what does not fit: the small
+// key's values are written, the large key's are dropped with a line naming the file, the bound and
+// the key. The flush answers ERROR_NO_SYSTEM_RESOURCES, and so does the large key's next flush or
+// close, once; the small key's answers 0.
+TEST_F(RegistryStore, AFlushOfEveryKeyDropsOnlyTheKeysThatDoNotFit) {
+    struct Case {
+        const char* what;
+        std::function<LONG()> flush_all; // its answer
+        LONG (*next)(HKEY);              // each key's next call
+    };
+    const auto reset = [] {
+        win32::Registry_Store_Reset();
+        return win32::Registry_Store_Failure(); // Reset answers nothing else
+    };
+    const Case cases[] = {
+        {"RegFlushKey(HKEY_LOCAL_MACHINE), then each key closed",
+         [] { return RegFlushKey(HKEY_LOCAL_MACHINE); }, RegCloseKey},
+        {"RegFlushKey(HKEY_LOCAL_MACHINE), then each key flushed",
+         [] { return RegFlushKey(HKEY_LOCAL_MACHINE); }, RegFlushKey},
+        {"Registry_Store_Reset(), then each key closed", reset, RegCloseKey},
+        {"Registry_Store_Reset(), then each key flushed", reset, RegFlushKey},
+    };
+    const std::string small_text = "0123456789";
+    const std::string large_text(2000, 'x');
+    int round = 0;
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        Use_File(dir_.File("bounded" + std::to_string(round++) + ".reg"));
+        HKEY small = Create("Software\\Small");
+        HKEY large = Create("Software\\Large");
+        ASSERT_NE(nullptr, small);
+        ASSERT_NE(nullptr, large);
+        const uint64_t bound = static_cast<uint64_t>(vn::test::File_Size(path_)) + 200;
+        vn::test::LoweredBound lowered(win32::Registry_File_Bound, bound);
+        ASSERT_EQ(0, Set_Text(small, "a", small_text));
+        ASSERT_EQ(0, Set_Text(large, "b", large_text));
+        debug_output_.clear();
+        win32::Registry_Store_Clear_Failure();
+
+        EXPECT_EQ(ERROR_NO_SYSTEM_RESOURCES, test.flush_all());
+        EXPECT_EQ(ERROR_NO_SYSTEM_RESOURCES, win32::Registry_Store_Failure());
+        EXPECT_EQ(1, std::count(debug_output_.begin(), debug_output_.end(), '\n')) << debug_output_;
+        for (const std::string& part :
+             {path_, "would be larger than " + std::to_string(bound) + " bytes",
+              std::string("HKEY_LOCAL_MACHINE\\Software\\Large")}) {
+            EXPECT_NE(std::string::npos, debug_output_.find(part)) << debug_output_;
+        }
+
+        // Each key hears of its own batch, the large one once.
+        EXPECT_EQ(ERROR_NO_SYSTEM_RESOURCES, test.next(large));
+        EXPECT_EQ(0, test.next(small));
+        if (test.next == RegFlushKey) {
+            EXPECT_EQ(0, RegFlushKey(large));
+            EXPECT_EQ(0, RegCloseKey(large));
+            EXPECT_EQ(0, RegCloseKey(small));
+        }
+        EXPECT_EQ(1, std::count(debug_output_.begin(), debug_output_.end(), '\n')) << debug_output_;
+
+        win32::Registry_Store_Reset();
+        HKEY key = nullptr;
+        ASSERT_EQ(0, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Small", 0, KEY_READ, &key));
+        char text[32] = {};
+        DWORD size = sizeof(text);
+        EXPECT_EQ(
+            0, RegQueryValueExA(key, "a", nullptr, nullptr, reinterpret_cast<BYTE*>(text), &size));
+        EXPECT_EQ(small_text, text);
+        RegCloseKey(key);
+        ASSERT_EQ(0, RegOpenKeyExA(HKEY_LOCAL_MACHINE, "Software\\Large", 0, KEY_READ, &key));
+        EXPECT_EQ(ERROR_FILE_NOT_FOUND,
+                  RegQueryValueExA(key, "b", nullptr, nullptr, nullptr, nullptr));
+        RegCloseKey(key);
+        EXPECT_EQ(std::string::npos, vn::test::TempDir::Read(path_).find(large_text));
+    }
+    win32::Registry_Store_Clear_Failure();
+}
+
 TEST_F(RegistryStore, AFileDamagedByAnotherProgramIsSetAside) {
     HKEY key = Create("Software\\A");
     ASSERT_EQ(0, Set_Dword(key, "v", 1));

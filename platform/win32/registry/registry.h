@@ -9,7 +9,10 @@
 // writes them. Creating and deleting keys are written at once. When the file cannot be written
 // at all (read-only, not a regular file), sets and deletes fail at once with ERROR_ACCESS_DENIED.
 // A write that would make the file larger than its bound fails with ERROR_NO_SYSTEM_RESOURCES, as
-// on a full registry: the file is left as it was and the refused values are dropped.
+// on a full registry: the file is left as it was and the refused values are dropped. A flush of
+// HKEY_LOCAL_MACHINE that would pass the bound writes key by key and drops only the values of the
+// keys that do not fit; it answers ERROR_NO_SYSTEM_RESOURCES, and so does, once, the next flush
+// or close of each of those keys.
 
 #include "win32/types.h"
 

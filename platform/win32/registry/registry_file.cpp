@@ -442,4 +442,12 @@ std::string Format_Registry_File(const Key& root) {
     return out;
 }
 
+std::string Key_Name(const KeyPath& path) {
+    std::string name(ROOT_NAME);
+    for (const std::u16string& part : path) {
+        name += '\\' + Utf16_To_Utf8(part);
+    }
+    return name;
+}
+
 } // namespace win32::registry

@@ -36,4 +36,7 @@ bool Parse_Registry_File(std::string_view bytes, Key& root, ParseError* error = 
 // the root's section only when it has values.
 std::string Format_Registry_File(const Key& root);
 
+// A key's full name as the file writes it: HKEY_LOCAL_MACHINE\Software\Valdrenn.
+std::string Key_Name(const KeyPath& path);
+
 } // namespace win32::registry

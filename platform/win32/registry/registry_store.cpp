@@ -487,6 +487,10 @@ int Store::Replace_File(const std::string& text) {
 }
 
 LONG Store::Write(const Change& change) {
+    return Write(change, "the change is refused");
+}
+
+LONG Store::Write(const Change& change, const std::string& refused) {
     // Looked at without the lock first: a file that is refused is never locked nor opened.
     Read();
     if (refusal_ == Refusal::Read_Only || refusal_ == Refusal::Unusable) {
@@ -518,8 +522,10 @@ LONG Store::Write(const Change& change) {
     const std::string text = Format_Registry_File(file);
     LONG failure = ERROR_SUCCESS;
     if (!Registry_File_Bound.Admits(text.size())) {
-        Report(Named() + " would be larger than " + Describe_Size(Registry_File_Bound.Bytes()) +
-               " with this change; the change is refused and the file is left as it was.");
+        if (!refused.empty()) {
+            Report_Too_Large_To_Write("Registry", path_, Registry_File_Bound.Bytes(),
+                                      refused + "; the file is left as it was");
+        }
         failure = ERROR_NO_SYSTEM_RESOURCES;
     } else if (const int error = Replace_File(text); error != 0) {
         Report("cannot write " + Named() + ": " + Describe_Errno(error));
@@ -528,7 +534,9 @@ LONG Store::Write(const Change& change) {
     if (failure != ERROR_SUCCESS) {
         loaded_ = false; // read the file again: the change did not happen
         root_.Clear();
-        Note_Failure(failure);
+        if (failure != ERROR_NO_SYSTEM_RESOURCES || !refused.empty()) {
+            Note_Failure(failure);
+        }
         return failure;
     }
     ++rewrites_;
@@ -556,32 +564,77 @@ LONG Store::Defer(PendingChange change) {
     return ERROR_SUCCESS;
 }
 
-LONG Store::Flush_Where(const std::function<bool(const PendingChange&)>& chosen) {
+LONG Store::Flush_Where(const std::function<bool(const PendingChange&)>& chosen,
+                        const std::string& refused) {
     if (std::none_of(pending_.begin(), pending_.end(), chosen)) {
         return ERROR_SUCCESS;
     }
-    const LONG result = Write([&](Key& root, bool& changed) -> LONG {
-        for (const PendingChange& change : pending_) {
-            if (chosen(change)) {
-                changed = Apply(root, change) || changed;
+    const LONG result = Write(
+        [&](Key& root, bool& changed) -> LONG {
+            for (const PendingChange& change : pending_) {
+                if (chosen(change)) {
+                    changed = Apply(root, change) || changed;
+                }
             }
-        }
-        return ERROR_SUCCESS;
-    });
+            return ERROR_SUCCESS;
+        },
+        refused);
     // Unwritten changes stay pending, and in the view, for the next flush; those that would pass
     // the bound never fit, and are dropped.
-    if (result == ERROR_SUCCESS || result == ERROR_NO_SYSTEM_RESOURCES) {
+    if (result == ERROR_SUCCESS || (result == ERROR_NO_SYSTEM_RESOURCES && !refused.empty())) {
         std::erase_if(pending_, chosen);
     }
     return result;
 }
 
+LONG Store::Flush_Owner(uintptr_t owner) {
+    const auto owned = [owner](const PendingChange& change) { return change.owner == owner; };
+    const auto first = std::find_if(pending_.begin(), pending_.end(), owned);
+    if (first == pending_.end()) {
+        return ERROR_SUCCESS;
+    }
+    return Flush_Where(owned, "the values set through " + Key_Name(first->path) + " are dropped");
+}
+
 LONG Store::Flush(uintptr_t owner) {
-    return Flush_Where([owner](const PendingChange& change) { return change.owner == owner; });
+    LONG result = Flush_Owner(owner);
+    // The owner hears once that a Flush_All dropped its changes.
+    const auto dropped = std::find(dropped_owners_.begin(), dropped_owners_.end(), owner);
+    if (dropped != dropped_owners_.end() &&
+        (result == ERROR_SUCCESS || result == ERROR_NO_SYSTEM_RESOURCES)) {
+        dropped_owners_.erase(dropped);
+        result = ERROR_NO_SYSTEM_RESOURCES;
+    }
+    return result;
 }
 
 LONG Store::Flush_All() {
-    return Flush_Where([](const PendingChange&) { return true; });
+    // One rewrite for all; should it pass the bound, one per owner, so that only the owners whose
+    // changes do not fit lose them.
+    const LONG result = Flush_Where([](const PendingChange&) { return true; }, {});
+    if (result != ERROR_NO_SYSTEM_RESOURCES) {
+        return result;
+    }
+    std::vector<uintptr_t> owners;
+    for (const PendingChange& change : pending_) {
+        if (std::find(owners.begin(), owners.end(), change.owner) == owners.end()) {
+            owners.push_back(change.owner);
+        }
+    }
+    LONG answer = ERROR_SUCCESS;
+    for (const uintptr_t owner : owners) {
+        const LONG written = Flush_Owner(owner);
+        if (answer != ERROR_NO_SYSTEM_RESOURCES) {
+            answer = written;
+        }
+        if (written == ERROR_NO_SYSTEM_RESOURCES) {
+            std::erase(dropped_owners_, owner); // told once however often dropped
+            dropped_owners_.push_back(owner);
+        } else if (written != ERROR_SUCCESS) {
+            break; // the rest stay pending
+        }
+    }
+    return answer;
 }
 
 } // namespace win32::registry

@@ -3,13 +3,14 @@
 // $XDG_CONFIG_HOME/valdrenn/registry.reg (~/.config/valdrenn/registry.reg).
 //
 // Values set or deleted through an open key are kept in memory, where every read of this process
-// sees them, and written together when that key is flushed or closed, or when the process ends
-// normally. Creating and deleting keys are written at once. A write takes an flock on
-// "<file>.lock", reads the file again (always: file times are too coarse to show a change made in
-// the same clock tick), applies the change, writes "<file>.tmp", syncs it, renames it over the
-// file, syncs the folder and counts one more generation in the lock file. Reads outside the lock
-// read the file again when that generation or the file's identity (device, inode, size, times,
-// mode) moved.
+// sees them, and written together when that key is flushed or closed; a flush of the whole
+// registry (RegFlushKey(HKEY_LOCAL_MACHINE), Registry_Store_Reset(), the process's normal end)
+// writes every key's in one rewrite. Creating and deleting keys are written at once. A write
+// takes an flock on "<file>.lock", reads the file again (always: file times are too coarse to show
+// a change made in the same clock tick), applies the change, writes "<file>.tmp", syncs it,
+// renames it over the file, syncs the folder and counts one more generation in the lock file.
+// Reads outside the lock read the file again when that generation or the file's identity (device,
+// inode, size, times, mode) moved.
 //
 // Only a regular file is read or replaced. A symbolic link is followed: its target is read and
 // replaced. A folder, FIFO, device or socket is never opened for reading nor renamed, and a
@@ -19,6 +20,12 @@
 // Registry_File_Bound, unread. A write that would make the file larger than that bound is refused
 // as by a full registry, ERROR_NO_SYSTEM_RESOURCES: the file is left as it was, a line names it
 // and the bound, and the refused changes are dropped, so that reads show what the file holds.
+// Only what does not fit is refused: when the bound refuses a flush of the whole registry, each
+// key's values are written by themselves, in turn, and only the keys whose values do not fit
+// lose them, each with its line. Such a flush answers ERROR_NO_SYSTEM_RESOURCES, and so does,
+// once, the next flush or close of each key that lost its values; a key whose values were written
+// answers as usual. A write that fails for any other reason drops nothing: the values stay for
+// the next flush.
 
 #include "win32/files/size_bound.h"
 #include "win32/registry/registry_tree.h"
@@ -90,9 +97,12 @@ public:
     // Writes the owner's changes in one rewrite. On failure they stay pending (and in the view)
     // for the owner's next flush or Flush_All, also when the owner's key has been closed since,
     // except when the file would pass its bound: then they are dropped. Changes to keys deleted
-    // since are dropped without error.
+    // since are dropped without error. ERROR_NO_SYSTEM_RESOURCES, too, when a Flush_All dropped
+    // the owner's changes since its last flush.
     LONG Flush(uintptr_t owner);
-    // Writes every owner's changes in one rewrite.
+    // Writes every owner's changes in one rewrite; when that would pass the bound, owner by
+    // owner, dropping only the changes that do not fit (ERROR_NO_SYSTEM_RESOURCES, and the owner's
+    // next Flush says so too).
     LONG Flush_All();
 
     const std::string& Path();
@@ -131,7 +141,15 @@ private:
     void Load(Key& tree, bool locked);
     // Rebuilds the view: tree with the pending changes applied.
     void Show(Key&& tree);
-    LONG Flush_Where(const std::function<bool(const PendingChange&)>& chosen);
+    // Write with the bound's refusal told as "<refused>; the file is left as it was" and noted as
+    // a failure; with refused empty, neither.
+    LONG Write(const Change& change, const std::string& refused);
+    // Writes the chosen changes in one rewrite; refused names them for the bound's line, as above.
+    // They are dropped once written, or refused by the bound with refused given.
+    LONG Flush_Where(const std::function<bool(const PendingChange&)>& chosen,
+                     const std::string& refused);
+    // Writes the owner's changes; the bound's line names their key.
+    LONG Flush_Owner(uintptr_t owner);
     void Set_Refusal(Refusal refusal, const std::string& reason = {});
     // The file's name for reports: the path, and the link's target when it is one.
     std::string Named() const;
@@ -147,6 +165,7 @@ private:
     FileId id_;
     Key root_; // the file with the pending changes applied
     std::vector<PendingChange> pending_;
+    std::vector<uintptr_t> dropped_owners_; // whose changes a Flush_All dropped, until told
     Refusal refusal_ = Refusal::None;
     std::string refusal_reason_;
     bool refusal_reported_ = false;
