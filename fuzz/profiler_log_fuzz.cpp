@@ -41,8 +41,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<char> bytes(data, data + size);
     ProfileReaderNodeClass** frames = nullptr;
     int32_t count = -1;
-    Parse_Profile_Log(bytes.data(), bytes.size(), frames, count);
-    if (count < 0 || (count == 0) != (frames == nullptr)) {
+    const bool parsed = Parse_Profile_Log(bytes.data(), bytes.size(), frames, count);
+    if (count < 0 || (count == 0) != (frames == nullptr) || (!parsed && count != 0)) {
         std::abort();
     }
     for (int32_t i = 0; i < count; ++i) {

@@ -1,9 +1,9 @@
 #include "foundation/containers/index_hash_table.h"
-#include "foundation/containers/pod_array.h"
 #include "foundation/files/file_bound.h"
 #include "foundation/files/file_provider.h"
 #include "foundation/profiler/profile_reader.h"
 #include "foundation/profiler/profiler.h"
+#include "win32/files/whole_file.h"
 
 #include <cfloat>
 #include <cstring>
@@ -23,7 +23,7 @@ struct ProfileIdTraits {
     static bool Equal(const int32_t& a, const int32_t& b) { return a == b; }
 };
 
-using IdTableType = IndexHashTableClass<int32_t, PooledStringClass, ProfileIdTraits>;
+using IdTableType = IndexHashTableClass<int32_t, ProfileLabelText, ProfileIdTraits>;
 
 // Fraction digits past this many are read but add nothing.
 constexpr int MAX_FRACTION_DIGITS = 9;
@@ -122,18 +122,17 @@ private:
     size_t Pos;
 };
 
+// Enters an ID line's label; an entry the table cannot make room for fails the read.
 void Read_Id_Line(const char* line, size_t length, IdTableType& ids) {
     LineCursor cursor(line, length, 4);
     auto id = static_cast<int32_t>(cursor.Read_Number_Item());
     cursor.Skip_Blanks();
     size_t start = cursor.Get_Pos();
     cursor.Skip_Word();
-    PooledStringClass label;
-    if (cursor.Get_Pos() > start) {
-        std::string text(line + start, cursor.Get_Pos() - start);
-        label = text.c_str();
+    auto label = std::make_shared<const std::string>(line + start, cursor.Get_Pos() - start);
+    if (ids.Insert(id, label) < 0) {
+        throw std::bad_alloc();
     }
-    ids.Insert(id, label);
 }
 
 int32_t Depth_Of(const ProfileReaderNodeClass* node) {
@@ -144,9 +143,11 @@ int32_t Depth_Of(const ProfileReaderNodeClass* node) {
     return depth;
 }
 
+using NodeHolder = std::unique_ptr<ProfileReaderNodeClass>;
+
 // A frame line; returns its root, or null when the line has no item.
-ProfileReaderNodeClass* Read_Frame_Line(const char* line, size_t length, size_t word_end,
-                                        const IdTableType& ids) {
+NodeHolder Read_Frame_Line(const char* line, size_t length, size_t word_end, const IdTableType& ids,
+                           const ProfileLabelText& unknown) {
     LineCursor cursor(line, length, word_end);
     // Frame number, frame time and marker: read and not kept.
     cursor.Skip_Blanks();
@@ -156,10 +157,11 @@ ProfileReaderNodeClass* Read_Frame_Line(const char* line, size_t length, size_t 
     cursor.Skip_Blanks();
     cursor.Skip_Word();
 
-    ProfileReaderNodeClass* root = nullptr;
+    NodeHolder root;
     ProfileReaderNodeClass* parent = nullptr;
     ProfileReaderNodeClass* last = nullptr;
-    std::vector<ProfileReaderNodeClass*> unlinked;
+    // Items outside every brace after the first are not part of the frame; they go at the end.
+    std::vector<NodeHolder> unlinked;
     while (!cursor.At_End()) {
         char c = cursor.Peek();
         if (Is_Digit(c)) {
@@ -167,16 +169,16 @@ ProfileReaderNodeClass* Read_Frame_Line(const char* line, size_t length, size_t 
             auto calls = static_cast<int32_t>(cursor.Read_Number_Item());
             float milliseconds = cursor.Read_Decimal_Item();
             int index = ids.Find_Entry(id);
-            const char* label = index >= 0 ? ids.Peek_Entry(index).Value.Peek_Buffer() : "Unknown";
-            auto* node = new ProfileReaderNodeClass(label, calls, milliseconds);
+            auto node = std::make_unique<ProfileReaderNodeClass>(
+                index >= 0 ? ids.Peek_Entry(index).Value : unknown, calls, milliseconds);
+            last = node.get();
             if (parent != nullptr) {
-                parent->Add_Child(node);
+                parent->Add_Child(node.release());
             } else if (root == nullptr) {
-                root = node;
+                root = std::move(node);
             } else {
-                unlinked.push_back(node);
+                unlinked.push_back(std::move(node));
             }
-            last = node;
             continue;
         }
         if (c == '{') {
@@ -190,48 +192,15 @@ ProfileReaderNodeClass* Read_Frame_Line(const char* line, size_t length, size_t 
         }
         cursor.Skip();
     }
-    // Items outside every brace after the first are not part of the frame.
-    for (ProfileReaderNodeClass* node : unlinked) {
-        delete node;
-    }
     return root;
 }
 
-} // namespace
-
-ProfileReaderNodeClass::~ProfileReaderNodeClass() {
-    std::vector<ProfileReaderNodeClass*> pending;
-    for (ProfileReaderNodeClass* child = FirstChild; child != nullptr; child = child->NextSibling) {
-        pending.push_back(child);
-    }
-    FirstChild = nullptr;
-    while (!pending.empty()) {
-        ProfileReaderNodeClass* node = pending.back();
-        pending.pop_back();
-        for (ProfileReaderNodeClass* child = node->FirstChild; child != nullptr;
-             child = child->NextSibling) {
-            pending.push_back(child);
-        }
-        node->FirstChild = nullptr;
-        delete node;
-    }
-}
-
-void ProfileReaderNodeClass::Add_Child(ProfileReaderNodeClass* child) {
-    child->Parent = this;
-    child->NextSibling = FirstChild;
-    FirstChild = child;
-}
-
-void Parse_Profile_Log(const char* data, size_t size, ProfileReaderNodeClass**& frames,
-                       int32_t& count) {
-    frames = nullptr;
-    count = 0;
-    if (data == nullptr) {
-        return;
-    }
+// The frames of a log, in order. Throws std::bad_alloc when memory runs out; what was built
+// goes with the unwinding.
+std::vector<NodeHolder> Read_Frames(const char* data, size_t size) {
+    const auto unknown = std::make_shared<const std::string>("Unknown");
     IdTableType ids;
-    PodGrowArrayClass<ProfileReaderNodeClass*> found;
+    std::vector<NodeHolder> frames;
     size_t pos = 0;
     while (pos < size) {
         size_t end = pos;
@@ -247,60 +216,126 @@ void Parse_Profile_Log(const char* data, size_t size, ProfileReaderNodeClass**& 
         if (Starts_With(line, word_end, "ID:")) {
             Read_Id_Line(line, length, ids);
         } else if (Starts_With(line, word_end, "FRAME:")) {
-            ProfileReaderNodeClass* root = Read_Frame_Line(line, length, word_end, ids);
-            if (root != nullptr && !found.Add(root)) {
-                delete root;
+            NodeHolder root = Read_Frame_Line(line, length, word_end, ids, unknown);
+            if (root != nullptr) {
+                frames.push_back(std::move(root));
             }
         }
         pos = end < size ? end + 1 : size;
     }
-    if (found.Get_Count() == 0) {
-        return;
-    }
-    frames = new (std::nothrow) ProfileReaderNodeClass*[static_cast<size_t>(found.Get_Count())];
-    if (frames == nullptr) {
-        for (int i = 0; i < found.Get_Count(); ++i) {
-            delete found[i];
-        }
-        return;
-    }
-    for (int i = 0; i < found.Get_Count(); ++i) {
-        frames[i] = found[i];
-    }
-    count = found.Get_Count();
+    return frames;
 }
 
-void ProfilerClass::Read_Recording(const char* file_name, ProfileReaderNodeClass**& frames,
+// The open file's size bytes into buffer (none for an empty file). Null, or why they could not
+// be read.
+const char* Read_Whole(FileClass& file, int32_t size, std::unique_ptr<char[]>& buffer) {
+    if (size < 0) {
+        return "its size cannot be had";
+    }
+    if (size == 0) {
+        return nullptr;
+    }
+    buffer.reset(new (std::nothrow) char[size_t(size)]);
+    if (buffer == nullptr) {
+        return "out of memory";
+    }
+    return file.Read(buffer.get(), size) == size ? nullptr : "a read came up short";
+}
+
+} // namespace
+
+// Without recursion or memory of its own, so that it may run while memory is short: the children
+// of each node deleted are spliced into the chain still to delete.
+ProfileReaderNodeClass::~ProfileReaderNodeClass() {
+    ProfileReaderNodeClass* pending = FirstChild;
+    FirstChild = nullptr;
+    while (pending != nullptr) {
+        ProfileReaderNodeClass* node = pending;
+        pending = node->NextSibling;
+        if (ProfileReaderNodeClass* children = node->FirstChild) {
+            ProfileReaderNodeClass* tail = children;
+            while (tail->NextSibling != nullptr) {
+                tail = tail->NextSibling;
+            }
+            tail->NextSibling = pending;
+            pending = children;
+            node->FirstChild = nullptr;
+        }
+        delete node;
+    }
+}
+
+void ProfileReaderNodeClass::Add_Child(ProfileReaderNodeClass* child) {
+    child->Parent = this;
+    child->NextSibling = FirstChild;
+    FirstChild = child;
+}
+
+bool Parse_Profile_Log(const char* data, size_t size, ProfileReaderNodeClass**& frames,
+                       int32_t& count) {
+    frames = nullptr;
+    count = 0;
+    if (data == nullptr) {
+        return true;
+    }
+    try {
+        std::vector<NodeHolder> found = Read_Frames(data, size);
+        if (found.empty()) {
+            return true;
+        }
+        if (found.size() > size_t(INT32_MAX)) {
+            throw std::bad_alloc();
+        }
+        frames = new ProfileReaderNodeClass*[found.size()];
+        for (size_t i = 0; i < found.size(); ++i) {
+            frames[i] = found[i].release();
+        }
+        count = static_cast<int32_t>(found.size());
+        return true;
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+}
+
+bool ProfilerClass::Read_Recording(const char* file_name, ProfileReaderNodeClass**& frames,
                                    int32_t& count) {
+    static constexpr char READER[] = "ProfilerClass::Read_Recording";
     frames = nullptr;
     count = 0;
     FileProviderClass* provider = Current_File_Provider;
     if (provider == nullptr) {
-        return;
+        return false;
     }
     FileClass* file = provider->Get_File(file_name);
     if (file == nullptr) {
-        return;
+        return false;
     }
     if (!file->Exists()) {
         provider->Return_File(file);
-        return;
+        return false;
     }
     std::unique_ptr<char[]> buffer;
-    int32_t read = 0;
-    if (file->Open(FileClass::READ)) {
-        int32_t size = file->Get_Size();
-        if (size > 0 &&
-            Whole_File_Fits(*file, Profile_Log_Bound.Bytes(), "ProfilerClass::Read_Recording")) {
-            buffer.reset(new (std::nothrow) char[static_cast<size_t>(size)]);
-            if (buffer != nullptr) {
-                read = file->Read(buffer.get(), size);
-            }
+    int32_t size = 0;
+    bool read = false;
+    const char* failure = nullptr; // why it could not be read, for the line
+    if (!file->Open(FileClass::READ)) {
+        failure = "it cannot be opened for reading";
+    } else {
+        size = file->Get_Size();
+        if (Whole_File_Fits(*file, Profile_Log_Bound.Bytes(), READER)) { // else refused, said
+            failure = Read_Whole(*file, size, buffer);
+            read = failure == nullptr;
         }
         file->Close();
     }
-    provider->Return_File(file);
-    if (read > 0) {
-        Parse_Profile_Log(buffer.get(), static_cast<size_t>(read), frames, count);
+    if (read && !Parse_Profile_Log(buffer.get(), size_t(size), frames, count)) {
+        read = false;
+        failure = "out of memory";
     }
+    if (failure != nullptr) {
+        const char* name = file->Get_Name();
+        win32::Report_Not_Read(READER, name != nullptr ? name : "", failure, "no frames read");
+    }
+    provider->Return_File(file);
+    return read;
 }

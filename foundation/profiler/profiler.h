@@ -16,8 +16,8 @@ class ProfileTreeWalkerClass;
 class ProfileReaderNodeClass;
 
 // A frame log is read whole, and a recording of a long session stays well inside this. Writing
-// keeps the frames that fit, from the first, and a line on the debugger output tells how many it
-// left out.
+// keeps the most frames that fit, from the first, and a line on the debugger output tells how
+// many it left out.
 inline win32::SizeBound Profile_Log_Bound{256u << 20};
 
 class ProfilerClass {
@@ -51,10 +51,14 @@ public:
 
     // Writes the frame log through Output_File_Provider (nothing for a null name or no frames),
     // held to Profile_Log_Bound, then always discards the recorded frames and ends recording.
-    static void Write_Recording(const char* file_name);
+    // The log replaces an older one of that name whole or not at all; a failed write leaves the
+    // old one as it was and says so in a line. True when every recorded frame was written.
+    static bool Write_Recording(const char* file_name);
     // Reads a frame log through Current_File_Provider. frames is null and count 0 when no frame
-    // was read; otherwise the caller owns the array (delete[]) and each tree (delete).
-    static void Read_Recording(const char* file_name, ProfileReaderNodeClass**& frames,
+    // was read; otherwise the caller owns the array (delete[]) and each tree (delete). False
+    // when there is no such file, and, with a line on the debugger output, when the file is past
+    // Profile_Log_Bound or could not be read (memory running out included).
+    static bool Read_Recording(const char* file_name, ProfileReaderNodeClass**& frames,
                                int32_t& count);
 
     static ProfileIteratorClass* Create_Iterator();

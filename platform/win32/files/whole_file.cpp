@@ -100,4 +100,10 @@ void Report_Not_Written(const char* writer, std::string_view name, std::string_v
                 "could not be written (" + std::string(reason) + "); " + std::string(outcome));
 }
 
+void Report_Not_Read(const char* reader, std::string_view name, std::string_view reason,
+                     std::string_view outcome) {
+    Report_Line(reader, name,
+                "could not be read (" + std::string(reason) + "); " + std::string(outcome));
+}
+
 } // namespace win32

@@ -41,4 +41,9 @@ bool Write_Fits(const SizeBound& bound, uint64_t size, const char* writer, std::
 void Report_Not_Written(const char* writer, std::string_view name, std::string_view reason,
                         std::string_view outcome);
 
+// Tells the debugger output that a reader could not read a file:
+// "<reader> - "<name>" could not be read (<reason>); <outcome>".
+void Report_Not_Read(const char* reader, std::string_view name, std::string_view reason,
+                     std::string_view outcome);
+
 } // namespace win32

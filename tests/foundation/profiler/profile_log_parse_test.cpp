@@ -167,7 +167,7 @@ TEST(ProfileLogParseTest, ReadRecordingReadsTheWholeFileThroughTheProvider) {
         dir.Write("hand.log", std::string(Ids) + "FRAME: 0 1 OK 0 1 1;{1 1 0.5;}\r\n");
     ProfileReaderNodeClass** frames = nullptr;
     int32_t count = 0;
-    ProfilerClass::Read_Recording(path.c_str(), frames, count);
+    EXPECT_TRUE(ProfilerClass::Read_Recording(path.c_str(), frames, count));
     ASSERT_EQ(count, 1);
     EXPECT_EQ(ParsedLog::Describe(frames[0]), "Root 1 1.00{X 1 0.50;}");
     delete frames[0];
@@ -175,7 +175,7 @@ TEST(ProfileLogParseTest, ReadRecordingReadsTheWholeFileThroughTheProvider) {
 
     const std::string empty = dir.Write("empty.log", "");
     frames = reinterpret_cast<ProfileReaderNodeClass**>(1);
-    ProfilerClass::Read_Recording(empty.c_str(), frames, count);
+    EXPECT_TRUE(ProfilerClass::Read_Recording(empty.c_str(), frames, count));
     EXPECT_EQ(frames, nullptr);
     EXPECT_EQ(count, 0);
 }

@@ -1,14 +1,16 @@
 // Frames and recording: per-frame copies, the frame counter, the frame log's figures and SPIKE
-// marks, ID-line labels, and reading the log back.
+// marks, ID-line labels, the log's bound, a failed write, and reading the log back.
 #include "foundation/profiler/profile_reader.h"
 #include "foundation/profiler/profiler.h"
 #include "support/debug_lines.h"
+#include "support/file_size_limit.h"
 #include "support/lowered_bound.h"
 #include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,15 @@ std::vector<std::string> Lines(const std::string& text) {
     return lines;
 }
 
+std::vector<std::string> Names_In(const std::string& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class ProfilerRecordingTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -51,6 +62,34 @@ protected:
         ProfilerClass::Leave_Section();
         Fake_Ticks = start + ticks;
         ProfilerClass::End_Frame();
+    }
+    // A recording of equal frames of five sections each.
+    static void Record_Sections(int frame_count) {
+        static const char* const labels[] = {"Bound::Update", "Bound::Render", "Bound::Sound",
+                                             "Bound::Physics", "Bound::Network"};
+        ProfilerClass::Begin_Recording();
+        for (int frame = 0; frame < frame_count; ++frame) {
+            for (const char* label : labels) {
+                ProfilerClass::Enter_Section(label);
+                Fake_Ticks += 20;
+                ProfilerClass::Leave_Section();
+            }
+            Fake_Ticks += 60;
+            ProfilerClass::End_Frame();
+        }
+    }
+    // The number of frames a log reads back with (-1 when it cannot be read).
+    static int32_t Frames_Read_Back(const std::string& path) {
+        ProfileReaderNodeClass** frames = nullptr;
+        int32_t count = 0;
+        if (!ProfilerClass::Read_Recording(path.c_str(), frames, count)) {
+            return -1;
+        }
+        for (int32_t i = 0; i < count; ++i) {
+            delete frames[i];
+        }
+        delete[] frames;
+        return count;
     }
     vn::test::TempDir Dir;
 };
@@ -153,20 +192,20 @@ TEST_F(ProfilerRecordingTest, WriteWithoutNameOrFramesWritesNothingAndDiscards) 
     static const char label[] = "Discard::Work";
     ProfilerClass::Begin_Recording();
     Frame(label, 30);
-    ProfilerClass::Write_Recording(nullptr);
+    EXPECT_FALSE(ProfilerClass::Write_Recording(nullptr));
     EXPECT_FALSE(ProfilerClass::Is_Recording());
     EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
 
     ProfilerClass::Begin_Recording();
     const std::string path = Dir.File("empty.log");
-    ProfilerClass::Write_Recording(path.c_str());
+    EXPECT_FALSE(ProfilerClass::Write_Recording(path.c_str()));
     EXPECT_FALSE(vn::test::TempDir::Read(path).size() > 0);
     EXPECT_FALSE(ProfilerClass::Is_Recording());
 
     // A folder that does not exist: no file, frames still discarded.
     ProfilerClass::Begin_Recording();
     Frame(label, 30);
-    ProfilerClass::Write_Recording(Dir.File("missing/folder/x.log").c_str());
+    EXPECT_FALSE(ProfilerClass::Write_Recording(Dir.File("missing/folder/x.log").c_str()));
     EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
 }
 
@@ -225,22 +264,8 @@ TEST_F(ProfilerRecordingTest, WrittenLogReadsBackIntoTrees) {
 // A log that would pass its bound keeps the frames that fit, from the first, says how many it
 // left out, and reads back. A log whose first frame cannot fit is not written at all.
 TEST_F(ProfilerRecordingTest, ALogPastItsBoundKeepsTheFramesThatFitAndReadsBack) {
-    static const char* const labels[] = {"Bound::Update", "Bound::Render", "Bound::Sound",
-                                         "Bound::Physics", "Bound::Network"};
-    const auto record = [](int frame_count) {
-        ProfilerClass::Begin_Recording();
-        for (int frame = 0; frame < frame_count; ++frame) {
-            for (const char* label : labels) {
-                ProfilerClass::Enter_Section(label);
-                Fake_Ticks += 20;
-                ProfilerClass::Leave_Section();
-            }
-            Fake_Ticks += 60;
-            ProfilerClass::End_Frame();
-        }
-    };
     constexpr int FRAMES = 40;
-    record(FRAMES);
+    Record_Sections(FRAMES);
     const std::string whole_path = Dir.File("whole.log");
     ProfilerClass::Write_Recording(whole_path.c_str());
     const std::vector<std::string> whole = Lines(vn::test::TempDir::Read(whole_path));
@@ -253,21 +278,15 @@ TEST_F(ProfilerRecordingTest, ALogPastItsBoundKeepsTheFramesThatFitAndReadsBack)
     {
         vn::test::LoweredBound lowered(Profile_Log_Bound, bound);
         vn::test::DebugLines debug;
-        record(FRAMES);
+        Record_Sections(FRAMES);
         ProfilerClass::Write_Recording(cut_path.c_str());
         EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
         cut = vn::test::TempDir::Read(cut_path);
         EXPECT_LE(cut.size(), bound);
 
-        ProfileReaderNodeClass** frames = nullptr;
-        int32_t count = 0;
-        ProfilerClass::Read_Recording(cut_path.c_str(), frames, count);
+        const int32_t count = Frames_Read_Back(cut_path);
         ASSERT_GT(count, 0);
         ASSERT_LT(count, FRAMES);
-        for (int32_t i = 0; i < count; ++i) {
-            delete frames[i];
-        }
-        delete[] frames;
         // The first frames, as the whole log has them (equal frames: the same average).
         const std::vector<std::string> lines = Lines(cut);
         std::string header = whole[0];
@@ -287,7 +306,7 @@ TEST_F(ProfilerRecordingTest, ALogPastItsBoundKeepsTheFramesThatFitAndReadsBack)
     {
         vn::test::LoweredBound lowered(Profile_Log_Bound, 256);
         vn::test::DebugLines debug;
-        record(3);
+        Record_Sections(3);
         ProfilerClass::Write_Recording(cut_path.c_str());
         EXPECT_EQ(ProfilerClass::Get_Recorded_Frame_Count(), 0);
         EXPECT_EQ(vn::test::TempDir::Read(cut_path), cut);
@@ -297,10 +316,112 @@ TEST_F(ProfilerRecordingTest, ALogPastItsBoundKeepsTheFramesThatFitAndReadsBack)
     }
 }
 
+// The bound fits the whole log exactly: it is written whole. One byte less: the most frames that
+// fit, from the first, are kept, and the log is the one a recording of just those frames makes.
+// A last long frame turns the spikes before it to OK, so keeping every frame takes fewer bytes
+// than keeping all but the last.
+TEST_F(ProfilerRecordingTest, ALogThatFitsItsBoundExactlyIsWrittenWhole) {
+    static const char label[] = "Fit::Work";
+    struct Case {
+        const char* name;
+        std::vector<uint64_t> frames; // ticks
+    };
+    std::vector<uint64_t> spikes_undone(100, 10);
+    spikes_undone.insert(spikes_undone.end(), 70, 100);
+    spikes_undone.push_back(100000);
+    const Case cases[] = {
+        {"equal frames", std::vector<uint64_t>(40, 100)},
+        {"a last long frame", spikes_undone},
+    };
+    ProfilerClass::Set_Tick_Source(Read_Fake_Ticks, 1.0 / 1024); // exact in float and double
+    const std::string path = Dir.File("fit.log");
+    const std::string first_path = Dir.File("first.log");
+    const auto record = [](const std::vector<uint64_t>& frames, size_t count) {
+        ProfilerClass::Begin_Recording();
+        for (size_t i = 0; i < count; ++i) {
+            Frame(label, frames[i]);
+        }
+    };
+    // The log of a recording of the first count frames.
+    const auto log_of_first = [&](const std::vector<uint64_t>& frames, size_t count) {
+        record(frames, count);
+        EXPECT_TRUE(ProfilerClass::Write_Recording(first_path.c_str()));
+        return vn::test::TempDir::Read(first_path);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const size_t recorded = c.frames.size();
+        const std::string whole = log_of_first(c.frames, recorded);
+        if (c.frames == spikes_undone) {
+            ASSERT_GT(log_of_first(c.frames, recorded - 1).size(), whole.size());
+        }
+        {
+            vn::test::LoweredBound lowered(Profile_Log_Bound, whole.size());
+            vn::test::DebugLines debug;
+            record(c.frames, recorded);
+            EXPECT_TRUE(ProfilerClass::Write_Recording(path.c_str()));
+            EXPECT_EQ(vn::test::TempDir::Read(path), whole);
+            EXPECT_EQ(debug.text, "");
+        }
+        const uint64_t bound = whole.size() - 1;
+        std::string said;
+        {
+            vn::test::LoweredBound lowered(Profile_Log_Bound, bound);
+            vn::test::DebugLines debug;
+            record(c.frames, recorded);
+            EXPECT_FALSE(ProfilerClass::Write_Recording(path.c_str()));
+            said = debug.text;
+        }
+        const int32_t kept = Frames_Read_Back(path);
+        ASSERT_GT(kept, 0);
+        EXPECT_EQ(said, "ProfilerClass::Write_Recording - \"" + path + "\" would be larger than " +
+                            std::to_string(bound) + " bytes; " +
+                            std::to_string(recorded - static_cast<size_t>(kept)) + " of " +
+                            std::to_string(recorded) + " frames left out\n");
+        EXPECT_EQ(vn::test::TempDir::Read(path), log_of_first(c.frames, static_cast<size_t>(kept)));
+        for (auto more = static_cast<size_t>(kept) + 1; more < recorded; ++more) {
+            EXPECT_GT(log_of_first(c.frames, more).size(), bound) << more << " frames";
+        }
+    }
+}
+
+// A log over a full disk (the child's files stop at 4 KiB): the failure is answered and said in
+// one line with the frames lost, the older log stays whole and no temporary file is left. With
+// room, the same recording is written. Exit code: bits of the checks that failed.
+TEST_F(ProfilerRecordingTest, AFailedWriteLeavesTheOlderLogWhole) {
+    const std::string path = Dir.File("frames.log");
+    Record_Sections(8);
+    ASSERT_TRUE(ProfilerClass::Write_Recording(path.c_str()));
+    const std::string older = vn::test::TempDir::Read(path);
+    ASSERT_LT(older.size(), 2048u);
+
+    constexpr int FRAMES = 200;
+    Record_Sections(FRAMES);
+    const int failures = vn::test::Run_With_File_Size_Limit([&] {
+        vn::test::DebugLines debug;
+        int failed = ProfilerClass::Write_Recording(path.c_str()) ? 1 : 0;
+        failed |= debug.text != "ProfilerClass::Write_Recording - \"" + path +
+                                    "\" could not be written (File too large); " +
+                                    std::to_string(FRAMES) +
+                                    " frames not written, the old file is left as it was\n"
+                      ? 2
+                      : 0;
+        return failed;
+    });
+    EXPECT_EQ(failures, 0) << "failed checks (bits) or 1000 + signal";
+    EXPECT_EQ(vn::test::TempDir::Read(path), older);
+    EXPECT_EQ(Names_In(Dir.Path()), std::vector<std::string>{"frames.log"});
+
+    // The parent still holds the recording.
+    EXPECT_TRUE(ProfilerClass::Write_Recording(path.c_str()));
+    EXPECT_GT(vn::test::TempDir::Read(path).size(), 4 * vn::test::CHILD_FILE_SIZE_LIMIT);
+    EXPECT_EQ(Frames_Read_Back(path), FRAMES);
+}
+
 TEST_F(ProfilerRecordingTest, ReadingAMissingFileGivesNoFrames) {
     ProfileReaderNodeClass** frames = reinterpret_cast<ProfileReaderNodeClass**>(1);
     int32_t count = 5;
-    ProfilerClass::Read_Recording(Dir.File("absent.log").c_str(), frames, count);
+    EXPECT_FALSE(ProfilerClass::Read_Recording(Dir.File("absent.log").c_str(), frames, count));
     EXPECT_EQ(frames, nullptr);
     EXPECT_EQ(count, 0);
 }
