@@ -68,7 +68,9 @@ bool FileSaveClass::Write(const void* data, size_t size) {
     const auto* bytes = static_cast<const char*>(data);
     while (size > 0) {
         const auto piece = static_cast<int32_t>(size < size_t(INT32_MAX) ? size : INT32_MAX);
-        if (File->Write(bytes, piece) != piece) {
+        const int32_t written = File->Write(bytes, piece);
+        WroteSome = WroteSome || written > 0;
+        if (written != piece) {
             Fail("a write came up short");
             return false;
         }
@@ -114,7 +116,7 @@ bool FileSaveClass::Commit(std::string_view lost) {
         OpenedHere = false;
     }
     if (Failed) {
-        Report(lost, "what got out is incomplete");
+        Report(lost, WroteSome ? "what got out is incomplete" : "nothing was written");
     }
     return !Failed;
 }

@@ -44,6 +44,7 @@ private:
     const char* Writer;
     std::unique_ptr<win32::FileReplacement> Replacement; // for a disk file
     bool OpenedHere = false;
+    bool WroteSome = false; // through a file object that is not replaced
     bool Failed = false;
     bool Reported = false;
     std::string Reason;

@@ -98,6 +98,14 @@ TEST(FileSave, AnyOtherFileIsWrittenThroughAndAShortWriteIsAFailure) {
     EXPECT_EQ("Test_Save - \"memory\" could not be written (a write came up short); what got out "
               "is incomplete\n",
               debug.text);
+
+    debug.text.clear();
+    FileSaveClass nowhere(nullptr, "Test_Save");
+    EXPECT_FALSE(nowhere.Write("x"));
+    EXPECT_FALSE(nowhere.Commit("3 frames not written"));
+    EXPECT_EQ("Test_Save - \"\" could not be written (no file); 3 frames not written, nothing was "
+              "written\n",
+              debug.text);
 }
 
 } // namespace
