@@ -164,7 +164,7 @@ TEST_F(FullDiskTest, ASaveCutShortLeavesTheOldFileWholeAndSaysSo) {
          [this](std::string& said) {
              return Save_Thumbnails("full.th6", "big", BIG_THUMBNAILS, said);
          },
-         [this] { return Holds_Thumbnails("full.th6", 1 + BIG_THUMBNAILS); }},
+         [] { return Holds_Thumbnails("full.th6", 1 + BIG_THUMBNAILS); }},
         {"archive rebuilt with its changes", Mix_Path("game.mix"), Mix_Path("game.mix"),
          [this] {
              Write_Archive("game.mix", {{"small.txt", std::string(900, 's')}},
