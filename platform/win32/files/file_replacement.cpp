@@ -148,7 +148,6 @@ bool FileReplacement::Write(const void* data, size_t size) {
             return false;
         }
         done += static_cast<size_t>(count);
-        written_ += static_cast<uint64_t>(count);
     }
     return true;
 }

@@ -15,7 +15,6 @@
 #include "win32/files/files.h"
 
 #include <cstddef>
-#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -54,7 +53,6 @@ public:
 
     // 0, or the errno value of the first failure.
     int Error() const { return error_; }
-    uint64_t Bytes_Written() const { return written_; }
 
 private:
     void Begin();
@@ -70,7 +68,6 @@ private:
     int fd_ = -1;
     int error_ = 0;
     std::string reason_; // the error, said for people
-    uint64_t written_ = 0;
 };
 
 } // namespace win32
